@@ -1,0 +1,159 @@
+#include "DevServer.h"
+
+#include "Catalogue.h"
+#include "net/JsonText.h"
+#include "net/ReplyCipher.h"
+
+#include <QHttpServer>
+#include <QHttpServerRequest>
+#include <QHttpServerResponder>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QMetaEnum>
+#include <QPointer>
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <QTimer>
+
+QByteArray DevServer::Request::header(const QByteArray &name) const
+{
+    for (const auto &[key, value] : headers) {
+        if (key.compare(name, Qt::CaseInsensitive) == 0)
+            return value;
+    }
+    return {};
+}
+
+bool DevServer::Request::hasHeader(const QByteArray &name) const
+{
+    for (const auto &header : headers) {
+        if (header.first.compare(name, Qt::CaseInsensitive) == 0)
+            return true;
+    }
+    return false;
+}
+
+QHash<QString, QString> DevServer::Request::form() const
+{
+    QHash<QString, QString> out;
+    for (const QByteArray &pair : body.split('&')) {
+        const qsizetype eq = pair.indexOf('=');
+        if (eq > 0)
+            out.insert(QString::fromUtf8(pair.left(eq)), QString::fromUtf8(pair.mid(eq + 1)));
+    }
+    return out;
+}
+
+DevServer::DevServer(QObject *parent) : QObject(parent), m_server(std::make_unique<QHttpServer>())
+{
+    m_server->setMissingHandler([this](const QHttpServerRequest &request, QHttpServerResponder &&responder) {
+        Request r;
+        r.method = QByteArray(QMetaEnum::fromType<QHttpServerRequest::Method>().valueToKey(int(request.method())))
+                       .toUpper();
+        r.rawPath = request.url().path(QUrl::FullyEncoded);
+        r.path = r.rawPath;
+        while (r.path.startsWith(QStringLiteral("//")))
+            r.path.remove(0, 1);
+        r.path = QUrl::fromPercentEncoding(r.path.toUtf8());
+        r.rawQuery = request.url().query(QUrl::FullyEncoded);
+        r.query = request.query();
+        r.headers = request.headers();
+        r.body = request.body();
+        respond(r, std::move(responder));
+    });
+    Catalogue::install(*this);
+}
+
+DevServer::~DevServer() = default;
+
+quint16 DevServer::listen(quint16 port)
+{
+    m_port = m_server->listen(QHostAddress::LocalHost, port);
+    return m_port;
+}
+
+QString DevServer::baseUrl() const
+{
+    return QStringLiteral("http://127.0.0.1:%1").arg(m_port);
+}
+
+void DevServer::handle(const QString &path, Handler handler)
+{
+    m_routes.insert(path, std::move(handler));
+}
+
+void DevServer::script(const QString &path, const Answer &answer)
+{
+    m_scripts.insert(path, [answer](const Request &) { return answer; });
+}
+
+void DevServer::script(const QString &path, Handler handler)
+{
+    m_scripts.insert(path, std::move(handler));
+}
+
+void DevServer::clearScripts()
+{
+    m_scripts.clear();
+}
+
+QList<DevServer::Request> DevServer::requestsTo(const QString &path) const
+{
+    QList<Request> out;
+    for (const Request &r : m_requests) {
+        if (r.path == path)
+            out.append(r);
+    }
+    return out;
+}
+
+QByteArray DevServer::envelope(int code, const QJsonValue &data, bool encipher, const QString &msg) const
+{
+    QJsonObject reply{{QStringLiteral("code"), code}, {QStringLiteral("msg"), msg}};
+    if (encipher) {
+        reply.insert(QStringLiteral("data"), encodeJiamiData(toJsonText(data), m_replyKey));
+        reply.insert(QStringLiteral("isJiami"), 1);
+    } else {
+        reply.insert(QStringLiteral("data"), data);
+        reply.insert(QStringLiteral("isJiami"), 0);
+    }
+    return QJsonDocument(reply).toJson(QJsonDocument::Compact);
+}
+
+DevServer::Answer DevServer::ok(const QJsonValue &data, int code) const
+{
+    Answer answer;
+    answer.body = envelope(code, data, m_encipherAll);
+    return answer;
+}
+
+void DevServer::respond(const Request &request, QHttpServerResponder &&responder)
+{
+    m_requests.append(request);
+    emit requestReceived(request);
+
+    Answer answer;
+    if (const auto scripted = m_scripts.constFind(request.path); scripted != m_scripts.cend()) {
+        answer = (*scripted)(request);
+    } else if (const auto route = m_routes.constFind(request.path); route != m_routes.cend()) {
+        answer = (*route)(request);
+    } else {
+        answer.status = 404;
+        answer.body = envelope(404, QJsonValue(), false, QStringLiteral("no such path"));
+    }
+
+    auto send = [answer](QHttpServerResponder &r) {
+        r.write(answer.body, answer.contentType, QHttpServerResponder::StatusCode(answer.status));
+    };
+    if (answer.delayMs <= 0) {
+        send(responder);
+        return;
+    }
+    // The client may give up while the answer waits; then its socket is gone.
+    QPointer<QTcpSocket> socket = responder.socket();
+    auto held = std::make_shared<QHttpServerResponder>(std::move(responder));
+    QTimer::singleShot(answer.delayMs, this, [held, send, socket] {
+        if (socket && socket->state() == QAbstractSocket::ConnectedState)
+            send(*held);
+    });
+}

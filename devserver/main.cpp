@@ -1,0 +1,34 @@
+// The fake service as a program, for the demo: serves the demo catalogue on loopback.
+#include "DevServer.h"
+
+#include <QCommandLineParser>
+#include <QGuiApplication>
+#include <QTextStream>
+
+int main(int argc, char *argv[])
+{
+    // Posters are drawn with QPainter text, which needs a GUI application (offscreen).
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication app(argc, argv);
+    QCommandLineParser parser;
+    parser.setApplicationDescription(QStringLiteral("Fake of the video service for the demo"));
+    parser.addHelpOption();
+    QCommandLineOption portOption(QStringLiteral("port"), QStringLiteral("Port on 127.0.0.1 (0: any free one)."),
+                                  QStringLiteral("port"), QStringLiteral("0"));
+    QCommandLineOption keyOption(QStringLiteral("reply-key"), QStringLiteral("Key to encipher replies with."),
+                                 QStringLiteral("key"));
+    QCommandLineOption encipherOption(QStringLiteral("encipher"), QStringLiteral("Encipher every reply."));
+    parser.addOptions({portOption, keyOption, encipherOption});
+    parser.process(app);
+
+    DevServer server;
+    server.setReplyKey(parser.value(keyOption));
+    server.setEncipherAll(parser.isSet(encipherOption));
+    const quint16 port = server.listen(quint16(parser.value(portOption).toUInt()));
+    if (port == 0) {
+        QTextStream(stderr) << "cannot listen on 127.0.0.1\n";
+        return 1;
+    }
+    QTextStream(stdout) << "listening on " << server.baseUrl() << Qt::endl;
+    return app.exec();
+}

@@ -1,0 +1,20 @@
+#include "app/Consts.h"
+
+QString Consts::textOf(const QJsonObject &dict, const QString &key)
+{
+    const QJsonValue v = dict.value(key);
+    return v.isString() ? v.toString() : QString();
+}
+
+void Consts::reset()
+{
+    token.clear();
+    currentUser.reset();
+    config = {};
+    LABELS = {};
+    V = false;
+    screenWidth = 1280;
+    screenHeight = 800;
+    appVersion = QStringLiteral("0");
+    pageShowing = false;
+}

@@ -1,0 +1,31 @@
+#pragma once
+
+#include <QJsonObject>
+#include <QString>
+#include <memory>
+
+struct UserData;
+
+// Process-wide state, read by every screen and touched only on the GUI thread.
+class Consts
+{
+public:
+    Consts() = delete;
+
+    static inline QString token;                        // empty when signed out
+    static inline std::shared_ptr<const UserData> currentUser; // absent when signed out
+    static inline QJsonObject config;                   // the last server configuration
+    static inline QJsonObject LABELS;                   // label key -> {"src", "src_zh"}
+    static inline bool V = false;
+    static inline double screenWidth = 1280;            // the window's content size,
+    static inline double screenHeight = 800;            // set at launch and on resize
+    static inline const QString lang = QStringLiteral("ug");
+    static inline QString appVersion = QStringLiteral("0");
+    static inline bool pageShowing = false; // a page that keeps its images is on screen
+
+    // The member's value when it is text, else the empty text.
+    static QString textOf(const QJsonObject &dict, const QString &key);
+
+    // Back to the values a fresh process starts with (tests).
+    static void reset();
+};

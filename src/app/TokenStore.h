@@ -1,0 +1,38 @@
+#pragma once
+
+#include <QString>
+#include <functional>
+#include <memory>
+
+class QObject;
+
+// Where the sign-in token is kept between runs. The token is a secret, so it lives
+// apart from the ordinary settings; the store is swappable so tests keep it in memory.
+class TokenStore
+{
+public:
+    virtual ~TokenStore();
+
+    // Answers with the stored token (empty when none) on the GUI thread, possibly later:
+    // a system keyring answers asynchronously. Never called once context is gone.
+    virtual void load(QObject *context, std::function<void(const QString &)> done) = 0;
+    virtual void save(const QString &token) = 0;
+    virtual void remove() = 0;
+
+    static TokenStore &instance();
+    // Takes ownership; the previous store is dropped.
+    static void install(std::unique_ptr<TokenStore> store);
+};
+
+// Keeps the token for the life of the process only.
+class MemoryTokenStore final : public TokenStore
+{
+public:
+    void load(QObject *context, std::function<void(const QString &)> done) override;
+    void save(const QString &token) override { m_token = token; }
+    void remove() override { m_token.clear(); }
+    const QString &token() const { return m_token; }
+
+private:
+    QString m_token;
+};

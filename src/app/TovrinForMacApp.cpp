@@ -1,0 +1,33 @@
+#include "app/TovrinForMacApp.h"
+
+#include "app/AppWindow.h"
+#include "app/Application.h"
+#include "app/Log.h"
+
+#include <QApplication>
+#include <QImageReader>
+
+void AppDelegate::install()
+{
+    // Qt decodes SVG through its image-format plugin; make sure it is there.
+    if (!QImageReader::supportedImageFormats().contains("svg"))
+        logLine(QStringLiteral("SVG image support is missing: label badges will not show"));
+    QApplication::setQuitOnLastWindowClosed(true);
+    QApplication::setLayoutDirection(Qt::RightToLeft);
+}
+
+TovrinForMacApp::TovrinForMacApp(MainView::HomeFactory homeFactory) : m_app(std::make_unique<Application>())
+{
+    AppDelegate::install();
+    m_mainView = new MainView(m_app.get(), std::move(homeFactory));
+    m_windowHolder = std::make_unique<AppWindow>(m_app.get(), m_mainView);
+    m_window = m_windowHolder.get();
+}
+
+TovrinForMacApp::~TovrinForMacApp() = default;
+
+void TovrinForMacApp::show()
+{
+    m_window->resize(1280, 800);
+    m_window->show();
+}

@@ -1,0 +1,16 @@
+#include "app/TovrinForMacApp.h"
+
+#include <QApplication>
+
+int main(int argc, char *argv[])
+{
+    // The player's web view shares GL contexts with the window; Qt wants this set first.
+    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+    QApplication qapp(argc, argv);
+    QCoreApplication::setOrganizationName(QStringLiteral("Tovrin"));
+    QCoreApplication::setApplicationName(QStringLiteral("tovrin"));
+
+    TovrinForMacApp app;
+    app.show();
+    return qapp.exec();
+}

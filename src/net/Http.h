@@ -1,0 +1,50 @@
+#pragma once
+
+#include <QJsonObject>
+#include <QList>
+#include <QNetworkRequest>
+#include <QString>
+#include <QVariant>
+#include <functional>
+#include <optional>
+#include <utility>
+
+class QNetworkAccessManager;
+class QObject;
+
+// Every request of the program to the service. Both operations return at once; the
+// callback runs later on the GUI thread with the reply object, or with nothing for any
+// failure (the failure's log line is its only trace). When context is destroyed first
+// the request is aborted and the callback never runs.
+class Http
+{
+public:
+    using Reply = std::optional<QJsonObject>;
+    using Callback = std::function<void(const Reply &reply)>;
+    // Form parameters in the order they are sent.
+    using Params = QList<std::pair<QString, QVariant>>;
+
+    enum class Method { Get, Post };
+
+    static void get(const QString &url, QObject *context, Callback callback);
+    static void post(const QString &url, const Params &params, QObject *context, Callback callback);
+
+    // The address text for url: the API base in front of a relative path, then
+    // percent-encoded with the query-allowed character set.
+    static QString addressFor(const QString &url);
+    static QString percentEncodeForQuery(const QString &text);
+    // The request as it is sent (headers in their fixed order, 60 s time-out); absent
+    // when the address is not a valid URL.
+    static std::optional<QNetworkRequest> buildRequest(const QString &url);
+    static QByteArray formBody(const Params &params);
+
+    // The reply rules, apart from the network: status is absent for a transport error.
+    static Reply interpret(Method method, std::optional<int> status, const QByteArray &body,
+                           const QString &address);
+
+    static QNetworkAccessManager &manager();
+
+private:
+    static void send(Method method, const QString &url, const QByteArray &body, QObject *context,
+                     Callback callback);
+};

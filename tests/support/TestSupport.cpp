@@ -1,0 +1,55 @@
+#include "support/TestSupport.h"
+
+#include "app/Consts.h"
+#include "app/ServiceSettings.h"
+#include "app/SettingsStore.h"
+#include "app/TokenStore.h"
+
+#include <QDir>
+#include <QStandardPaths>
+#include <QTest>
+
+namespace TestSupport {
+
+MemoryTokenStore &resetAppState()
+{
+    QStandardPaths::setTestModeEnabled(true);
+    SettingsStore::reset();
+    SettingsStore::clearAll();
+    Consts::reset();
+    auto store = std::make_unique<MemoryTokenStore>();
+    MemoryTokenStore &ref = *store;
+    TokenStore::install(std::move(store));
+    ServiceSettings settings;
+    settings.apiBase = QStringLiteral("http://127.0.0.1:9"); // discard port: nothing answers
+    settings.staticBase = settings.apiBase;
+    settings.replyKey = kReplyKey;
+    ServiceSettings::set(settings);
+    return ref;
+}
+
+std::unique_ptr<DevServer> startFakeService()
+{
+    auto server = std::make_unique<DevServer>();
+    server->setReplyKey(kReplyKey);
+    if (server->listen() == 0)
+        qFatal("the fake service could not listen on loopback");
+    ServiceSettings settings = ServiceSettings::current();
+    settings.apiBase = server->baseUrl();
+    settings.staticBase = server->baseUrl();
+    settings.agreementsBase = server->baseUrl();
+    settings.progressBase = server->baseUrl();
+    ServiceSettings::set(settings);
+    return server;
+}
+
+QString outputDir()
+{
+    QString dir = qEnvironmentVariable("TOVRIN_TEST_OUTPUT");
+    if (dir.isEmpty())
+        dir = QDir::tempPath() + QStringLiteral("/tovrin-test-output");
+    QDir().mkpath(dir);
+    return dir;
+}
+
+} // namespace TestSupport

@@ -1,0 +1,306 @@
+// The HTTP client against the fake service over loopback: request form and reply rules.
+#include "app/Consts.h"
+#include "app/Log.h"
+#include "app/ServiceSettings.h"
+#include "app/SettingsStore.h"
+#include "app/TokenStore.h"
+#include "net/Http.h"
+#include "net/ReplyCipher.h"
+#include "support/TestSupport.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QPointer>
+#include <QTest>
+
+namespace {
+struct Outcome
+{
+    bool done = false;
+    Http::Reply reply;
+};
+
+Outcome runGet(const QString &url)
+{
+    Outcome out;
+    QObject context;
+    Http::get(url, &context, [&out](const Http::Reply &r) {
+        out.reply = r;
+        out.done = true;
+    });
+    (void)QTest::qWaitFor([&out] { return out.done; }, 10000);
+    return out;
+}
+
+Outcome runPost(const QString &url, const Http::Params &params)
+{
+    Outcome out;
+    QObject context;
+    Http::post(url, params, &context, [&out](const Http::Reply &r) {
+        out.reply = r;
+        out.done = true;
+    });
+    (void)QTest::qWaitFor([&out] { return out.done; }, 10000);
+    return out;
+}
+} // namespace
+
+class TestHttp : public QObject
+{
+    Q_OBJECT
+    std::unique_ptr<DevServer> m_server;
+    MemoryTokenStore *m_tokens = nullptr;
+
+    void signIn()
+    {
+        Consts::token = QStringLiteral("tok-123456");
+        m_tokens->save(Consts::token);
+        SettingsStore::setText(QStringLiteral("user_info"), QStringLiteral("{\"id\":1}"));
+    }
+
+private slots:
+    void init()
+    {
+        m_tokens = &TestSupport::resetAppState();
+        m_server = TestSupport::startFakeService();
+    }
+    void cleanup() { m_server.reset(); }
+
+    void requestFormAndHeaderOrder()
+    {
+        Consts::appVersion = QStringLiteral("7");
+        const Outcome out = runGet(QStringLiteral("/tvapi/Index/getAppConfig"));
+        QVERIFY(out.reply.has_value());
+        const auto requests = m_server->requestsTo(QStringLiteral("/tvapi/Index/getAppConfig"));
+        QCOMPARE(requests.size(), 1);
+        const DevServer::Request &r = requests.first();
+        QCOMPARE(r.method, QByteArray("GET"));
+        QVERIFY(r.hasHeader("token"));
+        QCOMPARE(r.header("token"), QByteArray());
+        QCOMPARE(r.header("lang"), QByteArray("ug"));
+        QCOMPARE(r.header("terminal"), QByteArray("mac-tv"));
+        QCOMPARE(r.header("version"), QByteArray("7"));
+        QList<QByteArray> ours;
+        for (const auto &h : r.headers) {
+            const QByteArray name = h.first.toLower();
+            if (name == "lang" || name == "token" || name == "terminal" || name == "version")
+                ours.append(name);
+        }
+        QCOMPARE(ours, (QList<QByteArray>{"lang", "token", "terminal", "version"}));
+
+        // The address keeps the double slash after the host (Qt's HTTP stack folds it
+        // on the wire; the service reads both alike).
+        const auto request = Http::buildRequest(QStringLiteral("/tvapi/Index/getAppConfig"));
+        QVERIFY(request.has_value());
+        QCOMPARE(request->url().path(), QStringLiteral("//tvapi/Index/getAppConfig"));
+        QCOMPARE(request->transferTimeout(), 60000);
+        QCOMPARE(request->rawHeaderList(), (QList<QByteArray>{"lang", "token", "terminal", "version"}));
+    }
+
+    void addressPrefix_data()
+    {
+        QTest::addColumn<QString>("url");
+        QTest::addColumn<QString>("address");
+        QTest::newRow("path") << "/tvapi/a" << "http://127.0.0.1:9//tvapi/a";
+        QTest::newRow("relative") << "tvapi/a" << "http://127.0.0.1:9/tvapi/a";
+        QTest::newRow("full") << "http://h.example/a" << "http://h.example/a";
+        QTest::newRow("upper-case scheme is a path") << "HTTP://h/a" << "http://127.0.0.1:9/HTTP://h/a";
+    }
+    void addressPrefix()
+    {
+        QFETCH(QString, url);
+        QFETCH(QString, address);
+        ServiceSettings s = ServiceSettings::current();
+        s.apiBase = QStringLiteral("http://127.0.0.1:9");
+        ServiceSettings::set(s);
+        QCOMPARE(Http::addressFor(url), address);
+    }
+
+    void percentEncoding_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("encoded");
+        QTest::newRow("space") << "a b" << "a%20b";
+        QTest::newRow("Arabic letters") << QString::fromUtf8("ئا") << "%D8%A6%D8%A7";
+        QTest::newRow("percent") << "100%" << "100%25";
+        QTest::newRow("already escaped") << "a%20b" << "a%2520b";
+        QTest::newRow("query marks stay") << "/p?a=1&b=c=d" << "/p?a=1&b=c=d";
+        QTest::newRow("fragment and quotes") << "#\"<>" << "%23%22%3C%3E";
+        QTest::newRow("allowed punctuation") << "-._~!$'()*+,;:@" << "-._~!$'()*+,;:@";
+    }
+    void percentEncoding()
+    {
+        QFETCH(QString, text);
+        QFETCH(QString, encoded);
+        QCOMPARE(Http::percentEncodeForQuery(text), encoded);
+    }
+
+    void encodedQueryReachesTheWire()
+    {
+        runGet(QString::fromUtf8("/tvapi/Index/searchV2?keyword=ئا b%&page=1"));
+        const auto requests = m_server->requestsTo(QStringLiteral("/tvapi/Index/searchV2"));
+        QCOMPARE(requests.size(), 1);
+        QCOMPARE(requests.first().rawQuery, QStringLiteral("keyword=%D8%A6%D8%A7%20b%25&page=1"));
+    }
+
+    void postForm()
+    {
+        m_server->script(QStringLiteral("/api/form"),
+                         DevServer::Answer{200, R"({"code":1,"msg":"ok","data":{}})", "application/json", 0});
+        const Outcome out = runPost(QStringLiteral("/api/form"), {{"a", 1}, {"b", "x"}, {"name", "ئا b"}});
+        QVERIFY(out.reply.has_value());
+        const auto r = m_server->requestsTo(QStringLiteral("/api/form")).first();
+        QCOMPARE(r.method, QByteArray("POST"));
+        QCOMPARE(r.body, QString::fromUtf8("a=1&b=x&name=ئا b").toUtf8());
+        QCOMPARE(r.header("terminal"), QByteArray("mac-tv"));
+    }
+
+    // Every row of the reply rules: what comes back, what is logged, who stays signed in.
+    void failureTable_data()
+    {
+        QTest::addColumn<bool>("post");
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QByteArray>("body");
+        QTest::addColumn<bool>("answers");
+        QTest::addColumn<bool>("signsOut");
+        QTest::addColumn<QString>("logStart");
+
+        const QByteArray okBody = R"({"code":1,"msg":"ok","data":{"a":1},"isJiami":0})";
+        auto jiami = [](const char *plain) {
+            return QByteArray(R"({"code":1,"msg":"ok","isJiami":1,"data":")") +
+                   encodeJiamiData(QString::fromUtf8(plain), TestSupport::kReplyKey).toLatin1() + "\"}";
+        };
+        QTest::newRow("GET ok") << false << 200 << okBody << true << false << "";
+        QTest::newRow("HTTP 401 GET") << false << 401 << okBody << false << true << "退出登录! [401] Token : [tok-***]";
+        QTest::newRow("HTTP 401 POST") << true << 401 << okBody << false << true << "退出登录! [401]";
+        QTest::newRow("HTTP 503") << false << 503 << okBody << false << false << "异常请求 : [URL : [";
+        QTest::newRow("HTTP 404 with envelope") << false << 404 << okBody << true << false << "";
+        QTest::newRow("not JSON") << false << 200 << QByteArray("<html>") << false << false << "Error";
+        QTest::newRow("JSON list") << false << 200 << QByteArray("[1,2]") << false << false << "";
+        QTest::newRow("JSON number") << true << 200 << QByteArray("12") << false << false << "";
+        QTest::newRow("GET without code") << false << 200 << QByteArray(R"({"msg":"x","data":{},"isJiami":0})") << false
+                                          << false << "";
+        QTest::newRow("GET code as text") << false << 200 << QByteArray(R"({"code":"1","data":{},"isJiami":0})")
+                                          << false << false << "";
+        QTest::newRow("GET without isJiami") << false << 200 << QByteArray(R"({"code":1,"msg":"x","data":{}})")
+                                             << false << false << "";
+        QTest::newRow("POST without isJiami") << true << 200 << QByteArray(R"({"code":1,"msg":"x","data":{}})")
+                                              << true << false << "";
+        QTest::newRow("POST isJiami as text") << true << 200 << QByteArray(R"({"code":1,"isJiami":"1"})") << false
+                                              << false << "";
+        QTest::newRow("POST empty object") << true << 200 << QByteArray("{}") << true << false << "";
+        QTest::newRow("GET code 401") << false << 200 << QByteArray(R"({"code":401,"data":{},"isJiami":0})") << false
+                                      << true << "退出登录! [401]";
+        QTest::newRow("POST code 401") << true << 200 << QByteArray(R"({"code":401,"data":{},"isJiami":0})") << true
+                                       << false << "";
+        QTest::newRow("GET code 0 answered") << false << 200 << QByteArray(R"({"code":0,"data":{},"isJiami":0})")
+                                             << true << false << "";
+        QTest::newRow("jiami data not text") << false << 200 << QByteArray(R"({"code":1,"isJiami":1,"data":{}})")
+                                             << false << false << "";
+        QTest::newRow("jiami not Base64") << false << 200 << QByteArray(R"({"code":1,"isJiami":1,"data":"@@@@"})")
+                                          << false << false << "";
+        QTest::newRow("jiami object GET") << false << 200 << jiami("{\"a\":1}") << true << false << "";
+        QTest::newRow("jiami {} GET") << false << 200 << jiami("{}") << true << false << "";
+        QTest::newRow("jiami [] POST") << true << 200 << jiami("[]") << true << false << "";
+    }
+    void failureTable()
+    {
+        QFETCH(bool, post);
+        QFETCH(int, status);
+        QFETCH(QByteArray, body);
+        QFETCH(bool, answers);
+        QFETCH(bool, signsOut);
+        QFETCH(QString, logStart);
+
+        signIn();
+        m_server->script(QStringLiteral("/tvapi/test"), DevServer::Answer{status, body, "application/json", 0});
+        LogCapture log;
+        const Outcome out = post ? runPost(QStringLiteral("/tvapi/test"), {{"k", "v"}})
+                                 : runGet(QStringLiteral("/tvapi/test"));
+        QCOMPARE(out.reply.has_value(), answers);
+        QCOMPARE(Consts::token.isEmpty(), signsOut);
+        QCOMPARE(m_tokens->token().isEmpty(), signsOut);
+        QCOMPARE(SettingsStore::contains(QStringLiteral("user_info")), !signsOut);
+        if (logStart.isEmpty()) {
+            QVERIFY2(log.lines().isEmpty(), qPrintable(log.lines().join('|')));
+        } else {
+            QCOMPARE(log.lines().size(), 1);
+            QVERIFY2(log.lines().first().startsWith(logStart), qPrintable(log.lines().first()));
+            QVERIFY(!log.lines().first().contains(QStringLiteral("tok-123456")));
+        }
+    }
+
+    void signOutLineCarriesTheAddress()
+    {
+        signIn();
+        m_server->script(QStringLiteral("/tvapi/test"), DevServer::Answer{401, "{}", "application/json", 0});
+        LogCapture log;
+        runGet(QStringLiteral("/tvapi/test?a=b c"));
+        QCOMPARE(log.lines(), QStringList{QStringLiteral("退出登录! [401] Token : [tok-***]  URL : [") +
+                                          m_server->baseUrl() + QStringLiteral("//tvapi/test?a=b%20c]")});
+        // The next request goes out without a token.
+        runGet(QStringLiteral("/tvapi/Index/getAppConfig"));
+        QCOMPARE(m_server->requestsTo(QStringLiteral("/tvapi/Index/getAppConfig")).last().header("token"),
+                 QByteArray());
+    }
+
+    void decipheredData()
+    {
+        m_server->setEncipherAll(true);
+        const Outcome got = runGet(QStringLiteral("/tvapi/Index/getAppConfig"));
+        QVERIFY(got.reply.has_value());
+        QVERIFY(got.reply->value("data").toObject().contains(QStringLiteral("config")));
+
+        auto jiamiOf = [](const char *plain) {
+            return QByteArray(R"({"code":1,"msg":"ok","isJiami":1,"data":")") +
+                   encodeJiamiData(QString::fromUtf8(plain), TestSupport::kReplyKey).toLatin1() + "\"}";
+        };
+        struct Row
+        {
+            const char *plain;
+            bool post;
+            QJsonValue expected;
+        };
+        const Row rows[] = {
+            {"{}", false, QJsonObject()},
+            {"{}", true, QJsonArray()},
+            {"[]", false, QJsonObject()},
+            {"[]", true, QJsonArray()},
+            {"[1,2]", false, QJsonObject()},
+            {"[1,2]", true, QJsonObject()},
+            {"{\"name\":\"ياخشى\"}", true, QJsonObject{{"name", QString::fromUtf8("ياخشى")}}},
+        };
+        for (const Row &row : rows) {
+            m_server->script(QStringLiteral("/tvapi/j"), DevServer::Answer{200, jiamiOf(row.plain), "application/json", 0});
+            const Outcome out = row.post ? runPost(QStringLiteral("/tvapi/j"), {}) : runGet(QStringLiteral("/tvapi/j"));
+            QVERIFY2(out.reply.has_value(), row.plain);
+            QCOMPARE(out.reply->value("data"), row.expected);
+        }
+    }
+
+    void transportError()
+    {
+        const QString base = m_server->baseUrl();
+        m_server.reset(); // nothing listens any more
+        LogCapture log;
+        const Outcome out = runGet(base + QStringLiteral("/tvapi/x"));
+        QVERIFY(!out.reply.has_value());
+        QCOMPARE(log.lines(), QStringList{QStringLiteral("Error")});
+    }
+
+    void callbackDiesWithItsContext()
+    {
+        m_server->script(QStringLiteral("/tvapi/slow"),
+                         DevServer::Answer{200, R"({"code":1,"data":{},"isJiami":0})", "application/json", 300});
+        bool called = false;
+        auto *context = new QObject;
+        Http::get(QStringLiteral("/tvapi/slow"), context, [&called](const Http::Reply &) { called = true; });
+        QTRY_COMPARE(m_server->requestsTo(QStringLiteral("/tvapi/slow")).size(), 1);
+        delete context;
+        QTest::qWait(600);
+        QVERIFY(!called);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestHttp)
+#include "tst_http.moc"

@@ -1,0 +1,130 @@
+// Start-up: the gate's three outcomes, the window's size rules.
+#include "app/AppWindow.h"
+#include "app/Consts.h"
+#include "app/EventBus.h"
+#include "app/Log.h"
+#include "app/MainView.h"
+#include "app/SettingsStore.h"
+#include "app/TovrinForMacApp.h"
+#include "support/TestSupport.h"
+
+#include <QApplication>
+#include <QSizeF>
+#include <QTest>
+
+class TestStartup : public QObject
+{
+    Q_OBJECT
+    std::unique_ptr<DevServer> m_server;
+
+private slots:
+    void init()
+    {
+        TestSupport::resetAppState();
+        m_server = TestSupport::startFakeService();
+    }
+    void cleanup() { m_server.reset(); }
+
+    void freshConfigurationOpensTheHome()
+    {
+        LogCapture log;
+        TovrinForMacApp app;
+        app.show();
+        QTRY_VERIFY_WITH_TIMEOUT(app.mainView()->showHome(), 10000);
+        QCOMPARE(log.lines().mid(0, 4), (QStringList{"开始Config 请求...", "false", "Config已更新!", "Start Main !"}));
+        QVERIFY(!app.mainView()->showLang());
+        QVERIFY(Consts::LABELS.contains("vip"));
+        QVERIFY(SettingsStore::text("config_data").contains("LABELS"));
+        QCOMPARE(Consts::appVersion, QStringLiteral(TOVRIN_VERSION));
+    }
+
+    void noReplyFallsBackToTheStoredConfiguration()
+    {
+        SettingsStore::setText("config_data", R"({"V":true,"config":{"LABELS":{"hot":{"src":"/h.svg"}}}})");
+        m_server->script("/tvapi/Index/getAppConfig", DevServer::Answer{502, "bad gateway", "text/plain", 0});
+        LogCapture log;
+        TovrinForMacApp app;
+        app.show();
+        QTRY_VERIFY_WITH_TIMEOUT(app.mainView()->showHome(), 10000);
+        QCOMPARE(log.lines().size(), 4);
+        QCOMPARE(log.lines().at(0), QStringLiteral("开始Config 请求..."));
+        QVERIFY(log.lines().at(1).startsWith("异常请求 : [URL : ["));
+        QCOMPARE(log.lines().mid(2), (QStringList{"Config 请求失败!", "Start Main !"}));
+        QVERIFY(Consts::LABELS.contains("hot"));
+        QCOMPARE(Consts::V, false); // V is never restored from the store
+    }
+
+    void otherCodesLeaveTheGateStanding_data()
+    {
+        QTest::addColumn<QByteArray>("body");
+        QTest::newRow("code 0") << QByteArray(R"({"code":0,"msg":"no","data":{},"isJiami":0})");
+        QTest::newRow("code 1 without object") << QByteArray(R"({"code":1,"msg":"ok","data":[],"isJiami":0})");
+    }
+    void otherCodesLeaveTheGateStanding()
+    {
+        QFETCH(QByteArray, body);
+        m_server->script("/tvapi/Index/getAppConfig", DevServer::Answer{200, body, "application/json", 0});
+        LogCapture log;
+        TovrinForMacApp app;
+        app.show();
+        QTRY_COMPARE_WITH_TIMEOUT(m_server->requestsTo("/tvapi/Index/getAppConfig").size(), 1, 10000);
+        QTest::qWait(500);
+        QCOMPARE(log.lines(), QStringList{"开始Config 请求..."});
+        QVERIFY(app.mainView()->showLang());
+        QVERIFY(app.mainView()->gate()->isVisible());
+        QCOMPARE(m_server->requestsTo("/tvapi/Index/getAppConfig").size(), 1); // no retry
+    }
+
+    void windowMinimumAndLaunchSize()
+    {
+        TovrinForMacApp app;
+        app.show();
+        QVERIFY(QTest::qWaitForWindowExposed(app.window()));
+        QCOMPARE(app.window()->minimumSize(), QSize(1002, 642));
+        app.window()->resize(500, 300);
+        QVERIFY(app.window()->width() >= 1002 && app.window()->height() >= 642);
+        QCOMPARE(Consts::screenWidth, 1280.0);
+        QCOMPARE(Consts::screenHeight, 800.0);
+    }
+
+    void resizeIsPassedOnAtMostEveryThirdOfASecond()
+    {
+        TovrinForMacApp app;
+        app.show();
+        QVERIFY(QTest::qWaitForWindowExposed(app.window()));
+        QTRY_VERIFY_WITH_TIMEOUT(app.mainView()->showHome(), 10000);
+        EventTarget target;
+        QList<QSizeF> posted;
+        EventBus::on(&target, "window_size_changed", [&](const QVariant &v) { posted << v.toSizeF(); });
+
+        LogCapture log;
+        app.window()->resize(1300, 810);
+        QTest::qWait(100);
+        QVERIFY(posted.isEmpty());
+        QTRY_COMPARE(posted.size(), 1);
+        QTest::qWait(400);
+        QCOMPARE(posted, QList<QSizeF>{QSizeF(1300, 810)});
+        QCOMPARE(log.lines(), QStringList{"onChange Size : (1300.0, 810.0)"});
+        QCOMPARE(Consts::screenWidth, 1300.0);
+
+        // A steady drag: one update per period, never restarted, the last size applied last.
+        posted.clear();
+        for (int i = 1; i <= 20; ++i) {
+            app.window()->resize(1300 + i * 10, 810);
+            QTest::qWait(50);
+        }
+        QTest::qWait(500);
+        QVERIFY2(posted.size() >= 3 && posted.size() <= 5, qPrintable(QString::number(posted.size())));
+        QCOMPARE(posted.last(), QSizeF(1500, 810));
+        QCOMPARE(Consts::screenWidth, 1500.0);
+    }
+
+    void sizeText()
+    {
+        QCOMPARE(AppWindow::sizeText(QSizeF(1280, 720)), QStringLiteral("(1280.0, 720.0)"));
+        QCOMPARE(AppWindow::sizeText(QSizeF(1280.5, 720)), QStringLiteral("(1280.5, 720.0)"));
+    }
+};
+
+QTEST_MAIN(TestStartup)
+#include "tst_startup.moc"
