@@ -26,6 +26,18 @@ public:
     // The member's value when it is text, else the empty text.
     static QString textOf(const QJsonObject &dict, const QString &key);
 
+    // Absolute address of a path: media paths ("/movie/", "/tv/", "/jiemu/", "/anime/",
+    // "/actor/", "/cdn/") on the static host, anything else on the API host.
+    static QString fullUrl(const QString &path);
+    // The badge image path of a row label from LABELS, by language; empty while V is set.
+    static QString getLabel(const QString &key);
+
+    // Asks for the decoded-image memory to be emptied once the process has grown large
+    // (at least 300 MB resident): one purge 1.5 s later, never two pending, nothing
+    // while pageShowing.
+    static void clearImageMemory();
+    static double memoryFootprintMB();
+
     // Back to the values a fresh process starts with (tests).
     static void reset();
 };
