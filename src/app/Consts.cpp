@@ -1,5 +1,7 @@
 #include "app/Consts.h"
 
+#include "app/ImageMemoryPurge.h"
+
 QString Consts::textOf(const QJsonObject &dict, const QString &key)
 {
     const QJsonValue v = dict.value(key);
@@ -17,4 +19,5 @@ void Consts::reset()
     screenHeight = 800;
     appVersion = QStringLiteral("0");
     pageShowing = false;
+    ImageMemoryPurge::reset();
 }

@@ -10,5 +10,9 @@ public:
 
     // The registered cache, or null when none is (a process without widgets).
     static ImageMemory *instance();
+    // Registers memory as the cache to empty; null unregisters. A cache registers for as
+    // long as it lives and calls uninstall from its destructor.
     static void install(ImageMemory *memory);
+    // Unregisters memory if it is the one registered (a later cache may have replaced it).
+    static void uninstall(ImageMemory *memory);
 };

@@ -10,6 +10,9 @@
 // host's size steps (64, 128, 256, 512, 768, 1024, ceiling 1200). Appended after "?"
 // or "&" (when url already has a query).
 QString appendParams(const QString &params, const QString &url);
+// text read as a floating-point number: the whole text must be one (sign, decimals,
+// exponent, hex, "nan", "inf"); blanks around it are refused.
+std::optional<double> readNumber(const QString &text);
 // The image host's size step for a requested size x.
 int imageSizeStep(double x);
 // The integer value of name in "a=1&b=2" text; 0 when absent or unreadable.
