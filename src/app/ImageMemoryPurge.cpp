@@ -81,9 +81,9 @@ double ImageMemoryPurge::residentMB()
     QFile status(QStringLiteral("/proc/self/status"));
     if (!status.open(QIODevice::ReadOnly | QIODevice::Text))
         return 0;
-    // The file is a few dozen short lines; QFile on /proc must be read line by line.
-    while (!status.atEnd()) {
-        const QByteArray line = status.readLine();
+    // /proc files report a size of 0, so read to the end rather than by size.
+    const QList<QByteArray> lines = status.readAll().split('\n');
+    for (const QByteArray &line : lines) {
         if (!line.startsWith("VmRSS:"))
             continue;
         const QList<QByteArray> fields = line.mid(6).simplified().split(' ');
