@@ -4,7 +4,12 @@
 #include "app/Log.h"
 #include "app/SettingsStore.h"
 #include "app/TokenStore.h"
+#include "models/UserModels.h"
 #include "net/JsonText.h"
+#include "net/ToModel.h"
+
+#include <QPointer>
+#include <utility>
 
 namespace {
 const QString kConfigKey = QStringLiteral("config_data");
@@ -39,16 +44,105 @@ void Application::saveConfig(const QJsonObject &data)
     SettingsStore::setText(kConfigKey, toJsonText(data));
 }
 
+namespace {
+const QString kUserInfoKey = QStringLiteral("user_info");
+
+struct Waiter
+{
+    QPointer<QObject> context;
+    std::function<void()> fn;
+};
+
+// The restore of the token at start-up. Every change of the signed-in user bumps the
+// generation, so a token store answer that comes after a sign-in or sign-out is dropped.
+struct UserState
+{
+    bool tokenPending = false;
+    quint64 generation = 0;
+    QList<Waiter> waiters;
+} g_user;
+
+void tokenSettled()
+{
+    g_user.tokenPending = false;
+    const QList<Waiter> waiters = std::exchange(g_user.waiters, {});
+    for (const Waiter &w : waiters) {
+        if (w.context)
+            w.fn();
+    }
+}
+} // namespace
+
 void Application::loadUser()
 {
-    // The user record is restored once the user records exist; the token alone is
-    // no signed-in user.
+    const QString stored = SettingsStore::text(kUserInfoKey);
+    if (stored.isEmpty())
+        return;
+    const std::optional<UserData> user = toModel<UserData>(stored);
+    if (!user)
+        return; // toModel logged why; the stored texts stay as they are
+    Consts::currentUser = std::make_shared<const UserData>(*user);
+    // The token comes from its own store, never from the record's copy.
+    const quint64 generation = ++g_user.generation;
+    g_user.tokenPending = true;
+    TokenStore::instance().load(this, [generation](const QString &token) {
+        if (generation != g_user.generation)
+            return;
+        Consts::token = token;
+        tokenSettled();
+    });
+}
+
+void Application::keepUser(const UserData &user, const QString &json)
+{
+    ++g_user.generation;
+    Consts::token = user.token;
+    TokenStore::instance().save(user.token);
+    Consts::currentUser = std::make_shared<const UserData>(user);
+    SettingsStore::setText(kUserInfoKey, json);
+    tokenSettled();
+}
+
+void Application::saveLogin(const QString &json, const UserData &user)
+{
+    keepUser(user, json);
+    logLine(QStringLiteral("登录 : [") + maskSecret(Consts::token) + QStringLiteral("]"));
+}
+
+void Application::accountLogout()
+{
+    signOut();
 }
 
 void Application::signOut()
 {
+    ++g_user.generation;
     Consts::token.clear();
     TokenStore::instance().remove();
     Consts::currentUser.reset();
-    SettingsStore::remove(QStringLiteral("user_info"));
+    SettingsStore::remove(kUserInfoKey);
+    tokenSettled();
+}
+
+bool Application::tokenPending()
+{
+    return g_user.tokenPending;
+}
+
+void Application::whenTokenKnown(QObject *context, std::function<void()> fn)
+{
+    if (!context)
+        return;
+    if (!g_user.tokenPending) {
+        fn();
+        return;
+    }
+    g_user.waiters.append(Waiter{context, std::move(fn)});
+}
+
+void Application::resetUserState()
+{
+    ++g_user.generation;
+    g_user.tokenPending = false;
+    g_user.waiters.clear();
 }

@@ -2,6 +2,9 @@
 
 #include <QJsonObject>
 #include <QObject>
+#include <functional>
+
+struct UserData;
 
 // The one app-wide object; its operations act on the Consts statics and the settings store.
 class Application : public QObject
@@ -15,9 +18,28 @@ public:
     // Takes and stores a fresh configuration (the "data" of a configuration reply).
     void saveConfig(const QJsonObject &data);
 
-    // Restores the signed-in user stored by an earlier run.
+    // Restores the signed-in user stored by an earlier run: the record ("user_info") at
+    // once, the token when the token store answers (a keyring answers later). Requests
+    // sent in between carry an empty token, as a signed-out client's do; whatever needs
+    // the token waits with whenTokenKnown. A sign-in or sign-out before the answer wins
+    // over it.
     void loadUser();
+    // Keeps a newly signed-in user: json is the reply's "data", user decoded from it.
+    void saveLogin(const QString &json, const UserData &user);
+    // The account page's log-out (and after the account was deleted).
+    void accountLogout();
 
-    // Forgets the signed-in user: token and record, in memory and in the stores.
+    // Forgets the signed-in user: token and record, in memory and in the stores. Also the
+    // HTTP client's sign-out on a 401.
     static void signOut();
+    // Makes user the signed-in user, with its token, and stores both (json as the record).
+    static void keepUser(const UserData &user, const QString &json);
+
+    // True from loadUser until the stored token is in Consts::token (or a sign-in or
+    // sign-out made it moot).
+    static bool tokenPending();
+    // Runs fn once the token is known: at once when it is. Never after context is gone.
+    static void whenTokenKnown(QObject *context, std::function<void()> fn);
+    // Drops a pending token answer and its waiters (a fresh process, in tests).
+    static void resetUserState();
 };

@@ -1,6 +1,8 @@
 #include "app/Consts.h"
 
+#include "app/Application.h"
 #include "app/ImageMemoryPurge.h"
+#include "app/StorageUtil.h"
 
 QString Consts::textOf(const QJsonObject &dict, const QString &key)
 {
@@ -20,4 +22,6 @@ void Consts::reset()
     appVersion = QStringLiteral("0");
     pageShowing = false;
     ImageMemoryPurge::reset();
+    Application::resetUserState();
+    StorageUtil::setClock(nullptr);
 }

@@ -2,8 +2,10 @@
 
 #include <QJsonObject>
 #include <QString>
+#include <functional>
 #include <memory>
 
+class QObject;
 struct UserData;
 
 // Process-wide state, read by every screen and touched only on the GUI thread.
@@ -25,6 +27,12 @@ public:
 
     // The member's value when it is text, else the empty text.
     static QString textOf(const QJsonObject &dict, const QString &key);
+
+    // Fetches the signed-in user's record again and keeps it (token, record, stores), then
+    // runs done, whatever the outcome; neither runs once context is gone. Waits for the
+    // token restored at start-up. A reply that comes after the user signed out or in as
+    // someone else (the token changed since the request) is dropped.
+    static void refreshUserInfo(QObject *context, std::function<void()> done = {});
 
     // Absolute address of a path: media paths ("/movie/", "/tv/", "/jiemu/", "/anime/",
     // "/actor/", "/cdn/") on the static host, anything else on the API host.

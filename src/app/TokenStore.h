@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QList>
 #include <QString>
 #include <functional>
 #include <memory>
@@ -22,9 +23,13 @@ public:
     static TokenStore &instance();
     // Takes ownership; the previous store is dropped.
     static void install(std::unique_ptr<TokenStore> store);
+    // Installs store unless one was installed already (a test's in-memory store).
+    static void installIfNone(std::unique_ptr<TokenStore> store);
 };
 
-// Keeps the token for the life of the process only.
+// Keeps the token for the life of the process only (tests). It answers load at once,
+// or, once holdAnswers(true) is set, only when answerHeld() is called, as a keyring
+// that takes its time would.
 class MemoryTokenStore final : public TokenStore
 {
 public:
@@ -33,6 +38,13 @@ public:
     void remove() override { m_token.clear(); }
     const QString &token() const { return m_token; }
 
+    void holdAnswers(bool hold) { m_hold = hold; }
+    // Answers every held load with the token stored now; returns how many were held.
+    int answerHeld();
+
 private:
+    struct Held;
     QString m_token;
+    bool m_hold = false;
+    QList<std::shared_ptr<Held>> m_held;
 };

@@ -2,6 +2,7 @@
 
 #include "app/AppWindow.h"
 #include "app/Application.h"
+#include "app/KeychainTokenStore.h"
 #include "app/Log.h"
 
 #include <QApplication>
@@ -19,6 +20,7 @@ void AppDelegate::install()
 TovrinForMacApp::TovrinForMacApp(MainView::HomeFactory homeFactory) : m_app(std::make_unique<Application>())
 {
     AppDelegate::install();
+    TokenStore::installIfNone(std::make_unique<KeychainTokenStore>()); // tests bring their own
     m_mainView = new MainView(m_app.get(), std::move(homeFactory));
     m_windowHolder = std::make_unique<AppWindow>(m_app.get(), m_mainView);
     m_window = m_windowHolder.get();

@@ -1,0 +1,75 @@
+#include "app/StorageUtil.h"
+
+#include "app/SettingsStore.h"
+#include "app/StringExt.h"
+#include "models/UserModels.h"
+#include "net/JsonText.h"
+#include "net/ToModel.h"
+
+#include <QDateTime>
+#include <cmath>
+
+namespace {
+StorageUtil::Clock g_clock;
+
+double now()
+{
+    return g_clock ? g_clock() : double(QDateTime::currentMSecsSinceEpoch()) / 1000.0;
+}
+
+QString timeKey(const QString &k)
+{
+    return QStringLiteral("qr_time_") + k;
+}
+
+QString itemKey(const QString &k)
+{
+    return QStringLiteral("qr_item_") + k;
+}
+} // namespace
+
+void StorageUtil::saveCatsData(const QJsonValue &cats)
+{
+    SettingsStore::setText(QStringLiteral("cats_data"), toJsonText(cats));
+}
+
+void StorageUtil::saveTabData(qint64 tabId, const QJsonValue &rows)
+{
+    SettingsStore::setText(QStringLiteral("tab_data_") + QString::number(tabId), toJsonText(rows));
+}
+
+QString StorageUtil::qrKey(const QString &prefix, qint64 id)
+{
+    return md5(prefix + QLatin1Char('_') + QString::number(id));
+}
+
+void StorageUtil::saveQrItem(const QString &prefix, qint64 id, const QString &json)
+{
+    const QString k = qrKey(prefix, id);
+    if (json.isEmpty()) {
+        SettingsStore::remove(timeKey(k));
+        SettingsStore::remove(itemKey(k));
+        return;
+    }
+    SettingsStore::setText(timeKey(k), QString::number(now(), 'f', 6));
+    SettingsStore::setText(itemKey(k), json);
+}
+
+std::optional<QrCodeItem> StorageUtil::loadQrItem(const QString &prefix, qint64 id)
+{
+    const QString k = qrKey(prefix, id);
+    // Both times in whole seconds: stored at 1000.9, still fresh at 1539.9.
+    const double stored = readNumber(SettingsStore::text(timeKey(k))).value_or(0);
+    const double age = std::trunc(now()) - std::trunc(std::isfinite(stored) ? stored : 0);
+    if (age > double(kQrFreshSeconds))
+        return std::nullopt; // stale; left in place until overwritten or cleared
+    const QString json = SettingsStore::text(itemKey(k));
+    if (json.isEmpty())
+        return std::nullopt;
+    return toModel<QrCodeItem>(json);
+}
+
+void StorageUtil::setClock(Clock clock)
+{
+    g_clock = std::move(clock);
+}

@@ -1,0 +1,34 @@
+#pragma once
+
+#include <QJsonValue>
+#include <QString>
+#include <functional>
+#include <optional>
+
+struct QrCodeItem;
+
+// Small caches in the settings store: copies of the home categories and of each tab's
+// first page, and the last payment QR code of each price, reused while it is fresh.
+class StorageUtil
+{
+public:
+    StorageUtil() = delete;
+
+    // A payment QR code is reused while it is at most this many whole seconds old.
+    static constexpr qint64 kQrFreshSeconds = 539;
+
+    static void saveCatsData(const QJsonValue &cats);               // "cats_data"
+    static void saveTabData(qint64 tabId, const QJsonValue &rows);   // "tab_data_<id>"
+
+    // Stores json as the QR reply of (prefix, id) with the time now; an empty json
+    // forgets that price's QR code.
+    static void saveQrItem(const QString &prefix, qint64 id, const QString &json);
+    // The stored QR reply while it is fresh; reading does not renew it.
+    static std::optional<QrCodeItem> loadQrItem(const QString &prefix, qint64 id);
+    // md5 of prefix + "_" + id: the suffix of the "qr_time_" and "qr_item_" keys.
+    static QString qrKey(const QString &prefix, qint64 id);
+
+    // Seconds since 1970 with fraction; null restores the system clock (tests).
+    using Clock = std::function<double()>;
+    static void setClock(Clock clock);
+};
