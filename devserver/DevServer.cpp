@@ -15,6 +15,8 @@
 #include <QTcpSocket>
 #include <QTimer>
 
+#include <algorithm>
+
 QByteArray DevServer::Request::header(const QByteArray &name) const
 {
     for (const auto &[key, value] : headers) {
@@ -82,6 +84,11 @@ void DevServer::handle(const QString &path, Handler handler)
     m_routes.insert(path, std::move(handler));
 }
 
+void DevServer::handlePrefix(const QString &prefix, Handler handler)
+{
+    m_prefixRoutes.append({prefix, std::move(handler)});
+}
+
 void DevServer::script(const QString &path, const Answer &answer)
 {
     m_scripts.insert(path, [answer](const Request &) { return answer; });
@@ -123,8 +130,38 @@ QByteArray DevServer::envelope(int code, const QJsonValue &data, bool encipher, 
 DevServer::Answer DevServer::ok(const QJsonValue &data, int code) const
 {
     Answer answer;
-    answer.body = envelope(code, data, m_encipherAll);
+    answer.body = envelope(code, data, m_cipher == Cipher::All);
     return answer;
+}
+
+DevServer::Answer DevServer::reply(const QJsonValue &data, bool encipherWhenMixed, int code,
+                                   const QString &msg) const
+{
+    // A key of another length cannot encipher the way the client deciphers.
+    const bool mixed = m_cipher == Cipher::Mixed && encipherWhenMixed && m_replyKey.size() == 32;
+    Answer answer;
+    answer.body = envelope(code, data, m_cipher == Cipher::All || mixed, msg);
+    return answer;
+}
+
+void DevServer::setUser(const QString &token, const QJsonObject &user)
+{
+    m_users.insert(token, user);
+}
+
+void DevServer::removeUser(const QString &token)
+{
+    m_users.remove(token);
+}
+
+std::optional<QJsonObject> DevServer::user(const QString &token) const
+{
+    if (token.isEmpty())
+        return std::nullopt;
+    const auto found = m_users.constFind(token);
+    if (found == m_users.cend())
+        return std::nullopt;
+    return *found;
 }
 
 void DevServer::respond(const Request &request, QHttpServerResponder &&responder)
@@ -138,12 +175,23 @@ void DevServer::respond(const Request &request, QHttpServerResponder &&responder
     } else if (const auto route = m_routes.constFind(request.path); route != m_routes.cend()) {
         answer = (*route)(request);
     } else {
-        answer.status = 404;
-        answer.body = envelope(404, QJsonValue(), false, QStringLiteral("no such path"));
+        const auto prefixed = std::find_if(m_prefixRoutes.cbegin(), m_prefixRoutes.cend(),
+                                           [&request](const auto &r) { return request.path.startsWith(r.first); });
+        if (prefixed != m_prefixRoutes.cend()) {
+            answer = prefixed->second(request);
+        } else {
+            answer.status = 404;
+            answer.body = envelope(404, QJsonValue(), false, QStringLiteral("no such path"));
+        }
     }
 
     auto send = [answer](QHttpServerResponder &r) {
-        r.write(answer.body, answer.contentType, QHttpServerResponder::StatusCode(answer.status));
+        r.writeStatusLine(QHttpServerResponder::StatusCode(answer.status));
+        r.writeHeader("Content-Type", answer.contentType);
+        for (const auto &[name, value] : answer.headers)
+            r.writeHeader(name, value);
+        r.writeHeader("Content-Length", QByteArray::number(answer.body.size()));
+        r.writeBody(answer.body);
     };
     if (answer.delayMs <= 0) {
         send(responder);

@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QHash>
+#include <QJsonObject>
 #include <QJsonValue>
 #include <QList>
 #include <QObject>
@@ -10,6 +11,7 @@
 #include <QUrlQuery>
 #include <functional>
 #include <memory>
+#include <optional>
 
 class QHttpServer;
 
@@ -41,7 +43,13 @@ public:
         QByteArray body;
         QByteArray contentType = "application/json; charset=utf-8";
         int delayMs = 0;
+        // Further response headers (Cache-Control, ETag, ...), in order.
+        QList<QPair<QByteArray, QByteArray>> headers = {};
     };
+
+    // Which catalogue replies go out enciphered. Mixed: the ones the catalogue marks,
+    // as the real service sends some enciphered and some not (only with a valid key).
+    enum class Cipher { Mixed, Plain, All };
 
     using Handler = std::function<Answer(const Request &request)>;
 
@@ -56,12 +64,16 @@ public:
     // The key replies are enciphered with (32 hex digits); the same the client reads.
     void setReplyKey(const QString &key) { m_replyKey = key; }
     const QString &replyKey() const { return m_replyKey; }
-    // Encipher every catalogue reply's "data", as the real service may.
-    void setEncipherAll(bool on) { m_encipherAll = on; }
-    bool encipherAll() const { return m_encipherAll; }
+    void setCipher(Cipher mode) { m_cipher = mode; }
+    Cipher cipher() const { return m_cipher; }
+    // Encipher every catalogue reply's "data" (on), or none of them (off).
+    void setEncipherAll(bool on) { m_cipher = on ? Cipher::All : Cipher::Plain; }
+    bool encipherAll() const { return m_cipher == Cipher::All; }
 
     // A catalogue route: what path answers unless a test scripted otherwise.
     void handle(const QString &path, Handler handler);
+    // A catalogue route for every path under prefix (e.g. "/movie/"); exact routes win.
+    void handlePrefix(const QString &prefix, Handler handler);
     // A scripted answer for path, in place of the catalogue's, until cleared.
     void script(const QString &path, const Answer &answer);
     void script(const QString &path, Handler handler);
@@ -76,6 +88,15 @@ public:
                         const QString &msg = QStringLiteral("ok")) const;
     // The envelope, enciphered when encipherAll is on.
     Answer ok(const QJsonValue &data, int code = 1) const;
+    // The envelope of a catalogue reply: enciphered under All, and under Mixed when
+    // encipherWhenMixed and the reply key can encipher.
+    Answer reply(const QJsonValue &data, bool encipherWhenMixed, int code = 1,
+                 const QString &msg = QStringLiteral("ok")) const;
+
+    // Signed-in users of the fake, by token: the record refreshInfo answers with.
+    void setUser(const QString &token, const QJsonObject &user);
+    void removeUser(const QString &token);
+    std::optional<QJsonObject> user(const QString &token) const;
 
 signals:
     void requestReceived(const DevServer::Request &request);
@@ -86,8 +107,10 @@ private:
     std::unique_ptr<QHttpServer> m_server;
     quint16 m_port = 0;
     QString m_replyKey;
-    bool m_encipherAll = false;
+    Cipher m_cipher = Cipher::Mixed;
     QHash<QString, Handler> m_routes;
+    QList<QPair<QString, Handler>> m_prefixRoutes;
+    QHash<QString, QJsonObject> m_users;
     QHash<QString, Handler> m_scripts;
     QList<Request> m_requests;
 };

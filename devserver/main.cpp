@@ -18,12 +18,17 @@ int main(int argc, char *argv[])
     QCommandLineOption keyOption(QStringLiteral("reply-key"), QStringLiteral("Key to encipher replies with."),
                                  QStringLiteral("key"));
     QCommandLineOption encipherOption(QStringLiteral("encipher"), QStringLiteral("Encipher every reply."));
-    parser.addOptions({portOption, keyOption, encipherOption});
+    QCommandLineOption plainOption(QStringLiteral("plain"), QStringLiteral("Encipher no reply."));
+    parser.addOptions({portOption, keyOption, encipherOption, plainOption});
     parser.process(app);
 
     DevServer server;
     server.setReplyKey(parser.value(keyOption));
-    server.setEncipherAll(parser.isSet(encipherOption));
+    // By default some replies come enciphered, as the real service sends them.
+    if (parser.isSet(encipherOption))
+        server.setCipher(DevServer::Cipher::All);
+    else if (parser.isSet(plainOption))
+        server.setCipher(DevServer::Cipher::Plain);
     const quint16 port = server.listen(quint16(parser.value(portOption).toUInt()));
     if (port == 0) {
         QTextStream(stderr) << "cannot listen on 127.0.0.1\n";

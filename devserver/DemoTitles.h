@@ -1,0 +1,51 @@
+#pragma once
+
+#include <QList>
+#include <QString>
+
+// One title of the demo catalogue. Its attributes are the filter page's tag values, so
+// the home feed, the filter results and the generated posters all tell the same story.
+struct DemoTitle
+{
+    int id = 0;
+    QString name;
+    int kind = 1;     // 1 film, 2 series, 3 programme, 4 cartoon, 5 documentary
+    int genre = 0;    // tag type 1
+    int region = 0;   // tag type 2
+    int year = 0;     // tag type 3 (a year tag, the 2010s, or older)
+    int language = 0; // tag type 12
+    QString score;    // as the service words it: "8.4"
+    int maxSet = 1;
+    int curSet = 1;
+    QString label;    // a key of the configuration's LABELS, or empty
+    bool toplam = false;
+    int studio = 0;
+};
+
+struct DemoStudio
+{
+    int id = 0;
+    QString name;
+};
+
+// The catalogue's fixed tables and the media paths of their images.
+namespace DemoTitles {
+
+enum Kind { Film = 1, Series = 2, Programme = 3, Cartoon = 4, Documentary = 5 };
+
+const QList<DemoTitle> &all();
+const DemoTitle *byId(int id);
+QList<DemoTitle> ofKind(int kind);
+QString kindName(int kind);
+
+const QList<DemoStudio> &studios();
+const DemoStudio *studioById(int id);
+
+// Media paths: the client sends these to the static host.
+QString verticalPoster(int id);   // 2:3 poster
+QString landscapePoster(int id);  // 16:9 still
+QString banner(int id);           // 4:1 carousel banner
+QString studioIcon(int studioId); // round avatar
+QString labelBadge(const QString &key, bool chinese);
+
+} // namespace DemoTitles
