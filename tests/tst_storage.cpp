@@ -11,8 +11,8 @@
 #include <QTest>
 
 namespace {
-const QString kQrJson =
-    QStringLiteral(R"({"code_url":"d2VpeGluOi8vd3hwYXkvYml6cGF5dXJsP3ByPUFiQzEyMw","out_trade_no":"T20240501"})");
+const QString kQrJson = QStringLiteral(
+    R"({"code_url":"d2VpeGluOi8vd3hwYXkvYml6cGF5dXJsP3ByPUFiQzEyMw","out_trade_no":"T20240501"})");
 } // namespace
 
 class TestStorage : public QObject
@@ -113,8 +113,10 @@ private slots:
         QTest::addColumn<bool>("logsDecodeError");
         QTest::newRow("no time") << QString() << kQrJson << false;
         QTest::newRow("no item") << "1000" << QString() << false;
-        QTest::newRow("id is a number") << "1000" << R"({"code_url":"x","id":5})" << true;
-        QTest::newRow("not JSON") << "1000" << "{oops" << true;
+        QTest::newRow("id is a number") << "1000"
+                                        << R"({"code_url":"x","id":5})" << true;
+        QTest::newRow("not JSON") << "1000"
+                                  << "{oops" << true;
     }
     void unusableEntriesGiveNothing()
     {

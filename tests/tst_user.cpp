@@ -23,9 +23,15 @@ const QString kConfig = QStringLiteral("/tvapi/Index/getAppConfig");
 
 QJsonObject userJson(qint64 id, const QString &token, bool vip = false)
 {
-    return QJsonObject{{"isVip", vip},     {"sex", 1},         {"id", id},
-                       {"mobile", "138****5678"}, {"token", token}, {"vip_day", vip ? 30 : QJsonValue()},
-                       {"name", QStringLiteral("ئابدۇللا")}, {"rule", 0}, {"avatar", "/cdn/avatar/7.jpg"},
+    return QJsonObject{{"isVip", vip},
+                       {"sex", 1},
+                       {"id", id},
+                       {"mobile", "138****5678"},
+                       {"token", token},
+                       {"vip_day", vip ? 30 : QJsonValue()},
+                       {"name", QStringLiteral("ئابدۇللا")},
+                       {"rule", 0},
+                       {"avatar", "/cdn/avatar/7.jpg"},
                        {"phone", "13800005678"}};
 }
 
@@ -74,7 +80,8 @@ class TestUser : public QObject
         if (!QTest::qWaitFor([&done] { return done; }, 10000))
             return "(no answer)";
         const auto sent = m_server->requestsTo(kConfig);
-        return sent.isEmpty() || !sent.first().hasHeader("token") ? QByteArray("(none)") : sent.first().header("token");
+        return sent.isEmpty() || !sent.first().hasHeader("token") ? QByteArray("(none)")
+                                                                  : sent.first().header("token");
     }
 
 private slots:
@@ -347,7 +354,8 @@ private slots:
                      QFileDevice::Permissions());
             // Later writes of other settings keep the file private.
             SettingsStore::setText("config_data", "{}");
-            QCOMPARE(QFile::permissions(SettingsStore::userFilePath()) & (QFileDevice::ReadGroup | QFileDevice::ReadOther),
+            QCOMPARE(QFile::permissions(SettingsStore::userFilePath()) &
+                         (QFileDevice::ReadGroup | QFileDevice::ReadOther),
                      QFileDevice::Permissions());
             QCOMPARE(log.lines().filter("No system keyring answered").size(), 1);
         }

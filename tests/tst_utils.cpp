@@ -42,10 +42,14 @@ private slots:
     {
         QTest::addColumn<QString>("path");
         QTest::addColumn<QString>("expected");
-        QTest::newRow("empty") << "" << "";
-        QTest::newRow("http kept") << "http://img.test//a.jpg" << "http://img.test//a.jpg";
-        QTest::newRow("https kept") << "https://img.test/movie/a.jpg" << "https://img.test/movie/a.jpg";
-        QTest::newRow("http prefix only") << "httpfoo" << "httpfoo";
+        QTest::newRow("empty") << ""
+                               << "";
+        QTest::newRow("http kept") << "http://img.test//a.jpg"
+                                   << "http://img.test//a.jpg";
+        QTest::newRow("https kept") << "https://img.test/movie/a.jpg"
+                                    << "https://img.test/movie/a.jpg";
+        QTest::newRow("http prefix only") << "httpfoo"
+                                          << "httpfoo";
         QTest::newRow("HTTP is a path") << "HTTP://x/a" << kApi + "/HTTP:/x/a";
         QTest::newRow("no leading slash") << "movie/a.jpg" << kStatic + "/movie/a.jpg";
         QTest::newRow("movie") << "/movie/a.jpg" << kStatic + "/movie/a.jpg";
@@ -74,27 +78,66 @@ private slots:
         QTest::addColumn<QString>("params");
         QTest::addColumn<QString>("url");
         QTest::addColumn<QString>("expected");
-        QTest::newRow("148.0 -> 256") << "w=148.0" << "x" << "x?w=256";
-        QTest::newRow("256 -> 512") << "w=256" << "x" << "x?w=512";
-        QTest::newRow("300.0 -> 512") << "w=300.0" << "x" << "x?w=512";
-        QTest::newRow("1100 -> 1200") << "w=1100" << "x" << "x?w=1200";
-        QTest::newRow("1024 -> 1200") << "w=1024" << "x" << "x?w=1200";
-        QTest::newRow("5000 -> 1200") << "h=5000" << "x" << "x?h=1200";
-        QTest::newRow("63.9 -> 64") << "w=63.9" << "x" << "x?w=64";
-        QTest::newRow("64 -> 128, after &") << "w=64" << "x?a=1" << "x?a=1&w=128";
-        QTest::newRow("negative -> 64") << "w=-5" << "x" << "x?w=64";
-        QTest::newRow("text -> 64") << "w=abc" << "x" << "x?w=64";
-        QTest::newRow("blank refused -> 64") << "w= 300" << "x" << "x?w=64";
-        QTest::newRow("exponent") << "w=1e2" << "x" << "x?w=128";
-        QTest::newRow("nan -> 1200") << "w=nan" << "x" << "x?w=1200";
-        QTest::newRow("no value kept") << "w=" << "x" << "x?w=";
-        QTest::newRow("third part dropped") << "h=10=2000" << "x" << "x?h=64";
-        QTest::newRow("empty pieces dropped") << "w=300&&q=1&h=10" << "x" << "x?w=512&q=1&h=64";
-        QTest::newRow("show= is a size piece") << "show=100" << "x" << "x?show=128";
-        QTest::newRow("last_id kept") << "last_id=25" << "/tvapi/Index/getTabData?id=3&page=2"
+        QTest::newRow("148.0 -> 256") << "w=148.0"
+                                      << "x"
+                                      << "x?w=256";
+        QTest::newRow("256 -> 512") << "w=256"
+                                    << "x"
+                                    << "x?w=512";
+        QTest::newRow("300.0 -> 512") << "w=300.0"
+                                      << "x"
+                                      << "x?w=512";
+        QTest::newRow("1100 -> 1200") << "w=1100"
+                                      << "x"
+                                      << "x?w=1200";
+        QTest::newRow("1024 -> 1200") << "w=1024"
+                                      << "x"
+                                      << "x?w=1200";
+        QTest::newRow("5000 -> 1200") << "h=5000"
+                                      << "x"
+                                      << "x?h=1200";
+        QTest::newRow("63.9 -> 64") << "w=63.9"
+                                    << "x"
+                                    << "x?w=64";
+        QTest::newRow("64 -> 128, after &") << "w=64"
+                                            << "x?a=1"
+                                            << "x?a=1&w=128";
+        QTest::newRow("negative -> 64") << "w=-5"
+                                        << "x"
+                                        << "x?w=64";
+        QTest::newRow("text -> 64") << "w=abc"
+                                    << "x"
+                                    << "x?w=64";
+        QTest::newRow("blank refused -> 64") << "w= 300"
+                                             << "x"
+                                             << "x?w=64";
+        QTest::newRow("exponent") << "w=1e2"
+                                  << "x"
+                                  << "x?w=128";
+        QTest::newRow("nan -> 1200") << "w=nan"
+                                     << "x"
+                                     << "x?w=1200";
+        QTest::newRow("no value kept") << "w="
+                                       << "x"
+                                       << "x?w=";
+        QTest::newRow("third part dropped") << "h=10=2000"
+                                            << "x"
+                                            << "x?h=64";
+        QTest::newRow("empty pieces dropped") << "w=300&&q=1&h=10"
+                                              << "x"
+                                              << "x?w=512&q=1&h=64";
+        QTest::newRow("show= is a size piece") << "show=100"
+                                               << "x"
+                                               << "x?show=128";
+        QTest::newRow("last_id kept") << "last_id=25"
+                                      << "/tvapi/Index/getTabData?id=3&page=2"
                                       << "/tvapi/Index/getTabData?id=3&page=2&last_id=25";
-        QTest::newRow("empty params") << "" << "x" << "x?";
-        QTest::newRow("empty params after query") << "" << "x?a=1" << "x?a=1&";
+        QTest::newRow("empty params") << ""
+                                      << "x"
+                                      << "x?";
+        QTest::newRow("empty params after query") << ""
+                                                  << "x?a=1"
+                                                  << "x?a=1&";
     }
     void appendParams()
     {
@@ -109,12 +152,18 @@ private slots:
         QTest::addColumn<bool>("v");
         QTest::addColumn<QString>("key");
         QTest::addColumn<QString>("expected");
-        QTest::newRow("badge") << false << "vip" << "/label/vip.svg";
-        QTest::newRow("V set") << true << "vip" << "";
-        QTest::newRow("empty key") << false << "" << "";
-        QTest::newRow("unknown key") << false << "new" << "";
-        QTest::newRow("entry not an object") << false << "odd" << "";
-        QTest::newRow("src not text") << false << "numeric" << "";
+        QTest::newRow("badge") << false << "vip"
+                               << "/label/vip.svg";
+        QTest::newRow("V set") << true << "vip"
+                               << "";
+        QTest::newRow("empty key") << false << ""
+                                   << "";
+        QTest::newRow("unknown key") << false << "new"
+                                     << "";
+        QTest::newRow("entry not an object") << false << "odd"
+                                             << "";
+        QTest::newRow("src not text") << false << "numeric"
+                                      << "";
     }
     void getLabel()
     {
@@ -135,20 +184,34 @@ private slots:
         QTest::addColumn<QString>("text");
         QTest::addColumn<QString>("name");
         QTest::addColumn<qint64>("expected");
-        QTest::newRow("found") << "type=1&id=25" << "id" << qint64(25);
-        QTest::newRow("first match decides") << "id=abc&id=5" << "id" << qint64(0);
-        QTest::newRow("double =") << "id==7" << "id" << qint64(7);
-        QTest::newRow("case sensitive") << "ID=7" << "id" << qint64(0);
-        QTest::newRow("keyless piece skipped") << "=&id=3" << "id" << qint64(3);
-        QTest::newRow("key without value") << "id&id=3" << "id" << qint64(0);
-        QTest::newRow("plus sign") << "id=+4" << "id" << qint64(4);
-        QTest::newRow("minus sign") << "id=-4" << "id" << qint64(-4);
-        QTest::newRow("overflow") << "id=99999999999999999999" << "id" << qint64(0);
-        QTest::newRow("blank") << "id= 4" << "id" << qint64(0);
-        QTest::newRow("decimal") << "id=4.0" << "id" << qint64(0);
-        QTest::newRow("absent") << "type=1" << "id" << qint64(0);
-        QTest::newRow("empty") << "" << "id" << qint64(0);
-        QTest::newRow("third part ignored") << "a=1&&id=2=3" << "id" << qint64(2);
+        QTest::newRow("found") << "type=1&id=25"
+                               << "id" << qint64(25);
+        QTest::newRow("first match decides") << "id=abc&id=5"
+                                             << "id" << qint64(0);
+        QTest::newRow("double =") << "id==7"
+                                  << "id" << qint64(7);
+        QTest::newRow("case sensitive") << "ID=7"
+                                        << "id" << qint64(0);
+        QTest::newRow("keyless piece skipped") << "=&id=3"
+                                               << "id" << qint64(3);
+        QTest::newRow("key without value") << "id&id=3"
+                                           << "id" << qint64(0);
+        QTest::newRow("plus sign") << "id=+4"
+                                   << "id" << qint64(4);
+        QTest::newRow("minus sign") << "id=-4"
+                                    << "id" << qint64(-4);
+        QTest::newRow("overflow") << "id=99999999999999999999"
+                                  << "id" << qint64(0);
+        QTest::newRow("blank") << "id= 4"
+                               << "id" << qint64(0);
+        QTest::newRow("decimal") << "id=4.0"
+                                 << "id" << qint64(0);
+        QTest::newRow("absent") << "type=1"
+                                << "id" << qint64(0);
+        QTest::newRow("empty") << ""
+                               << "id" << qint64(0);
+        QTest::newRow("third part ignored") << "a=1&&id=2=3"
+                                            << "id" << qint64(2);
     }
     void getIntParam()
     {
@@ -163,9 +226,12 @@ private slots:
     {
         QTest::addColumn<QString>("text");
         QTest::addColumn<QString>("expected");
-        QTest::newRow("vip_1") << "vip_1" << "0d413ee51014250202367fbfdfb5ac09";
-        QTest::newRow("vip_12") << "vip_12" << "9b4530cb7ae7f1ac885455c41c3013a1";
-        QTest::newRow("empty") << "" << "d41d8cd98f00b204e9800998ecf8427e";
+        QTest::newRow("vip_1") << "vip_1"
+                               << "0d413ee51014250202367fbfdfb5ac09";
+        QTest::newRow("vip_12") << "vip_12"
+                                << "9b4530cb7ae7f1ac885455c41c3013a1";
+        QTest::newRow("empty") << ""
+                               << "d41d8cd98f00b204e9800998ecf8427e";
         QTest::newRow("utf-8") << QStringLiteral("ئا") << "0fdc7144367008adf0b0ca9967be3db8";
     }
     void md5()
@@ -248,14 +314,13 @@ private slots:
         const double then = double(old.toSecsSinceEpoch());
         QTest::newRow("older: a date") << QString::number(qint64(then)) << then + 31104001 << "2023-5-7 9:3";
         const QDateTime zero = QDateTime::fromSecsSinceEpoch(0);
-        QTest::newRow("not a number is 1970")
-            << "abc" << now
-            << QStringLiteral("%1-%2-%3 %4:%5")
-                   .arg(zero.date().year())
-                   .arg(zero.date().month())
-                   .arg(zero.date().day())
-                   .arg(zero.time().hour())
-                   .arg(zero.time().minute());
+        QTest::newRow("not a number is 1970") << "abc" << now
+                                              << QStringLiteral("%1-%2-%3 %4:%5")
+                                                     .arg(zero.date().year())
+                                                     .arg(zero.date().month())
+                                                     .arg(zero.date().day())
+                                                     .arg(zero.time().hour())
+                                                     .arg(zero.time().minute());
         QTest::newRow("no real date") << "-1e300" << now << "";
         QTest::newRow("nan") << "nan" << now << "";
     }

@@ -6,8 +6,9 @@
 
 namespace {
 // Paths served by the static (media) host; everything else lives on the API host.
-const QLatin1String kMediaPrefixes[] = {QLatin1String("/movie/"), QLatin1String("/tv/"), QLatin1String("/jiemu/"),
-                                        QLatin1String("/anime/"), QLatin1String("/actor/"), QLatin1String("/cdn/")};
+const QLatin1String kMediaPrefixes[] = {QLatin1String("/movie/"), QLatin1String("/tv/"),
+                                        QLatin1String("/jiemu/"), QLatin1String("/anime/"),
+                                        QLatin1String("/actor/"), QLatin1String("/cdn/")};
 } // namespace
 
 QString Consts::fullUrl(const QString &path)

@@ -62,7 +62,8 @@ QJsonObject getDict(const QJsonObject &dict, const QString &key, const QJsonObje
     return v.isObject() ? v.toObject() : fallback;
 }
 
-QList<QJsonObject> getDictArray(const QJsonObject &dict, const QString &key, const QList<QJsonObject> &fallback)
+QList<QJsonObject> getDictArray(const QJsonObject &dict, const QString &key,
+                                const QList<QJsonObject> &fallback)
 {
     const QJsonValue v = dict.value(key);
     if (!v.isArray())

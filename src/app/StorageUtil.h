@@ -17,8 +17,8 @@ public:
     // A payment QR code is reused while it is at most this many whole seconds old.
     static constexpr qint64 kQrFreshSeconds = 539;
 
-    static void saveCatsData(const QJsonValue &cats);               // "cats_data"
-    static void saveTabData(qint64 tabId, const QJsonValue &rows);   // "tab_data_<id>"
+    static void saveCatsData(const QJsonValue &cats);              // "cats_data"
+    static void saveTabData(qint64 tabId, const QJsonValue &rows); // "tab_data_<id>"
 
     // Stores json as the QR reply of (prefix, id) with the time now; an empty json
     // forgets that price's QR code.

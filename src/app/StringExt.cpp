@@ -74,8 +74,8 @@ std::optional<double> readNumber(const QString &text)
         // Too large in magnitude becomes infinity, too small zero, as the C reader does.
         const std::string_view digits(first, size_t(last - first));
         const size_t exponent = digits.find_first_of(format == std::chars_format::hex ? "pP" : "eE");
-        const bool tiny = exponent != std::string_view::npos && exponent + 1 < digits.size() &&
-                          digits[exponent + 1] == '-';
+        const bool tiny =
+            exponent != std::string_view::npos && exponent + 1 < digits.size() && digits[exponent + 1] == '-';
         value = tiny ? 0.0 : std::numeric_limits<double>::infinity();
     }
     return negative ? -value : value;
@@ -204,5 +204,10 @@ QString timeAgoText(const QString &time, double now)
     const QDateTime at = QDateTime::fromMSecsSinceEpoch(qint64(std::floor(then * 1000.0)));
     const QDate d = at.date();
     const QTime t = at.time();
-    return QStringLiteral("%1-%2-%3 %4:%5").arg(d.year()).arg(d.month()).arg(d.day()).arg(t.hour()).arg(t.minute());
+    return QStringLiteral("%1-%2-%3 %4:%5")
+        .arg(d.year())
+        .arg(d.month())
+        .arg(d.day())
+        .arg(t.hour())
+        .arg(t.minute());
 }
