@@ -1,0 +1,60 @@
+#include "widgets/Fonts.h"
+
+#include <QtMath>
+
+namespace Fonts {
+
+const QList<std::pair<QString, QStringList>> &substitutionTable()
+{
+    // Debian: fonts-ukij-uyghur ("UKIJ Ekran", "UKIJ Elipbe") and fonts-opendin ("OSP-DIN").
+    static const QList<std::pair<QString, QStringList>> table = {
+        {ugFamily, {QStringLiteral("UKIJ Ekran"), QStringLiteral("UKIJ_Mac Ekran")}},
+        {ugElipbeFamily, {QStringLiteral("UKIJ Elipbe"), QStringLiteral("UKIJ Ekran")}},
+        {sanFamily, {QStringLiteral("OSP-DIN")}},
+    };
+    return table;
+}
+
+void installSubstitutions()
+{
+    static bool installed = false;
+    if (installed)
+        return;
+    installed = true;
+    for (const auto &[asked, installedFamilies] : substitutionTable())
+        QFont::insertSubstitutions(asked, installedFamilies);
+}
+
+QFont font(const QString &family, qreal size)
+{
+    installSubstitutions();
+    QFont f(family);
+    // Sizes are in points of a 1:1 logical pixel grid; whole pixels keep glyphs crisp.
+    f.setPixelSize(qMax(1, qRound(size)));
+    return f;
+}
+
+} // namespace Fonts
+
+QFont UgFont(qreal size)
+{
+    return Fonts::font(Fonts::ugFamily, size);
+}
+
+QFont UgElipbeFont(qreal size)
+{
+    return Fonts::font(Fonts::ugElipbeFamily, size);
+}
+
+QFont SanFont(qreal size)
+{
+    return Fonts::font(Fonts::sanFamily, size);
+}
+
+QFont systemFont(qreal size, QFont::Weight weight)
+{
+    QFont f; // the application's default family
+    f.setPixelSize(qMax(1, qRound(size)));
+    f.setWeight(weight);
+    return f;
+}

@@ -1,0 +1,291 @@
+#include "widgets/ImageLoader.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QNetworkAccessManager>
+#include <QNetworkDiskCache>
+#include <QNetworkReply>
+#include <QNetworkRequest>
+#include <QStandardPaths>
+#include <QTimer>
+#include <memory>
+
+namespace {
+// The answers worth remembering as broken: the host says the image is not there (or
+// not for us). Time-outs, 5xx and lost connections may heal, so they are tried again.
+bool permanentHttpFailure(int status)
+{
+    return status >= 400 && status < 500 && status != 408 && status != 429;
+}
+} // namespace
+
+ImageLoader::Options ImageLoader::defaultOptions()
+{
+    Options options;
+    const QString base = QStandardPaths::writableLocation(QStandardPaths::CacheLocation);
+    if (!base.isEmpty())
+        options.diskCacheDir = base + QStringLiteral("/images");
+    return options;
+}
+
+ImageLoader &ImageLoader::shared()
+{
+    static QPointer<ImageLoader> instance;
+    if (!instance) {
+        // Owned by the application so it goes before the network stack does.
+        instance = new ImageLoader(defaultOptions(), QCoreApplication::instance());
+        ImageMemory::install(instance.data());
+    }
+    return *instance;
+}
+
+ImageLoader::ImageLoader(const Options &options, QObject *parent)
+    : QObject(parent), m_options(options), m_network(new QNetworkAccessManager(this))
+{
+    m_memory.setMaxCost(options.memoryCacheBytes);
+    m_decoders.setMaxThreadCount(qMax(1, options.decodeThreads));
+    if (!options.diskCacheDir.isEmpty()) {
+        QDir().mkpath(options.diskCacheDir);
+        m_disk = new QNetworkDiskCache(this);
+        m_disk->setCacheDirectory(options.diskCacheDir);
+        m_disk->setMaximumCacheSize(options.diskCacheBytes);
+        m_network->setCache(m_disk);
+    }
+}
+
+ImageLoader::~ImageLoader()
+{
+    ImageMemory::uninstall(this);
+    // Decoders post their results to this object; none may be running once it is gone.
+    m_decoders.clear();
+    m_decoders.waitForDone();
+    for (Job &job : m_jobs) {
+        if (job.reply) {
+            job.reply->disconnect(this);
+            job.reply->abort();
+        }
+    }
+}
+
+bool ImageLoader::isLoadable(const QUrl &url)
+{
+    if (!url.isValid() || url.host().isEmpty())
+        return false;
+    const QString scheme = url.scheme().toLower();
+    return scheme == QLatin1String("http") || scheme == QLatin1String("https");
+}
+
+QString ImageLoader::keyOf(const QUrl &url)
+{
+    return url.toString(QUrl::FullyEncoded);
+}
+
+bool ImageLoader::inMemory(const QUrl &url) const
+{
+    return m_memory.contains(keyOf(url));
+}
+
+ImageHandle ImageLoader::cached(const QUrl &url)
+{
+    if (ImageHandle *hit = m_memory.object(keyOf(url))) {
+        ++m_stats.memoryHits;
+        return *hit;
+    }
+    return nullptr;
+}
+
+void ImageLoader::deliverLater(QObject *context, Ticket ticket, Callback done, ImageHandle image)
+{
+    QPointer<QObject> guard(context);
+    QTimer::singleShot(0, this, [this, guard, ticket, done = std::move(done), image = std::move(image)] {
+        // Cancelled meanwhile, or the caller is gone.
+        if (m_tickets.take(ticket).isNull() || !guard)
+            return;
+        done(image);
+    });
+}
+
+ImageLoader::Ticket ImageLoader::load(const QUrl &url, QObject *context, Callback done)
+{
+    const Ticket ticket = m_nextTicket++;
+    const QString key = keyOf(url);
+    m_tickets.insert(ticket, key);
+    if (!isLoadable(url) || m_failed.contains(key)) {
+        deliverLater(context, ticket, std::move(done), nullptr);
+        return ticket;
+    }
+    if (ImageHandle *hit = m_memory.object(key)) {
+        ++m_stats.memoryHits;
+        deliverLater(context, ticket, std::move(done), *hit);
+        return ticket;
+    }
+
+    Waiter waiter{ticket, QPointer<QObject>(context), std::move(done)};
+    if (auto job = m_jobs.find(key); job != m_jobs.end()) {
+        job->waiters.append(std::move(waiter)); // one fetch serves every view of an address
+        return ticket;
+    }
+
+    Job job;
+    job.url = url;
+    job.waiters.append(std::move(waiter));
+    QByteArray contentType;
+    if (std::optional<QByteArray> bytes = readDisk(url, &contentType)) {
+        ++m_stats.diskHits;
+        job.stage = Stage::Decoding;
+        m_jobs.insert(key, std::move(job));
+        decodeLater(key, *bytes, contentType);
+        return ticket;
+    }
+    m_jobs.insert(key, std::move(job));
+    m_queue.append(key);
+    pumpQueue();
+    return ticket;
+}
+
+void ImageLoader::cancel(Ticket ticket)
+{
+    const QString key = m_tickets.take(ticket);
+    if (key.isNull())
+        return;
+    auto job = m_jobs.find(key);
+    if (job == m_jobs.end())
+        return;
+    job->waiters.removeIf([ticket](const Waiter &w) { return w.ticket == ticket; });
+    // A download nobody waits for any more leaves the line; one already running is let
+    // finish, since its bytes fill the caches for the next time the view scrolls by.
+    if (job->waiters.isEmpty() && job->stage == Stage::Queued) {
+        m_queue.removeOne(key);
+        m_jobs.erase(job);
+    }
+}
+
+std::optional<QByteArray> ImageLoader::readDisk(const QUrl &url, QByteArray *contentType)
+{
+    if (!m_disk)
+        return std::nullopt;
+    const QNetworkCacheMetaData meta = m_disk->metaData(url);
+    if (!meta.isValid())
+        return std::nullopt;
+    const int status = meta.attributes().value(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+    if (status != 200) {
+        m_disk->remove(url);
+        return std::nullopt;
+    }
+    std::unique_ptr<QIODevice> device(m_disk->data(url));
+    if (!device)
+        return std::nullopt;
+    for (const auto &[name, value] : meta.rawHeaders()) {
+        if (name.compare("content-type", Qt::CaseInsensitive) == 0)
+            *contentType = value;
+    }
+    return device->readAll();
+}
+
+void ImageLoader::pumpQueue()
+{
+    while (m_inFlight < m_options.maxDownloads && !m_queue.isEmpty())
+        startDownload(m_queue.takeFirst());
+}
+
+void ImageLoader::startDownload(const QString &key)
+{
+    auto job = m_jobs.find(key);
+    if (job == m_jobs.end())
+        return;
+    QNetworkRequest request(job->url);
+    // Our disk lookup already missed; the network's answer is stored for next time.
+    request.setAttribute(QNetworkRequest::CacheLoadControlAttribute, QNetworkRequest::AlwaysNetwork);
+    request.setAttribute(QNetworkRequest::CacheSaveControlAttribute, true);
+    request.setPriority(QNetworkRequest::HighPriority);
+    request.setTransferTimeout(m_options.transferTimeoutMs);
+    QNetworkReply *reply = m_network->get(request);
+    job->stage = Stage::Downloading;
+    job->reply = reply;
+    ++m_inFlight;
+    ++m_stats.downloads;
+    m_stats.peakDownloads = qMax(m_stats.peakDownloads, m_inFlight);
+    const qint64 maxBody = m_options.maxBodyBytes;
+    connect(reply, &QNetworkReply::downloadProgress, reply, [reply, maxBody](qint64 received, qint64 total) {
+        if (received > maxBody || total > maxBody)
+            reply->abort();
+    });
+    connect(reply, &QNetworkReply::finished, this, [this, key, reply] { onReplyFinished(key, reply); });
+}
+
+void ImageLoader::onReplyFinished(const QString &key, QNetworkReply *reply)
+{
+    reply->deleteLater();
+    --m_inFlight;
+    const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+    const bool ok = reply->error() == QNetworkReply::NoError && status >= 200 && status < 300;
+    const QByteArray body = ok ? reply->readAll() : QByteArray();
+    const QByteArray contentType = reply->header(QNetworkRequest::ContentTypeHeader).toByteArray();
+
+    if (!ok || body.isEmpty()) {
+        if (permanentHttpFailure(status)) {
+            m_failed.insert(key);
+            if (m_disk)
+                m_disk->remove(reply->url());
+        }
+        finish(key, nullptr);
+    } else if (m_jobs.contains(key)) {
+        m_jobs[key].stage = Stage::Decoding;
+        decodeLater(key, body, contentType);
+    }
+    pumpQueue();
+}
+
+void ImageLoader::decodeLater(const QString &key, const QByteArray &bytes, const QByteArray &contentType)
+{
+    const QUrl url = m_jobs.value(key).url;
+    const ImageDecoder::Limits limits = m_options.limits;
+    // Decoding a poster takes milliseconds; off the GUI thread, a screenful of them does
+    // not stall scrolling. The result comes back as a queued call on this object, which
+    // waits for its decoders before it goes.
+    m_decoders.start([this, key, bytes, contentType, url, limits] {
+        ImageHandle image = ImageDecoder::decode(bytes, contentType, url, limits);
+        QMetaObject::invokeMethod(
+            this,
+            [this, key, url, image] {
+                if (!image) {
+                    m_failed.insert(key);
+                    if (m_disk)
+                        m_disk->remove(url);
+                }
+                finish(key, image);
+            },
+            Qt::QueuedConnection);
+    });
+}
+
+void ImageLoader::finish(const QString &key, const ImageHandle &image)
+{
+    auto found = m_jobs.find(key);
+    if (found == m_jobs.end())
+        return;
+    const Job job = std::move(*found);
+    m_jobs.erase(found);
+    if (image)
+        m_memory.insert(key, new ImageHandle(image), qMax<qsizetype>(1, image->bytes));
+    else
+        ++m_stats.failures;
+    for (const Waiter &waiter : job.waiters)
+        m_tickets.remove(waiter.ticket);
+    for (const Waiter &waiter : job.waiters) {
+        if (waiter.context)
+            waiter.done(image);
+    }
+}
+
+void ImageLoader::clear()
+{
+    m_memory.clear();
+}
+
+void ImageLoader::clearDiskCache()
+{
+    if (m_disk)
+        m_disk->clear();
+    m_failed.clear();
+}

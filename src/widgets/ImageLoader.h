@@ -1,0 +1,138 @@
+#pragma once
+
+#include "app/ImageMemory.h"
+#include "widgets/ImageDecoder.h"
+
+#include <QCache>
+#include <QHash>
+#include <QList>
+#include <QObject>
+#include <QPointer>
+#include <QSet>
+#include <QString>
+#include <QThreadPool>
+#include <QUrl>
+#include <functional>
+#include <optional>
+
+class QNetworkAccessManager;
+class QNetworkDiskCache;
+class QNetworkReply;
+
+// Loads remote images by address through two caches keyed by the address: decoded
+// images in memory (bounded by their decoded bytes) and downloaded bytes on disk (under
+// the standard cache location). A few downloads run at once; the rest wait in line and
+// leave it when nobody waits for them any more. Each caller is told only about the
+// image it asked for.
+//
+// Image requests are plain downloads: they carry none of the service's headers (the
+// sign-in token must not travel to image hosts, which may be any host a reply names),
+// and TLS is validated as for every request.
+class ImageLoader : public QObject, public ImageMemory
+{
+    Q_OBJECT
+public:
+    struct Options
+    {
+        QString diskCacheDir;                      // empty: no disk cache
+        qint64 diskCacheBytes = 256LL * 1024 * 1024;
+        // About a hundred 512-wide posters: several screens of a feed, well under the
+        // 300 MB at which the app purges image memory.
+        qint64 memoryCacheBytes = 160LL * 1024 * 1024;
+        // Four at once: enough to fill a row quickly, not enough to stall the host or
+        // the decoders.
+        int maxDownloads = 4;
+        qint64 maxBodyBytes = 32LL * 1024 * 1024; // a bigger answer is not a poster
+        int transferTimeoutMs = 30000;
+        int decodeThreads = 2;
+        ImageDecoder::Limits limits;
+    };
+
+    using Callback = std::function<void(const ImageHandle &image)>; // null: no image
+    using Ticket = quint64;
+
+    struct Stats
+    {
+        int memoryHits = 0;
+        int diskHits = 0;
+        int downloads = 0; // requests sent to the network
+        int failures = 0;
+        int peakDownloads = 0;
+    };
+
+    // Disk cache under QStandardPaths::CacheLocation + "/images".
+    static Options defaultOptions();
+    // The app's loader; made on first use, registered as the app's image memory.
+    static ImageLoader &shared();
+
+    explicit ImageLoader(const Options &options, QObject *parent = nullptr);
+    ~ImageLoader() override;
+
+    // Only http and https addresses are fetched; anything else (file:, data:, ...) is not
+    // an image of the service.
+    static bool isLoadable(const QUrl &url);
+
+    // The decoded image from memory, or null. Never touches disk or network.
+    ImageHandle cached(const QUrl &url);
+    // Asks for an image. done runs later (never inside this call) with the image or
+    // null, unless context is gone first or the ticket was cancelled. An address that is
+    // not loadable, or that failed for good before, gets null without a request.
+    Ticket load(const QUrl &url, QObject *context, Callback done);
+    void cancel(Ticket ticket);
+
+    // Empties the memory cache (the disk cache stays).
+    void clear() override;
+    void clearDiskCache();
+
+    qint64 memoryBytes() const { return m_memory.totalCost(); }
+    int memoryCount() const { return int(m_memory.count()); }
+    qint64 memoryLimit() const { return m_memory.maxCost(); }
+    void setMemoryLimit(qint64 bytes) { m_memory.setMaxCost(bytes); }
+    bool inMemory(const QUrl &url) const;
+    int downloadsInFlight() const { return m_inFlight; }
+    int queuedDownloads() const { return int(m_queue.size()); }
+    const Stats &stats() const { return m_stats; }
+    void resetStats() { m_stats = {}; }
+    QNetworkAccessManager &network() { return *m_network; }
+
+private:
+    struct Waiter
+    {
+        Ticket ticket = 0;
+        QPointer<QObject> context;
+        Callback done;
+    };
+    enum class Stage { Queued, Downloading, Decoding };
+    struct Job
+    {
+        QUrl url;
+        Stage stage = Stage::Queued;
+        QList<Waiter> waiters;
+        QPointer<QNetworkReply> reply;
+    };
+
+    static QString keyOf(const QUrl &url);
+    std::optional<QByteArray> readDisk(const QUrl &url, QByteArray *contentType);
+    void pumpQueue();
+    void startDownload(const QString &key);
+    void onReplyFinished(const QString &key, QNetworkReply *reply);
+    void decodeLater(const QString &key, const QByteArray &bytes, const QByteArray &contentType);
+    void finish(const QString &key, const ImageHandle &image);
+    void deliverLater(QObject *context, Ticket ticket, Callback done, ImageHandle image);
+
+    Options m_options;
+    QNetworkAccessManager *m_network = nullptr;
+    QNetworkDiskCache *m_disk = nullptr;
+    QCache<QString, ImageHandle> m_memory;
+    QHash<QString, Job> m_jobs;
+    QList<QString> m_queue;
+    QHash<Ticket, QString> m_tickets;
+    // Addresses whose host answered with an error or with bytes that are no image: not
+    // asked again while the app runs (a feed full of one broken badge would otherwise
+    // fetch it on every scroll).
+    QSet<QString> m_failed;
+    Ticket m_nextTicket = 1;
+    int m_inFlight = 0;
+    Stats m_stats;
+    QThreadPool m_decoders;
+};

@@ -1,0 +1,94 @@
+#pragma once
+
+#include "widgets/ContentMode.h"
+#include "widgets/ImageLoader.h"
+
+#include <QPainterPath>
+#include <QPixmap>
+#include <QSizeF>
+#include <QString>
+#include <QTimer>
+#include <QUrl>
+#include <QVariantAnimation>
+#include <QWidget>
+#include <functional>
+
+// A remote image in a fixed frame. It holds pixels only while it is on screen: coming
+// into sight (inside a scroll area too) it takes the image from the loader's memory or
+// asks for it, and fades it in over 0.5 s; leaving it drops the image and asks for the
+// image-memory purge. An address without "http", or one that is not an http(s) URL,
+// shows nothing and asks for nothing.
+class MyImageView : public QWidget
+{
+    Q_OBJECT
+public:
+    MyImageView(const QString &url, const QSizeF &size, ContentMode mode, bool show = true,
+                QWidget *parent = nullptr);
+    ~MyImageView() override;
+
+    static constexpr int kFadeMs = 500;
+
+    const QString &url() const { return m_url; }
+    QSizeF frameSize() const { return m_size; }
+    ContentMode mode() const { return m_mode; }
+    bool show() const { return m_show; }
+    void setShow(bool show);
+
+    bool isOnScreen() const { return m_onScreen; }
+    bool hasImage() const { return bool(m_image); }
+    bool isWaiting() const { return m_ticket != 0; }
+    qreal opacity() const { return m_opacity; }
+    const QVariantAnimation &fade() const { return m_fade; }
+    QSize imageSize() const { return m_image ? m_image->size() : QSize(); }
+    // Where the image is drawn in the widget (before clipping); empty without an image.
+    QRectF imageRect() const;
+
+    // Whether an address is one this view fetches.
+    static bool wantsRequest(const QString &url);
+
+    // Limits the drawing to path (widget coordinates), antialiased: rounded posters, and
+    // badges that sit in a rounded corner.
+    void setClipPath(const QPainterPath &path);
+
+    // What leaving the screen asks for; Consts::clearImageMemory unless replaced (tests).
+    using DisappearHook = std::function<void()>;
+    static void setDisappearHook(DisappearHook hook);
+
+    QSize sizeHint() const override;
+
+signals:
+    void appeared();
+    void disappeared();
+    void imageShown();
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+
+private:
+    void onScreenChanged(bool onScreen);
+    void request();
+    void setImage(const ImageHandle &image);
+    void dropImage();
+    void advanceFrame();
+    // Where the image lands in the widget and which part of it is drawn.
+    void placement(QRectF *target, QRectF *source) const;
+    const QPixmap &scaledPixmap(const QRectF &target, const QRectF &source);
+
+    QString m_url;
+    QUrl m_address;
+    bool m_loadable = false;
+    QSizeF m_size;
+    ContentMode m_mode;
+    bool m_show;
+    bool m_onScreen = false;
+    ImageHandle m_image;
+    ImageLoader::Ticket m_ticket = 0;
+    QPixmap m_scaled;
+    QSize m_scaledFor;
+    int m_frame = 0;
+    QTimer m_frameTimer;
+    QVariantAnimation m_fade;
+    qreal m_opacity = 0;
+    QPainterPath m_clip;
+};

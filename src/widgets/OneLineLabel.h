@@ -1,0 +1,40 @@
+#pragma once
+
+#include <QColor>
+#include <QString>
+#include <QWidget>
+
+// Text on one line, cut with an ellipsis when it does not fit, never wrapped. Server text
+// is drawn as plain text. Alignment follows the reading direction (leading/trailing).
+class OneLineLabel : public QWidget
+{
+    Q_OBJECT
+public:
+    OneLineLabel(const QString &text, const QFont &font, const QColor &color, Qt::Alignment alignment,
+                 qreal padding = 0, QWidget *parent = nullptr);
+
+    void setText(const QString &text);
+    const QString &text() const { return m_text; }
+    Qt::Alignment alignment() const { return m_alignment; }
+    qreal padding() const { return m_padding; }
+    // The text as drawn at the current width (elided when too long).
+    QString shownText() const;
+    // Where the drawn text lies, in widget coordinates.
+    QRectF textRect() const;
+
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
+
+    // Draws one line of text into rect the same way (for views that paint their own).
+    static void drawLine(QPainter &painter, const QRectF &rect, const QString &text, Qt::Alignment alignment,
+                         Qt::LayoutDirection direction);
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+
+private:
+    QString m_text;
+    QColor m_color;
+    Qt::Alignment m_alignment;
+    qreal m_padding;
+};

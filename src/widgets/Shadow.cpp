@@ -1,0 +1,89 @@
+#include "widgets/Shadow.h"
+
+#include <QImage>
+#include <QPainter>
+#include <QPixmapCache>
+#include <QtMath>
+#include <vector>
+
+namespace {
+
+// One box pass along rows (or columns) of an 8-bit alpha image.
+void boxPass(QImage &image, int radius, bool horizontal)
+{
+    const int w = image.width();
+    const int h = image.height();
+    const int lines = horizontal ? h : w;
+    const int length = horizontal ? w : h;
+    const int window = 2 * radius + 1;
+    std::vector<int> line(size_t(length), 0);
+    for (int l = 0; l < lines; ++l) {
+        auto at = [&](int i) -> uchar & {
+            return horizontal ? image.scanLine(l)[i] : image.scanLine(i)[l];
+        };
+        for (int i = 0; i < length; ++i)
+            line[size_t(i)] = at(i);
+        int sum = 0;
+        for (int i = -radius; i <= radius; ++i)
+            sum += (i >= 0 && i < length) ? line[size_t(i)] : 0;
+        for (int i = 0; i < length; ++i) {
+            at(i) = uchar(sum / window);
+            const int out = i - radius;
+            const int in = i + radius + 1;
+            sum -= (out >= 0) ? line[size_t(out)] : 0;
+            sum += (in < length) ? line[size_t(in)] : 0;
+        }
+    }
+}
+
+} // namespace
+
+namespace Shadow {
+
+int margin(qreal blurRadius)
+{
+    return qCeil(blurRadius * 2);
+}
+
+QPixmap roundedRect(const QSizeF &size, qreal cornerRadius, qreal blurRadius, const QColor &color)
+{
+    const QString key = QStringLiteral("tovrin-shadow:%1x%2:%3:%4:%5")
+                            .arg(size.width())
+                            .arg(size.height())
+                            .arg(cornerRadius)
+                            .arg(blurRadius)
+                            .arg(color.rgba(), 0, 16);
+    QPixmap cached;
+    if (QPixmapCache::find(key, &cached))
+        return cached;
+
+    const int m = margin(blurRadius);
+    QImage alpha(qCeil(size.width()) + 2 * m, qCeil(size.height()) + 2 * m, QImage::Format_Alpha8);
+    alpha.fill(0);
+    {
+        QPainter p(&alpha);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setPen(Qt::NoPen);
+        p.setBrush(Qt::black);
+        p.drawRoundedRect(QRectF(QPointF(m, m), size), cornerRadius, cornerRadius);
+    }
+    // Three box passes approach a Gaussian of the same radius.
+    const int box = qMax(1, qRound(blurRadius / 2));
+    for (int pass = 0; pass < 3; ++pass) {
+        boxPass(alpha, box, true);
+        boxPass(alpha, box, false);
+    }
+    QImage tinted(alpha.size(), QImage::Format_ARGB32_Premultiplied);
+    tinted.fill(Qt::transparent);
+    {
+        QPainter p(&tinted);
+        p.drawImage(0, 0, alpha);
+        p.setCompositionMode(QPainter::CompositionMode_SourceIn);
+        p.fillRect(tinted.rect(), color);
+    }
+    QPixmap out = QPixmap::fromImage(tinted);
+    QPixmapCache::insert(key, out);
+    return out;
+}
+
+} // namespace Shadow
