@@ -208,7 +208,7 @@ QList<DemoTitle> build()
     int id = 1001;
     int i = 0;
     for (const BaseTitle &base : kBase) {
-        const int year = 2024 - (i * 7) % 21; // 2004 to 2024
+        const int year = 2024 - (i * 8) % 21; // 2004 to 2024
         out.append(make(id++, i, QString::fromUtf8(base.name), base.kind, year));
         ++i;
     }

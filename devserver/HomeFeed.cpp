@@ -24,7 +24,7 @@ const QList<RowPlan> kFirstPage = {{1, 5}, {12, 9}, {4, 21}, {11, 0}, {7, 4}, {2
 const QList<RowPlan> kLaterPages[] = {
     {{4, 20}, {12, 12}, {2, 2}, {20, 4}, {20, 8}},
     {{12, 14}, {4, 23}, {11, 0}, {7, 4}, {20, 4}},
-    {{4, 22}, {12, 8}, {2, 4}, {20, 8}},
+    {{4, 21}, {12, 8}, {2, 4}, {20, 8}},
     {{12, 9}, {4, 24}, {1, 3}, {20, 4}},
 };
 // Extra rows on the third page of the first category: a studio row and a layout the

@@ -1,0 +1,660 @@
+// The demo catalogue of the fake service, fetched over loopback the way the client fetches
+// it and decoded with the client's own records, so the catalogue cannot drift from them.
+#include "Catalogue.h"
+#include "DemoTitles.h"
+#include "HomeFeed.h"
+#include "app/Consts.h"
+#include "app/StringExt.h"
+#include "models/HomeModels.h"
+#include "models/UserModels.h"
+#include "net/Http.h"
+#include "net/JsonText.h"
+#include "net/ToModel.h"
+#include "support/TestSupport.h"
+
+#include <QImage>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QMap>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QSet>
+#include <QSvgRenderer>
+#include <QTest>
+
+namespace {
+
+Http::Reply get(const QString &path)
+{
+    bool done = false;
+    Http::Reply reply;
+    QObject context;
+    Http::get(path, &context, [&](const Http::Reply &r) {
+        reply = r;
+        done = true;
+    });
+    if (!QTest::qWaitFor([&done] { return done; }, 15000))
+        qWarning("no answer for %s", qPrintable(path));
+    return reply;
+}
+
+struct Raw
+{
+    int status = 0;
+    QByteArray body;
+    QByteArray contentType;
+    QByteArray cacheControl;
+    QByteArray etag;
+};
+
+// A plain fetch of a full address, as the image loader makes it.
+Raw fetchRaw(const QString &url, const QList<QPair<QByteArray, QByteArray>> &headers = {})
+{
+    static QNetworkAccessManager manager;
+    QNetworkRequest request{QUrl(url)};
+    for (const auto &[name, value] : headers)
+        request.setRawHeader(name, value);
+    QNetworkReply *reply = manager.get(request);
+    if (!QTest::qWaitFor([reply] { return reply->isFinished(); }, 15000))
+        qWarning("no answer for %s", qPrintable(url));
+    Raw raw;
+    raw.status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+    raw.body = reply->readAll();
+    raw.contentType = reply->rawHeader("Content-Type");
+    raw.cacheControl = reply->rawHeader("Cache-Control");
+    raw.etag = reply->rawHeader("ETag");
+    reply->deleteLater();
+    return raw;
+}
+
+QJsonObject rawEnvelope(const QString &url)
+{
+    return QJsonDocument::fromJson(fetchRaw(url).body).object();
+}
+
+// One page of a category's feed, requested as the tab feed builds its address.
+struct FeedPage
+{
+    bool ok = false;
+    qint64 currentPage = 0;
+    QList<HomeItem> rows;
+    QJsonArray raw;
+};
+
+FeedPage feedPage(qint64 categoryId, int page, qint64 lastId)
+{
+    QString path = QStringLiteral("/tvapi/Index/getTabData?id=%1&page=%2").arg(categoryId).arg(page);
+    if (lastId >= 1)
+        path = appendParams(QStringLiteral("last_id=%1").arg(lastId), path);
+    FeedPage out;
+    const Http::Reply reply = get(path);
+    if (!reply || reply->value(QStringLiteral("code")).toInt() != 1)
+        return out;
+    const QJsonObject data = reply->value(QStringLiteral("data")).toObject();
+    out.raw = data.value(QStringLiteral("data")).toArray();
+    out.currentPage = data.value(QStringLiteral("current_page")).toInteger(-1);
+    const auto rows = toModelList<HomeItem>(anyArrayToJsonText(out.raw));
+    if (!rows)
+        return out;
+    out.rows = *rows;
+    out.ok = true;
+    return out;
+}
+
+// The id the next request carries as "last_id": that of the page's last ui_type 20 row.
+qint64 lastFeedRowId(const QList<HomeItem> &rows)
+{
+    qint64 id = 0;
+    for (const HomeItem &row : rows) {
+        if (row.uiType == 20)
+            id = row.id;
+    }
+    return id;
+}
+
+QStringList imagePathsOf(const QList<HomeItem> &rows)
+{
+    QStringList out;
+    for (const HomeItem &row : rows) {
+        if (!row.src.isEmpty())
+            out.append(row.src);
+        for (const ChildItem &tile : row.data.value_or(QList<ChildItem>{})) {
+            if (tile.src1)
+                out.append(*tile.src1);
+            if (tile.icon)
+                out.append(*tile.icon);
+            if (tile.labels && !tile.labels->isEmpty())
+                out.append(Consts::getLabel(*tile.labels));
+        }
+    }
+    return out;
+}
+
+} // namespace
+
+class TestDevServer : public QObject
+{
+    Q_OBJECT
+    std::unique_ptr<DevServer> m_server;
+
+private slots:
+    void init()
+    {
+        TestSupport::resetAppState();
+        m_server = TestSupport::startFakeService();
+    }
+    void cleanup() { m_server.reset(); }
+
+    // The configuration's label table points at badges the service serves.
+    void configLabelsAreServedBadges()
+    {
+        const Http::Reply reply = get(QStringLiteral("/tvapi/Index/getAppConfig"));
+        QVERIFY(reply.has_value());
+        const QJsonObject labels = reply->value("data").toObject().value("config").toObject().value("LABELS").toObject();
+        QVERIFY(labels.size() >= 4);
+        for (auto it = labels.begin(); it != labels.end(); ++it) {
+            for (const char *key : {"src", "src_zh"}) {
+                const QString path = it.value().toObject().value(QLatin1String(key)).toString();
+                QVERIFY2(path.startsWith(QStringLiteral("/cdn/")), qPrintable(path));
+                const Raw raw = fetchRaw(Consts::fullUrl(path));
+                QCOMPARE(raw.status, 200);
+                QCOMPARE(raw.contentType, QByteArray("image/svg+xml"));
+                QVERIFY2(QSvgRenderer(raw.body).isValid(), qPrintable(path));
+            }
+        }
+    }
+
+    void userRefresh_data()
+    {
+        QTest::addColumn<QString>("token");
+        QTest::addColumn<bool>("known");
+        QTest::addColumn<bool>("member");
+        QTest::newRow("member") << Catalogue::kMemberToken << true << true;
+        QTest::newRow("not a member") << Catalogue::kGuestToken << true << false;
+        QTest::newRow("stale token") << QStringLiteral("no-such-token") << false << false;
+        QTest::newRow("signed out") << QString() << false << false;
+    }
+    void userRefresh()
+    {
+        QFETCH(QString, token);
+        QFETCH(bool, known);
+        QFETCH(bool, member);
+        Consts::token = token;
+        const Http::Reply reply = get(QStringLiteral("/tvapi/UserController/refreshInfo"));
+        if (!known) {
+            // HTTP 200 with code 401: the client signs out and gets nothing.
+            QVERIFY(!reply.has_value());
+            QVERIFY(Consts::token.isEmpty());
+            const auto raw = rawEnvelope(m_server->baseUrl() + QStringLiteral("/tvapi/UserController/refreshInfo"));
+            QCOMPARE(raw.value("code").toInt(), 401);
+            return;
+        }
+        QVERIFY(reply.has_value());
+        QCOMPARE(reply->value("code").toInt(), 1);
+        const auto user = toModel<UserData>(dictToJsonText(reply->value("data").toObject()));
+        QVERIFY(user.has_value());
+        QCOMPARE(user->token, token);
+        QCOMPARE(user->isVip, member);
+        QCOMPARE(user->vipDay.value_or(0) > 0, member);
+        QVERIFY(!user->name.isEmpty());
+        const Raw avatar = fetchRaw(Consts::fullUrl(user->avatar));
+        QCOMPARE(avatar.status, 200);
+        QVERIFY(!QImage::fromData(avatar.body).isNull());
+    }
+
+    void categories()
+    {
+        const Http::Reply reply = get(QStringLiteral("/tvapi/Index/getCats"));
+        QVERIFY(reply.has_value());
+        QCOMPARE(reply->value("code").toInt(), 1);
+        const QJsonArray raw = reply->value("data").toObject().value("cats").toArray();
+        const auto cats = toModelList<TabItem>(anyArrayToJsonText(raw));
+        QVERIFY(cats.has_value());
+        QVERIFY(cats->size() >= 5);
+        int painted = 0;
+        int withImage = 0;
+        QSet<qint64> ids;
+        for (const TabItem &cat : *cats) {
+            QVERIFY(cat.id >= 1);
+            ids.insert(cat.id);
+            const QJsonObject bg = jsonTextToDict(cat.bg);
+            if (bg.value("type").toString() == QLatin1String("color") && !bg.value("color").toArray().isEmpty())
+                ++painted;
+            if (!cat.img.isEmpty()) {
+                // The bar asks the API host for it: base, "/" and the path as it stands.
+                const Raw image = fetchRaw(m_server->baseUrl() + QLatin1Char('/') + cat.img);
+                QCOMPARE(image.status, 200);
+                QVERIFY(!QImage::fromData(image.body).isNull());
+                ++withImage;
+            }
+        }
+        QCOMPARE(ids.size(), cats->size());
+        QVERIFY(painted >= 5);
+        QVERIFY(withImage >= 1);
+    }
+
+    // Every category pages the way the tab feed reads it, ending with an empty page.
+    void feedPagesOfEveryCategory_data()
+    {
+        QTest::addColumn<qint64>("id");
+        QTest::addColumn<int>("pages");
+        for (const HomeFeed::Category &c : HomeFeed::categories())
+            QTest::newRow(qPrintable(QStringLiteral("category %1").arg(c.id))) << qint64(c.id) << c.pages;
+    }
+    void feedPagesOfEveryCategory()
+    {
+        QFETCH(qint64, id);
+        QFETCH(int, pages);
+        QVERIFY(pages >= 2);
+        qint64 lastId = 0;
+        QSet<qint64> rowIds;
+        for (int page = 1; page <= pages + 1; ++page) {
+            const FeedPage p = feedPage(id, page, lastId);
+            QVERIFY2(p.ok, qPrintable(QStringLiteral("page %1").arg(page)));
+            QCOMPARE(p.currentPage, page);
+            if (page == pages + 1) {
+                QVERIFY(p.rows.isEmpty());
+                break;
+            }
+            QVERIFY(!p.rows.isEmpty());
+            for (const HomeItem &row : p.rows) {
+                QVERIFY2(!rowIds.contains(row.id), "row ids repeat across pages");
+                rowIds.insert(row.id);
+            }
+            if (const qint64 next = lastFeedRowId(p.rows); next >= 1)
+                lastId = next;
+        }
+    }
+
+    // The first category shows every layout of the home screen at realistic sizes.
+    void everyRowLayoutAppears()
+    {
+        QMap<qint64, QList<int>> tileCounts;
+        for (int page = 1; page <= 5; ++page) {
+            const FeedPage p = feedPage(1, page, 0);
+            QVERIFY(p.ok);
+            for (const HomeItem &row : p.rows)
+                tileCounts[row.uiType].append(int(row.data.value_or(QList<ChildItem>{}).size()));
+        }
+        for (qint64 type : {1, 2, 4, 7, 11, 12, 13, 14, 20})
+            QVERIFY2(tileCounts.contains(type), qPrintable(QStringLiteral("no row of ui_type %1").arg(type)));
+        const QSet<qint64> known{1, 2, 4, 7, 11, 12, 13, 14, 20};
+        bool unknown = false;
+        for (auto it = tileCounts.cbegin(); it != tileCounts.cend(); ++it)
+            unknown = unknown || !known.contains(it.key());
+        QVERIFY2(unknown, "no row of a layout the client does not know");
+
+        // Type 4 rows on both sides of the fold (21 tiles) and type 12 on both sides of 9.
+        const QList<int> fours = tileCounts.value(4);
+        QVERIFY(std::all_of(fours.begin(), fours.end(), [](int n) { return n >= 20 && n <= 24; }));
+        QVERIFY(fours.contains(20) && fours.contains(21) && fours.contains(23) && fours.contains(24));
+        const QList<int> twelves = tileCounts.value(12);
+        QVERIFY(std::all_of(twelves.begin(), twelves.end(), [](int n) { return n >= 8 && n <= 15; }));
+        QVERIFY(twelves.contains(8) && twelves.contains(9) && twelves.contains(15));
+        QCOMPARE(tileCounts.value(11), QList<int>({0, 0}));
+    }
+
+    // A tile opens its title by "mid" or, without one, by the "id" in "params".
+    void tilesNameTheirTitles()
+    {
+        const FeedPage p = feedPage(1, 1, 0);
+        QVERIFY(p.ok);
+        int viaParams = 0;
+        for (const HomeItem &row : p.rows) {
+            if (row.uiType == 13 || row.uiType == 14)
+                continue;
+            for (const ChildItem &tile : row.data.value_or(QList<ChildItem>{})) {
+                const qint64 title = row.uiType == 1 ? tile.id
+                                     : tile.mid      ? *tile.mid
+                                                     : getIntParam(tile.params.value_or(QString()), "id");
+                if (!tile.mid)
+                    ++viaParams;
+                const DemoTitle *t = DemoTitles::byId(int(title));
+                QVERIFY2(t, qPrintable(QStringLiteral("tile %1 names no title").arg(tile.name)));
+                QCOMPARE(tile.name, t->name);
+            }
+        }
+        QVERIFY(viaParams > 0);
+    }
+
+    // "last_id" continues the endless rows: they follow on from the id the client sent.
+    void lastIdIsHonoured()
+    {
+        const FeedPage first = feedPage(1, 1, 0);
+        QVERIFY(first.ok);
+        const qint64 last = lastFeedRowId(first.rows);
+        QVERIFY(last >= 1);
+        const FeedPage withLast = feedPage(1, 2, last);
+        const FeedPage without = feedPage(1, 2, 0);
+        QVERIFY(withLast.ok && without.ok);
+        QList<qint64> ids;
+        QList<qint64> otherIds;
+        for (const HomeItem &row : withLast.rows) {
+            if (row.uiType == 20)
+                ids.append(row.id);
+        }
+        for (const HomeItem &row : without.rows) {
+            if (row.uiType == 20)
+                otherIds.append(row.id);
+        }
+        QCOMPARE(ids, QList<qint64>({last + 1, last + 2}));
+        QVERIFY(ids != otherIds);
+        QCOMPARE(m_server->requestsTo("/tvapi/Index/getTabData").at(1).query.queryItemValue("last_id"),
+                 QString::number(last));
+    }
+
+    void feedEdges_data()
+    {
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<int>("code");
+        QTest::addColumn<int>("rows");
+        QTest::newRow("unknown category") << "/tvapi/Index/getTabData?id=99&page=1" << 1 << 0;
+        QTest::newRow("the all tab's id") << "/tvapi/Index/getTabData?id=-1&page=1" << 1 << 0;
+        QTest::newRow("far past the end") << "/tvapi/Index/getTabData?id=1&page=40" << 1 << 0;
+        QTest::newRow("no page") << "/tvapi/Index/getTabData?id=1" << 0 << -1;
+        QTest::newRow("page not a number") << "/tvapi/Index/getTabData?id=1&page=x" << 0 << -1;
+    }
+    void feedEdges()
+    {
+        QFETCH(QString, path);
+        QFETCH(int, code);
+        QFETCH(int, rows);
+        const Http::Reply reply = get(path);
+        QVERIFY(reply.has_value());
+        QCOMPARE(reply->value("code").toInt(), code);
+        if (rows >= 0)
+            QCOMPARE(reply->value("data").toObject().value("data").toArray().size(), rows);
+    }
+
+    // Plain, mixed and all-enciphered replies carry the same data once deciphered.
+    void cipherModes_data()
+    {
+        QTest::addColumn<int>("mode");
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<int>("isJiami");
+        const int mixed = int(DevServer::Cipher::Mixed);
+        const int plain = int(DevServer::Cipher::Plain);
+        const int all = int(DevServer::Cipher::All);
+        QTest::newRow("mixed, first page") << mixed << "/tvapi/Index/getTabData?id=1&page=1" << 0;
+        QTest::newRow("mixed, second page") << mixed << "/tvapi/Index/getTabData?id=1&page=2" << 1;
+        QTest::newRow("mixed, categories") << mixed << "/tvapi/Index/getCats" << 0;
+        QTest::newRow("mixed, configuration") << mixed << "/tvapi/Index/getAppConfig" << 0;
+        QTest::newRow("plain, second page") << plain << "/tvapi/Index/getTabData?id=1&page=2" << 0;
+        QTest::newRow("all, first page") << all << "/tvapi/Index/getTabData?id=1&page=1" << 1;
+        QTest::newRow("all, categories") << all << "/tvapi/Index/getCats" << 1;
+    }
+    void cipherModes()
+    {
+        QFETCH(int, mode);
+        QFETCH(QString, path);
+        QFETCH(int, isJiami);
+        m_server->setCipher(DevServer::Cipher::Plain);
+        const Http::Reply plain = get(path);
+        m_server->setCipher(DevServer::Cipher(mode));
+        QCOMPARE(rawEnvelope(m_server->baseUrl() + path).value("isJiami").toInt(), isJiami);
+        const Http::Reply reply = get(path);
+        QVERIFY(plain.has_value() && reply.has_value());
+        QCOMPARE(reply->value("data"), plain->value("data"));
+    }
+
+    void cipherSwitchKeepsOldMeaning()
+    {
+        QCOMPARE(m_server->cipher(), DevServer::Cipher::Mixed);
+        QVERIFY(!m_server->encipherAll());
+        m_server->setEncipherAll(true);
+        QCOMPARE(m_server->cipher(), DevServer::Cipher::All);
+        m_server->setEncipherAll(false);
+        QCOMPARE(m_server->cipher(), DevServer::Cipher::Plain);
+        // Without a usable key mixed replies stay plain rather than undecipherable.
+        m_server->setCipher(DevServer::Cipher::Mixed);
+        m_server->setReplyKey(QStringLiteral("short"));
+        const auto raw = rawEnvelope(m_server->baseUrl() + "/tvapi/Index/getTabData?id=1&page=2");
+        QCOMPARE(raw.value("isJiami").toInt(), 0);
+    }
+
+    // A test's script wins over the catalogue, prefix routes included, until cleared.
+    void scriptsOverrideTheCatalogue()
+    {
+        m_server->script("/tvapi/Index/getCats", DevServer::Answer{503, "down", "text/plain", 0});
+        m_server->script("/movie/v/1001.jpg", m_server->ok(QJsonObject{{"scripted", true}}));
+        QVERIFY(!get("/tvapi/Index/getCats").has_value());
+        QCOMPARE(fetchRaw(m_server->baseUrl() + "/movie/v/1001.jpg?w=128").body,
+                 m_server->envelope(1, QJsonObject{{"scripted", true}}));
+        m_server->clearScripts();
+        QVERIFY(get("/tvapi/Index/getCats").has_value());
+        QCOMPARE(fetchRaw(m_server->baseUrl() + "/movie/v/1001.jpg?w=128").contentType, QByteArray("image/jpeg"));
+        QCOMPARE(m_server->requestsTo("/tvapi/Index/getCats").size(), 2);
+    }
+
+    void images_data()
+    {
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<QByteArray>("type");
+        QTest::addColumn<QSize>("size");
+        QTest::newRow("poster") << "/movie/v/1001.jpg?w=512" << QByteArray("image/jpeg") << QSize(512, 768);
+        QTest::newRow("poster, small step") << "/movie/v/1001.jpg?w=128" << QByteArray("image/jpeg") << QSize(128, 192);
+        QTest::newRow("poster by height") << "/movie/v/1002.jpg?h=300" << QByteArray("image/jpeg") << QSize(200, 300);
+        QTest::newRow("still") << "/movie/h/1002.jpg?w=256" << QByteArray("image/jpeg") << QSize(256, 144);
+        QTest::newRow("banner") << "/cdn/banner/1003.jpg?w=1200" << QByteArray("image/jpeg") << QSize(1200, 300);
+        QTest::newRow("too wide is capped") << "/movie/h/1004.jpg?w=90000" << QByteArray("image/jpeg")
+                                            << QSize(2048, 1152);
+        QTest::newRow("studio") << "/cdn/studio/201.png?w=256" << QByteArray("image/png") << QSize(256, 256);
+        QTest::newRow("avatar") << "/cdn/avatar/880012.png" << QByteArray("image/png") << QSize(128, 128);
+        QTest::newRow("tab") << "/cdn/tabs/7.png" << QByteArray("image/png") << QSize(160, 64);
+        QTest::newRow("line") << "/cdn/line/2.png" << QByteArray("image/png") << QSize(1920, 70);
+        QTest::newRow("badge") << "/cdn/labels/hot_ug.svg" << QByteArray("image/svg+xml") << QSize(96, 96);
+        QTest::newRow("no such title") << "/movie/v/99.jpg?w=256" << QByteArray() << QSize();
+        QTest::newRow("no such badge") << "/cdn/labels/gold_ug.svg" << QByteArray() << QSize();
+        QTest::newRow("a category without an image") << "/cdn/tabs/1.png" << QByteArray() << QSize();
+        QTest::newRow("no such studio") << "/cdn/studio/9.png" << QByteArray() << QSize();
+        QTest::newRow("wrong kind of file") << "/movie/v/1001.png" << QByteArray() << QSize();
+    }
+    void images()
+    {
+        QFETCH(QString, path);
+        QFETCH(QByteArray, type);
+        QFETCH(QSize, size);
+        const Raw raw = fetchRaw(Consts::fullUrl(path));
+        if (type.isEmpty()) {
+            QCOMPARE(raw.status, 404);
+            return;
+        }
+        QCOMPARE(raw.status, 200);
+        QCOMPARE(raw.contentType, type);
+        QVERIFY(raw.cacheControl.contains("max-age="));
+        QVERIFY(!raw.etag.isEmpty());
+        if (type == "image/svg+xml") {
+            QSvgRenderer svg(raw.body);
+            QVERIFY(svg.isValid());
+            QCOMPARE(svg.defaultSize(), size);
+            return;
+        }
+        const QImage image = QImage::fromData(raw.body);
+        QCOMPARE(image.size(), size);
+    }
+
+    // Titles look different; the same address gives the same bytes and revalidates.
+    void postersTellTitlesApart()
+    {
+        const QString a = Consts::fullUrl("/movie/v/1001.jpg?w=256");
+        const Raw first = fetchRaw(a);
+        const Raw again = fetchRaw(a);
+        const Raw other = fetchRaw(Consts::fullUrl("/movie/v/1002.jpg?w=256"));
+        QCOMPARE(again.body, first.body);
+        QCOMPARE(again.etag, first.etag);
+        QVERIFY(other.etag != first.etag);
+        const QImage ia = QImage::fromData(first.body);
+        const QImage ib = QImage::fromData(other.body);
+        const QColor ca = ia.pixelColor(10, ia.height() / 2);
+        const QColor cb = ib.pixelColor(10, ib.height() / 2);
+        QVERIFY(qAbs(ca.hue() - cb.hue()) > 20);
+
+        const Raw revalidated = fetchRaw(a, {{"If-None-Match", first.etag}});
+        QCOMPARE(revalidated.status, 304);
+        QVERIFY(revalidated.body.isEmpty());
+    }
+
+    // Every image path the first pages hand out is served.
+    void everyFeedImageIsServed()
+    {
+        // The label table as the start-up gate keeps it.
+        const auto config = get(QStringLiteral("/tvapi/Index/getAppConfig"));
+        QVERIFY(config.has_value());
+        Consts::LABELS = config->value("data").toObject().value("config").toObject().value("LABELS").toObject();
+        QSet<QString> paths;
+        for (const HomeFeed::Category &c : HomeFeed::categories()) {
+            const FeedPage p = feedPage(c.id, 1, 0);
+            QVERIFY(p.ok);
+            for (const QString &path : imagePathsOf(p.rows))
+                paths.insert(path);
+        }
+        QVERIFY(paths.size() > 100);
+        for (const QString &path : std::as_const(paths)) {
+            QVERIFY2(path.startsWith("/movie/") || path.startsWith("/cdn/"), qPrintable(path));
+            const Raw raw = fetchRaw(appendParams(QStringLiteral("w=300.0"), Consts::fullUrl(path)));
+            QVERIFY2(raw.status == 200, qPrintable(path));
+        }
+    }
+
+    void filterOptions()
+    {
+        const Http::Reply reply = get(QStringLiteral("/tvapi/MovieController/getFIlterData"));
+        QVERIFY(reply.has_value());
+        QCOMPARE(reply->value("code").toInt(), 1);
+        const QJsonObject data = reply->value("data").toObject();
+        const QJsonArray cats = data.value("left_cats").toArray();
+        QVERIFY(cats.size() >= 5);
+        int fixing = 0;
+        for (const QJsonValue &v : cats) {
+            const QJsonObject cat = v.toObject();
+            for (const char *key : {"icon", "icon_s", "name", "params"})
+                QVERIFY(cat.value(QLatin1String(key)).isString());
+            QVERIFY(cat.value("params").toString().startsWith("type="));
+            if (cat.value("params").toString().contains("tag_type_"))
+                ++fixing;
+        }
+        QVERIFY(fixing >= 2);
+        const QJsonArray rows = data.value("filter_data").toArray();
+        QVERIFY(rows.size() >= 3);
+        QSet<int> types;
+        for (const QJsonValue &r : rows) {
+            const QJsonArray tags = r.toArray();
+            QVERIFY(tags.size() >= 3);
+            int all = 0;
+            const int type = tags.at(0).toObject().value("type").toInt();
+            types.insert(type);
+            for (const QJsonValue &t : tags) {
+                const QJsonObject tag = t.toObject();
+                QCOMPARE(tag.value("type").toInt(), type);
+                QVERIFY(tag.value("id").isDouble() && tag.value("name").isString());
+                all += tag.value("is_all").toInt();
+            }
+            QCOMPARE(all, 1);
+            QCOMPARE(tags.at(0).toObject().value("is_all").toInt(), 1);
+        }
+        QCOMPARE(types.size(), rows.size());
+        // A row type whose key is a prefix of another's ("tag_type_1" of "tag_type_12").
+        QVERIFY(types.contains(1) && types.contains(12));
+    }
+
+    void filterResults_data()
+    {
+        QTest::addColumn<QString>("params");
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<int>("minYear");
+        QTest::addColumn<int>("maxYear");
+        QTest::newRow("everything") << "type=-1&tag_type_1=-1&tag_type_2=-1&tag_type_3=-1&tag_type_12=-1" << -1 << 0
+                                    << 9999;
+        QTest::newRow("films") << "type=1&tag_type_1=-1&tag_type_2=-1" << 1 << 0 << 9999;
+        QTest::newRow("series of the 2010s") << "type=2&tag_type_3=2010" << 2 << 2010 << 2019;
+        QTest::newRow("older titles") << "type=-1&tag_type_3=2000" << -1 << 0 << 2009;
+        QTest::newRow("one year") << "type=-1&tag_type_3=2024" << -1 << 2024 << 2024;
+    }
+    void filterResults()
+    {
+        QFETCH(QString, params);
+        QFETCH(int, kind);
+        QFETCH(int, minYear);
+        QFETCH(int, maxYear);
+        const int limit = 12;
+        QSet<int> seen;
+        qint64 total = -1;
+        for (int page = 1; page < 100; ++page) {
+            const Http::Reply reply = get(QStringLiteral("/tvapi/MovieController/filterMovie?%1&page=%2&limit=%3")
+                                              .arg(params)
+                                              .arg(page)
+                                              .arg(limit));
+            QVERIFY(reply.has_value());
+            QCOMPARE(reply->value("code").toInt(), 1);
+            const QJsonObject list = reply->value("data").toObject().value("list").toObject();
+            QCOMPARE(list.value("current_page").toInt(), page);
+            QCOMPARE(list.value("per_page").toInt(), limit);
+            total = list.value("total").toInteger();
+            const QJsonArray items = list.value("data").toArray();
+            QVERIFY(items.size() <= limit);
+            if (items.isEmpty())
+                break;
+            for (const QJsonValue &v : items) {
+                const QJsonObject item = v.toObject();
+                const DemoTitle *t = DemoTitles::byId(item.value("id").toInt());
+                QVERIFY(t);
+                QVERIFY2(!seen.contains(t->id), "a title on two pages");
+                seen.insert(t->id);
+                QCOMPARE(item.value("name").toString(), t->name);
+                QVERIFY(kind < 0 || t->kind == kind);
+                QVERIFY(t->year >= minYear && t->year <= maxYear);
+                for (const char *key : {"cur_set", "id", "is_toplam", "type", "max_set"})
+                    QVERIFY2(item.value(QLatin1String(key)).isDouble(), key);
+                for (const char *key : {"score", "labels", "v_pos", "name"})
+                    QVERIFY2(item.value(QLatin1String(key)).isString(), key);
+                const QJsonValue labelImg = item.value("label_img");
+                QVERIFY(labelImg.isUndefined() || labelImg.isNull() || labelImg.isString());
+                QCOMPARE(fetchRaw(appendParams("w=148.0", Consts::fullUrl(item.value("v_pos").toString()))).status,
+                         200);
+            }
+        }
+        QCOMPARE(qint64(seen.size()), total);
+        QVERIFY(total >= 1);
+        if (kind < 0 && minYear == 0 && maxYear == 9999) {
+            QCOMPARE(total, qint64(DemoTitles::all().size()));
+            QVERIFY(total > 3 * 36); // several pages even at the widest grid
+        }
+    }
+
+    void filterBadQuery()
+    {
+        const Http::Reply reply = get(QStringLiteral("/tvapi/MovieController/filterMovie?type=-1&page=x&limit=12"));
+        QVERIFY(reply.has_value());
+        QCOMPARE(reply->value("code").toInt(), 0);
+    }
+
+    // The demo script starts the executable and reads its address from this line.
+    void executablePrintsItsAddress()
+    {
+        QProcess process;
+        process.setProgram(QStringLiteral(TOVRIN_DEVSERVER_EXE));
+        process.setArguments({"--port", "0", "--reply-key", TestSupport::kReplyKey});
+        process.start();
+        QVERIFY(process.waitForStarted());
+        QString base;
+        QVERIFY(QTest::qWaitFor(
+            [&] {
+                const QString line = QString::fromUtf8(process.readLine()).trimmed();
+                if (line.startsWith(QStringLiteral("listening on ")))
+                    base = line.mid(13);
+                return !base.isEmpty();
+            },
+            15000));
+        QVERIFY(QRegularExpression(QStringLiteral("^http://127\\.0\\.0\\.1:[1-9][0-9]*$")).match(base).hasMatch());
+        const QJsonObject page = rawEnvelope(base + QStringLiteral("/tvapi/Index/getTabData?id=1&page=2"));
+        QCOMPARE(page.value("code").toInt(), 1);
+        QCOMPARE(page.value("isJiami").toInt(), 1); // the demo sends some replies enciphered
+        process.kill();
+        process.waitForFinished();
+    }
+};
+
+QTEST_MAIN(TestDevServer)
+#include "tst_devserver.moc"
