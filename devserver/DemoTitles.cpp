@@ -153,7 +153,7 @@ int regionOf(int kind, int i)
         return regions[i % 4];
     }
     default:
-        return (i * 3) % 7 + 1;
+        return (i * 5 + i / 7) % 7 + 1;
     }
 }
 
