@@ -23,13 +23,26 @@ QString homePage(int rows, int tilesPerRow)
         QJsonArray tiles;
         for (int t = 0; t < tilesPerRow; ++t) {
             const int id = r * 100 + t;
-            tiles.append(QJsonObject{
-                {"labels", "vip"}, {"cur_set", 12}, {"id", id}, {"mid", 70000 + id}, {"movie_id", 80000 + id},
-                {"is_toplam", t % 2}, {"src1", QStringLiteral("/movie/poster/%1.jpg").arg(id)}, {"type", 2},
-                {"name", QStringLiteral("قەشقەر ھېكايىسى %1").arg(id)}, {"max_set", 24}, {"extra", QJsonValue()},
-                {"src2", "/movie/b.jpg"}, {"icon", "/cdn/i.png"}, {"p_id", 3}, {"url", "https://x.example/a"},
-                {"params", QStringLiteral("id=%1&t=2").arg(70000 + id)}, {"color", "#FF0000"},
-                {"open_type", 2}, {"sort", t}, {"src3", "/movie/c.jpg"}});
+            tiles.append(QJsonObject{{"labels", "vip"},
+                                     {"cur_set", 12},
+                                     {"id", id},
+                                     {"mid", 70000 + id},
+                                     {"movie_id", 80000 + id},
+                                     {"is_toplam", t % 2},
+                                     {"src1", QStringLiteral("/movie/poster/%1.jpg").arg(id)},
+                                     {"type", 2},
+                                     {"name", QStringLiteral("قەشقەر ھېكايىسى %1").arg(id)},
+                                     {"max_set", 24},
+                                     {"extra", QJsonValue()},
+                                     {"src2", "/movie/b.jpg"},
+                                     {"icon", "/cdn/i.png"},
+                                     {"p_id", 3},
+                                     {"url", "https://x.example/a"},
+                                     {"params", QStringLiteral("id=%1&t=2").arg(70000 + id)},
+                                     {"color", "#FF0000"},
+                                     {"open_type", 2},
+                                     {"sort", t},
+                                     {"src3", "/movie/c.jpg"}});
         }
         list.append(QJsonObject{{"name", QStringLiteral("ئالاھىدە تەۋسىيە %1").arg(r)},
                                 {"more_url", "/more/1"},

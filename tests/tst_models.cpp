@@ -78,72 +78,103 @@ private slots:
                                          << R"(typeMismatch at "sex": Expected integer but found a text)";
         QTest::newRow("integer as fraction") << "user" << user("sex", "1.5") << R"(typeMismatch at "sex")";
         QTest::newRow("integer with zero fraction") << "user" << user("sex", "1.0") << ok;
-        QTest::newRow("integer beyond 64 bits") << "user" << user("id", "9223372036854775808")
-                                                << R"(typeMismatch at "id")";
+        QTest::newRow("integer beyond 64 bits")
+            << "user" << user("id", "9223372036854775808") << R"(typeMismatch at "id")";
         QTest::newRow("largest 64-bit integer") << "user" << user("id", "9223372036854775807") << ok;
         QTest::newRow("smallest 64-bit integer") << "user" << user("id", "-9223372036854775808") << ok;
         QTest::newRow("boolean as 1") << "user" << user("isVip", "1")
                                       << R"(typeMismatch at "isVip": Expected boolean but found a number)";
-        QTest::newRow("boolean as text") << "user" << user("isVip", "\"true\"") << R"(typeMismatch at "isVip")";
+        QTest::newRow("boolean as text")
+            << "user" << user("isVip", "\"true\"") << R"(typeMismatch at "isVip")";
         QTest::newRow("required null") << "user" << user("name", "null")
                                        << R"(valueNotFound at "name": Expected text value but found null)";
-        QTest::newRow("required missing") << "user" << user("phone", QString())
-                                          << R"(keyNotFound at "phone": No value associated with key "phone")";
-        QTest::newRow("key case matters") << "user" << user("isVip", QString()).replace("}", ",\"is_vip\":true}")
-                                          << R"(keyNotFound at "isVip")";
+        QTest::newRow("required missing")
+            << "user" << user("phone", QString())
+            << R"(keyNotFound at "phone": No value associated with key "phone")";
+        QTest::newRow("key case matters")
+            << "user" << user("isVip", QString()).replace("}", ",\"is_vip\":true}")
+            << R"(keyNotFound at "isVip")";
         QTest::newRow("optional null") << "user" << user("vip_day", "null") << ok;
         QTest::newRow("optional missing") << "user" << user("vip_day", QString()) << ok;
-        QTest::newRow("optional of wrong kind") << "user" << user("vip_day", "\"30\"")
-                                                << R"(typeMismatch at "vip_day")";
+        QTest::newRow("optional of wrong kind")
+            << "user" << user("vip_day", "\"30\"") << R"(typeMismatch at "vip_day")";
         QTest::newRow("text as number") << "user" << user("name", "5") << R"(typeMismatch at "name")";
         QTest::newRow("first failing key in table order")
-            << "user" << user("sex", "\"x\"").replace("\"phone\"", "\"phone_\"") << R"(typeMismatch at "sex")";
+            << "user" << user("sex", "\"x\"").replace("\"phone\"", "\"phone_\"")
+            << R"(typeMismatch at "sex")";
 
-        QTest::newRow("optional record as list") << "row" << row(R"(,"extra":[])")
-                                                 << R"(typeMismatch at "extra": Expected object but found a list)";
-        QTest::newRow("optional record as text") << "row" << row(R"(,"extra":"")") << R"(typeMismatch at "extra")";
+        QTest::newRow("optional record as list")
+            << "row" << row(R"(,"extra":[])")
+            << R"(typeMismatch at "extra": Expected object but found a list)";
+        QTest::newRow("optional record as text")
+            << "row" << row(R"(,"extra":"")") << R"(typeMismatch at "extra")";
         QTest::newRow("optional record null") << "row" << row(R"(,"extra":null)") << ok;
-        QTest::newRow("optional list as object") << "row" << row(R"(,"data":{})") << R"(typeMismatch at "data")";
+        QTest::newRow("optional list as object")
+            << "row" << row(R"(,"data":{})") << R"(typeMismatch at "data")";
 
-        QTest::newRow("tile extra null") << "tile" << R"({"id":1,"name":"a","extra":null})" << ok;
-        QTest::newRow("tile extra object") << "tile" << R"({"id":1,"name":"a","extra":{}})"
+        QTest::newRow("tile extra null") << "tile"
+                                         << R"({"id":1,"name":"a","extra":null})" << ok;
+        QTest::newRow("tile extra object") << "tile"
+                                           << R"({"id":1,"name":"a","extra":{}})"
                                            << R"(typeMismatch at "extra": Wrong type for JSONNull)";
-        QTest::newRow("tile extra list") << "tile" << R"({"id":1,"name":"a","extra":[]})"
+        QTest::newRow("tile extra list") << "tile"
+                                         << R"({"id":1,"name":"a","extra":[]})"
                                          << R"(typeMismatch at "extra": Wrong type for JSONNull)";
-        QTest::newRow("tile extra zero") << "tile" << R"({"id":1,"name":"a","extra":0})"
+        QTest::newRow("tile extra zero") << "tile"
+                                         << R"({"id":1,"name":"a","extra":0})"
                                          << R"(typeMismatch at "extra": Wrong type for JSONNull)";
-        QTest::newRow("tile extra empty text") << "tile" << R"({"id":1,"name":"a","extra":""})"
+        QTest::newRow("tile extra empty text") << "tile"
+                                               << R"({"id":1,"name":"a","extra":""})"
                                                << R"(typeMismatch at "extra": Wrong type for JSONNull)";
         QTest::newRow("bad tile fails the page")
-            << "rows" << "[" + row(R"(,"data":[{"id":1,"name":"a"},{"id":2,"name":"b","extra":{}}])") + "]"
+            << "rows"
+            << "[" + row(R"(,"data":[{"id":1,"name":"a"},{"id":2,"name":"b","extra":{}}])") + "]"
             << R"(typeMismatch at "[0].data[1].extra": Wrong type for JSONNull)";
 
-        QTest::newRow("union integer") << "extra" << R"({"type":5})" << ok;
-        QTest::newRow("union text") << "extra" << R"({"type":"5"})" << ok;
-        QTest::newRow("union null") << "extra" << R"({"type":null})" << ok;
-        QTest::newRow("union true") << "extra" << R"({"type":true})"
+        QTest::newRow("union integer") << "extra"
+                                       << R"({"type":5})" << ok;
+        QTest::newRow("union text") << "extra"
+                                    << R"({"type":"5"})" << ok;
+        QTest::newRow("union null") << "extra"
+                                    << R"({"type":null})" << ok;
+        QTest::newRow("union true") << "extra"
+                                    << R"({"type":true})"
                                     << R"(typeMismatch at "type": Wrong type for TypeUnion)";
-        QTest::newRow("union fraction") << "extra" << R"({"type":1.5})"
+        QTest::newRow("union fraction") << "extra"
+                                        << R"({"type":1.5})"
                                         << R"(typeMismatch at "type": Wrong type for TypeUnion)";
-        QTest::newRow("union list") << "extra" << R"({"type":[5]})"
+        QTest::newRow("union list") << "extra"
+                                    << R"({"type":[5]})"
                                     << R"(typeMismatch at "type": Wrong type for TypeUnion)";
 
-        QTest::newRow("last element lacks a key")
-            << "users" << "[" + utf8(kUser) + "," + user("token", QString()) + "]"
-            << R"(keyNotFound at "[1].token")";
-        QTest::newRow("null element") << "users" << "[" + utf8(kUser) + ",null]"
+        QTest::newRow("last element lacks a key") << "users"
+                                                  << "[" + utf8(kUser) + "," + user("token", QString()) + "]"
+                                                  << R"(keyNotFound at "[1].token")";
+        QTest::newRow("null element") << "users"
+                                      << "[" + utf8(kUser) + ",null]"
                                       << R"(valueNotFound at "[1]")";
-        QTest::newRow("empty list") << "users" << "[]" << ok;
-        QTest::newRow("record from a list") << "user" << "[" + utf8(kUser) + "]"
-                                            << R"(typeMismatch at "<root>": Expected object but found a list)";
-        QTest::newRow("list from a record") << "users" << utf8(kUser)
-                                            << R"(typeMismatch at "<root>": Expected list but found an object)";
-        QTest::newRow("bare value") << "user" << "5" << R"(typeMismatch at "<root>")";
-        QTest::newRow("bare null") << "user" << "null" << R"(typeMismatch at "<root>")";
-        QTest::newRow("empty text") << "user" << "" << R"(dataCorrupted at "<root>")";
-        QTest::newRow("not JSON") << "user" << "{\"isVip\": tru" << R"(dataCorrupted at "<root>")";
-        QTest::newRow("deep nesting") << "row" << QString(2000, '[') + QString(2000, ']')
-                                      << R"(dataCorrupted at "<root>")";
+        QTest::newRow("empty list") << "users"
+                                    << "[]" << ok;
+        QTest::newRow("record from a list")
+            << "user"
+            << "[" + utf8(kUser) + "]"
+            << R"(typeMismatch at "<root>": Expected object but found a list)";
+        QTest::newRow("list from a record")
+            << "users" << utf8(kUser) << R"(typeMismatch at "<root>": Expected list but found an object)";
+        QTest::newRow("bare value") << "user"
+                                    << "5"
+                                    << R"(typeMismatch at "<root>")";
+        QTest::newRow("bare null") << "user"
+                                   << "null"
+                                   << R"(typeMismatch at "<root>")";
+        QTest::newRow("empty text") << "user"
+                                    << ""
+                                    << R"(dataCorrupted at "<root>")";
+        QTest::newRow("not JSON") << "user"
+                                  << "{\"isVip\": tru"
+                                  << R"(dataCorrupted at "<root>")";
+        QTest::newRow("deep nesting")
+            << "row" << QString(2000, '[') + QString(2000, ']') << R"(dataCorrupted at "<root>")";
     }
     void decodingRules()
     {
@@ -180,7 +211,8 @@ private slots:
     void jsonAny()
     {
         const JsonPath root;
-        const QJsonArray mixed = QJsonDocument::fromJson(R"([1, "a", true, null, 2.5, {"k": []}, 3.0])").array();
+        const QJsonArray mixed =
+            QJsonDocument::fromJson(R"([1, "a", true, null, 2.5, {"k": []}, 3.0])").array();
         const JSONAny any = JSONAny::fromJson(mixed, root);
         QVERIFY(any.isList());
         const JSONAny::List list = any.toList();
@@ -242,7 +274,8 @@ private slots:
         const auto extra = toModel<Extra>(R"({"type":)" + literal + "}");
         QVERIFY(extra && extra->type);
         QCOMPARE(extra->type->integer(), value);
-        const auto any = JSONAny::fromJson(QJsonDocument::fromJson("[" + literal.toUtf8() + "]").array(), JsonPath());
+        const auto any =
+            JSONAny::fromJson(QJsonDocument::fromJson("[" + literal.toUtf8() + "]").array(), JsonPath());
         QCOMPARE(any.toList().value(0).toInteger(), value);
     }
 
@@ -332,7 +365,8 @@ private slots:
 
     void qrCode()
     {
-        const auto full = toModel<QrCodeItem>(R"({"code_url":"d2VpeGluOi8vcGF5","out_trade_no":"T2024","id":"77"})");
+        const auto full =
+            toModel<QrCodeItem>(R"({"code_url":"d2VpeGluOi8vcGF5","out_trade_no":"T2024","id":"77"})");
         QVERIFY(full.has_value());
         QCOMPARE(full->codeURL, QStringLiteral("d2VpeGluOi8vcGF5"));
         QCOMPARE(full->outTradeNo, std::optional<QString>("T2024"));
@@ -410,8 +444,8 @@ private slots:
         QCOMPARE(bare.id, 502);
         QCOMPARE(bare.name, QStringLiteral("تەڭرىتاغ"));
         QVERIFY(!bare.labels && !bare.curSet && !bare.mid && !bare.movie_id && !bare.isToplam && !bare.src1 &&
-                !bare.type && !bare.maxSet && !bare.extra && !bare.src2 && !bare.icon && !bare.pID && !bare.url &&
-                !bare.params && !bare.color && !bare.openType && !bare.sort && !bare.src3);
+                !bare.type && !bare.maxSet && !bare.extra && !bare.src2 && !bare.icon && !bare.pID &&
+                !bare.url && !bare.params && !bare.color && !bare.openType && !bare.sort && !bare.src3);
 
         const HomeItem &second = rows->at(1);
         QVERIFY(second.extra && second.extra->type && second.extra->type->isString());

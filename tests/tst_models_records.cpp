@@ -100,10 +100,13 @@ const QHash<QString, Family> &families()
          {kComments, [](const QString &t) { return toModel<Paginate<CommentItem>>(t).has_value(); }}},
         {"urlinfo", {kUrlInfo, [](const QString &t) { return toModel<UrlInfoModel>(t).has_value(); }}},
         {"history", {kHistory, [](const QString &t) { return toModel<CommonList>(t).has_value(); }}},
-        {"rank", {kRankPage, [](const QString &t) { return toModel<Paginate<RankListItem>>(t).has_value(); }}},
-        {"searchinfo", {kSearchInfo, [](const QString &t) { return toModelList<SearchInfo>(t).has_value(); }}},
+        {"rank",
+         {kRankPage, [](const QString &t) { return toModel<Paginate<RankListItem>>(t).has_value(); }}},
+        {"searchinfo",
+         {kSearchInfo, [](const QString &t) { return toModelList<SearchInfo>(t).has_value(); }}},
         {"search",
-         {kSearchResults, [](const QString &t) { return toModel<Paginate<SearchResultItem>>(t).has_value(); }}},
+         {kSearchResults,
+          [](const QString &t) { return toModel<Paginate<SearchResultItem>>(t).has_value(); }}},
         {"filter", {kFilterData, [](const QString &t) { return toModel<FilterData>(t).has_value(); }}},
         {"filtermovies",
          {kFilterMovies, [](const QString &t) { return toModel<Paginate<FilterMovieList>>(t).has_value(); }}},
@@ -140,7 +143,8 @@ private slots:
 
         row("detail: V null", "detail", "V", "null", ok);
         row("detail: V missing", "detail", "V", kRemove, ok);
-        for (const char *key : {"labels", "commit", "recent_play", "parent_item", "movie_rating", "music_list"}) {
+        for (const char *key :
+             {"labels", "commit", "recent_play", "parent_item", "movie_rating", "music_list"}) {
             QTest::newRow(qPrintable(QStringLiteral("detail: %1 null").arg(key)))
                 << "detail" << QString(key) << "null" << ok;
             QTest::newRow(qPrintable(QStringLiteral("detail: %1 missing").arg(key)))
@@ -165,7 +169,8 @@ private slots:
         row("detail: is_collect as 1", "detail", "is_collect", "1", R"(typeMismatch at "is_collect")");
         row("detail: type as text", "detail", "type", "\"2\"", R"(typeMismatch at "type")");
         row("detail: type as 1.5", "detail", "type", "1.5", R"(typeMismatch at "type")");
-        row("detail: music_list any values", "detail", "music_list", R"([[1, [2]], {"a": {"b": null}}, -1e3])", ok);
+        row("detail: music_list any values", "detail", "music_list",
+            R"([[1, [2]], {"a": {"b": null}}, -1e3])", ok);
         row("detail: music_list not a list", "detail", "music_list", "{}", R"(typeMismatch at "music_list")");
         row("detail: unknown key inside", "detail", "set_list[0].extra_key", "\"x\"", ok);
         row("detail: first failing key named", "detail", "share_img", "1", R"(typeMismatch at "share_img")");
@@ -182,14 +187,17 @@ private slots:
         row("collection: no members", "collection", "child", "[]", ok);
         row("collection: info missing", "collection", "info", kRemove, R"(keyNotFound at "info")");
 
-        row("comments: is_like as 1", "comments", "data[0].is_like", "1", R"(typeMismatch at "data[0].is_like")");
+        row("comments: is_like as 1", "comments", "data[0].is_like", "1",
+            R"(typeMismatch at "data[0].is_like")");
         row("comments: deep answer bad", "comments", "data[0].childs[0].childs[0].zan", "\"0\"",
             R"(typeMismatch at "data[0].childs[0].childs[0].zan")");
-        row("comments: childs not a list", "comments", "data[1].childs", "{}", R"(typeMismatch at "data[1].childs")");
+        row("comments: childs not a list", "comments", "data[1].childs", "{}",
+            R"(typeMismatch at "data[1].childs")");
         row("comments: no list", "comments", "data", kRemove, ok);
         row("comments: null list", "comments", "data", "null", ok);
         row("comments: list as object", "comments", "data", "{}", R"(typeMismatch at "data")");
-        row("comments: counter as text", "comments", "current_page", "\"2\"", R"(typeMismatch at "current_page")");
+        row("comments: counter as text", "comments", "current_page", "\"2\"",
+            R"(typeMismatch at "current_page")");
         row("comments: counter null", "comments", "per_page", "null", R"(valueNotFound at "per_page")");
 
         row("urlinfo: no V", "urlinfo", "V", kRemove, ok);
@@ -197,7 +205,8 @@ private slots:
         row("urlinfo: current missing", "urlinfo", "current", kRemove, R"(keyNotFound at "current")");
         row("urlinfo: current null", "urlinfo", "current", "null", R"(valueNotFound at "current")");
         row("urlinfo: bad current", "urlinfo", "current.codec", kRemove, R"(keyNotFound at "current.codec")");
-        row("urlinfo: is_buy as 0", "urlinfo", "url_info[0].is_buy", "0", R"(typeMismatch at "url_info[0].is_buy")");
+        row("urlinfo: is_buy as 0", "urlinfo", "url_info[0].is_buy", "0",
+            R"(typeMismatch at "url_info[0].is_buy")");
         row("urlinfo: require_vip as text", "urlinfo", "url_info[1].require_vip", "\"1\"",
             R"(typeMismatch at "url_info[1].require_vip")");
         row("urlinfo: quality as number", "urlinfo", "url_info[0].quality", "480",
@@ -212,15 +221,18 @@ private slots:
         row("history: is_toplam missing", "history", "data[0].is_toplam", kRemove, ok);
         row("history: counter missing", "history", "total", kRemove, R"(keyNotFound at "total")");
 
-        row("rank: p_color missing", "rank", "data[1].p_color", kRemove, R"(keyNotFound at "data[1].p_color")");
+        row("rank: p_color missing", "rank", "data[1].p_color", kRemove,
+            R"(keyNotFound at "data[1].p_color")");
         row("rank: label_img missing", "rank", "data[1].label_img", kRemove,
             R"(keyNotFound at "data[1].label_img")");
-        row("rank: sliders not a list", "rank", "data[0].sliders", "{}", R"(typeMismatch at "data[0].sliders")");
+        row("rank: sliders not a list", "rank", "data[0].sliders", "{}",
+            R"(typeMismatch at "data[0].sliders")");
         row("rank: sliders null", "rank", "data[0].sliders", "null", ok);
         row("rank: views as text", "rank", "data[0].views", "\"9\"", R"(typeMismatch at "data[0].views")");
 
         row("searchinfo: no sections", "searchinfo", "[1]", kRemove, ok);
-        row("searchinfo: second without title", "searchinfo", "[1].title", kRemove, R"(keyNotFound at "[1].title")");
+        row("searchinfo: second without title", "searchinfo", "[1].title", kRemove,
+            R"(keyNotFound at "[1].title")");
         row("searchinfo: tile without is_toplam", "searchinfo", "[0].data[0].is_toplam", kRemove,
             R"(keyNotFound at "[0].data[0].is_toplam")");
         row("search: hit without label_img", "search", "data[0].label_img", kRemove,
@@ -350,8 +362,10 @@ private slots:
         QVERIFY(noRecent && !noRecent->recentPlay);
 
         // Episodes equal in every field are equal and hash alike; related titles likewise.
-        const QString twins = withMember(kDetail, "set_list[1]", toJsonText(jsonTextToDict(
-            toJsonText(QJsonDocument::fromJson(kDetail).object().value("set_list").toArray().at(0)))));
+        const QString twins =
+            withMember(kDetail, "set_list[1]",
+                       toJsonText(jsonTextToDict(toJsonText(
+                           QJsonDocument::fromJson(kDetail).object().value("set_list").toArray().at(0)))));
         const auto t = toModel<DetailItem>(twins);
         QVERIFY(t.has_value());
         QCOMPARE(t->setList[0], t->setList[1]);
@@ -436,7 +450,8 @@ private slots:
         QVERIFY(!nulls.type && !nulls.childs && !nulls.replayCount && !nulls.si && !nulls.curTime);
 
         // Comments differing only in a nested answer's likes differ, and their hashes too.
-        const auto other = toModel<Paginate<CommentItem>>(withMember(kComments, "data[0].childs[0].zan", "2"));
+        const auto other =
+            toModel<Paginate<CommentItem>>(withMember(kComments, "data[0].childs[0].zan", "2"));
         QVERIFY(other.has_value());
         QVERIFY(other->data->at(0) != c);
         QVERIFY(qHash(other->data->at(0)) != qHash(c));
@@ -513,9 +528,11 @@ private slots:
         QCOMPARE(MovieListItem(m), m);
 
         // The same empty page, and the same without a list, for both page records.
-        const QString empty = R"({"total": 0, "last_page": 1, "current_page": 1, "per_page": 20, "data": []})";
+        const QString empty =
+            R"({"total": 0, "last_page": 1, "current_page": 1, "per_page": 20, "data": []})";
         const QString noData = R"({"total": 0, "last_page": 1, "current_page": 1, "per_page": 20})";
-        const QString nullData = R"({"total": 0, "last_page": 1, "current_page": 1, "per_page": 20, "data": null})";
+        const QString nullData =
+            R"({"total": 0, "last_page": 1, "current_page": 1, "per_page": 20, "data": null})";
         const auto p1 = toModel<Paginate<MovieListItem>>(empty);
         QVERIFY(p1 && p1->data && p1->data->isEmpty());
         const auto p2 = toModel<Paginate<MovieListItem>>(noData);

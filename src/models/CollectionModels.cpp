@@ -79,7 +79,7 @@ CommentItem CommentItem::decode(const JsonObjectReader &r)
 size_t qHash(const CommentItem &c, size_t seed)
 {
     return (ModelHasher(seed) << c.id << c.mid << c.uid << c.name << c.time << c.isLike << c.type << c.isVip
-                              << c.avatar << c.childs << c.replayCount << c.zan << c.status << c.content << c.si
-                              << c.curTime)
+                              << c.avatar << c.childs << c.replayCount << c.zan << c.status << c.content
+                              << c.si << c.curTime)
         .result();
 }

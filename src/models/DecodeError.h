@@ -6,10 +6,16 @@
 // Thrown by the field readers and caught once, by toModel, which logs it.
 struct DecodeError
 {
-    enum class Kind { TypeMismatch, ValueNotFound, KeyNotFound, DataCorrupted };
+    enum class Kind
+    {
+        TypeMismatch,
+        ValueNotFound,
+        KeyNotFound,
+        DataCorrupted
+    };
 
     Kind kind = Kind::DataCorrupted;
-    QString path;        // keys and list positions to the failing value, e.g. "data[3].more_url"
+    QString path; // keys and list positions to the failing value, e.g. "data[3].more_url"
     QString description;
 
     QString kindName() const;

@@ -34,8 +34,8 @@ SetList SetList::decode(const JsonObjectReader &r)
 
 size_t qHash(const SetList &s, size_t seed)
 {
-    return (ModelHasher(seed) << s.et << s.yugao << s.requireVip << s.price << s.wantSeeCount << s.vipPrice << s.st
-                              << s.index)
+    return (ModelHasher(seed) << s.et << s.yugao << s.requireVip << s.price << s.wantSeeCount << s.vipPrice
+                              << s.st << s.index)
         .result();
 }
 
@@ -56,8 +56,8 @@ Related Related::decode(const JsonObjectReader &r)
 
 size_t qHash(const Related &m, size_t seed)
 {
-    return (ModelHasher(seed) << m.curSet << m.score << m.labels << m.id << m.vPos << m.isToplam << m.type << m.name
-                              << m.maxSet)
+    return (ModelHasher(seed) << m.curSet << m.score << m.labels << m.id << m.vPos << m.isToplam << m.type
+                              << m.name << m.maxSet)
         .result();
 }
 

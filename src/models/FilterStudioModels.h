@@ -36,7 +36,7 @@ size_t qHash(const FilterDatum &tag, size_t seed = 0);
 // The filter page's options.
 struct FilterData
 {
-    QList<LeftCat> leftCats;             // "left_cats"
+    QList<LeftCat> leftCats;              // "left_cats"
     QList<QList<FilterDatum>> filterData; // "filter_data": rows of tags, top to bottom
 
     static FilterData decode(const JsonObjectReader &r);

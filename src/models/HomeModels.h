@@ -80,10 +80,10 @@ struct HomeItem
     qint64 sort = 0;
     QString moreParams; // "more_params"
     qint64 id = 0;
-    qint64 noChild = 0;  // "no_child"
-    QString dataParams;  // "data_params"
-    qint64 openType = 0; // "open_type"
-    QString dataType;    // "data_type"
+    qint64 noChild = 0;                   // "no_child"
+    QString dataParams;                   // "data_params"
+    qint64 openType = 0;                  // "open_type"
+    QString dataType;                     // "data_type"
     std::optional<QList<ChildItem>> data; // missing is drawn as empty
     QString dataMethod;                   // "data_method"
 

@@ -2,14 +2,12 @@
 
 namespace {
 
-template <typename T>
-bool holds(const JSONAnyValue &v)
+template <typename T> bool holds(const JSONAnyValue &v)
 {
     return std::holds_alternative<T>(v.value);
 }
 
-template <typename T>
-T get(const JSONAnyValue &v)
+template <typename T> T get(const JSONAnyValue &v)
 {
     const T *p = std::get_if<T>(&v.value);
     return p ? *p : T{};
@@ -24,23 +22,63 @@ JSONAny make(JSONAnyValue value)
 
 JSONAny::JSONAny()
 {
-    static const std::shared_ptr<const JSONAnyValue> null = std::make_shared<const JSONAnyValue>(JSONAnyValue{JSONNull{}});
+    static const std::shared_ptr<const JSONAnyValue> null =
+        std::make_shared<const JSONAnyValue>(JSONAnyValue{JSONNull{}});
     m_value = null;
 }
 
-bool JSONAny::isBool() const { return holds<bool>(*m_value); }
-bool JSONAny::isInteger() const { return holds<qint64>(*m_value); }
-bool JSONAny::isDouble() const { return holds<double>(*m_value); }
-bool JSONAny::isString() const { return holds<QString>(*m_value); }
-bool JSONAny::isNull() const { return holds<JSONNull>(*m_value); }
-bool JSONAny::isList() const { return holds<List>(*m_value); }
-bool JSONAny::isMap() const { return holds<Map>(*m_value); }
-bool JSONAny::toBool() const { return get<bool>(*m_value); }
-qint64 JSONAny::toInteger() const { return get<qint64>(*m_value); }
-double JSONAny::toDouble() const { return get<double>(*m_value); }
-QString JSONAny::toString() const { return get<QString>(*m_value); }
-JSONAny::List JSONAny::toList() const { return get<List>(*m_value); }
-JSONAny::Map JSONAny::toMap() const { return get<Map>(*m_value); }
+bool JSONAny::isBool() const
+{
+    return holds<bool>(*m_value);
+}
+bool JSONAny::isInteger() const
+{
+    return holds<qint64>(*m_value);
+}
+bool JSONAny::isDouble() const
+{
+    return holds<double>(*m_value);
+}
+bool JSONAny::isString() const
+{
+    return holds<QString>(*m_value);
+}
+bool JSONAny::isNull() const
+{
+    return holds<JSONNull>(*m_value);
+}
+bool JSONAny::isList() const
+{
+    return holds<List>(*m_value);
+}
+bool JSONAny::isMap() const
+{
+    return holds<Map>(*m_value);
+}
+bool JSONAny::toBool() const
+{
+    return get<bool>(*m_value);
+}
+qint64 JSONAny::toInteger() const
+{
+    return get<qint64>(*m_value);
+}
+double JSONAny::toDouble() const
+{
+    return get<double>(*m_value);
+}
+QString JSONAny::toString() const
+{
+    return get<QString>(*m_value);
+}
+JSONAny::List JSONAny::toList() const
+{
+    return get<List>(*m_value);
+}
+JSONAny::Map JSONAny::toMap() const
+{
+    return get<Map>(*m_value);
+}
 
 JSONAny JSONAny::fromJson(const QJsonValue &value, const JsonPath &at)
 {

@@ -22,11 +22,9 @@ inline size_t qHash(const JSONNull &, size_t seed = 0)
     return seed;
 }
 
-template <>
-struct JsonDecode<JSONNull>
+template <> struct JsonDecode<JSONNull>
 {
-    template <typename V>
-    static JSONNull fromValue(const V &v, const JsonPath &at)
+    template <typename V> static JSONNull fromValue(const V &v, const JsonPath &at)
     {
         if (v.type() == QJsonValue::Null)
             return {};
@@ -86,11 +84,9 @@ struct JSONAnyValue
     std::variant<bool, qint64, double, QString, JSONNull, JSONAny::List, JSONAny::Map> value;
 };
 
-template <>
-struct JsonDecode<JSONAny>
+template <> struct JsonDecode<JSONAny>
 {
-    template <typename V>
-    static JSONAny fromValue(const V &v, const JsonPath &at)
+    template <typename V> static JSONAny fromValue(const V &v, const JsonPath &at)
     {
         return JSONAny::fromJson(QJsonValue(v), at);
     }
@@ -107,11 +103,9 @@ struct TypeUnion
     QString string() const { return isString() ? std::get<QString>(value) : QString(); }
 };
 
-template <>
-struct JsonDecode<TypeUnion>
+template <> struct JsonDecode<TypeUnion>
 {
-    template <typename V>
-    static TypeUnion fromValue(const V &v, const JsonPath &at)
+    template <typename V> static TypeUnion fromValue(const V &v, const JsonPath &at)
     {
         if (const std::optional<qint64> n = jsonInteger(v))
             return TypeUnion{*n};

@@ -37,8 +37,9 @@ void mismatch(const char *expected, QJsonValue::Type found, const JsonPath &at)
 
 void nullFound(const char *expected, const JsonPath &at)
 {
-    throwDecodeError(DecodeError::Kind::ValueNotFound, at,
-                     QStringLiteral("Expected %1 value but found null instead.").arg(QLatin1StringView(expected)));
+    throwDecodeError(
+        DecodeError::Kind::ValueNotFound, at,
+        QStringLiteral("Expected %1 value but found null instead.").arg(QLatin1StringView(expected)));
 }
 
 } // namespace JsonKinds

@@ -38,19 +38,19 @@ QString describe(QJsonValue::Type type);
 
 // A record decodes itself from an object through a reader.
 template <typename T>
-concept JsonRecord = requires(const JsonObjectReader &r) {
-    { T::decode(r) } -> std::same_as<T>;
+concept JsonRecord = requires(const JsonObjectReader &r)
+{
+    {
+        T::decode(r)
+        } -> std::same_as<T>;
 };
 
 // How a value of type T is read from one JSON value (V is QJsonValue or QJsonValueConstRef).
-template <typename T>
-struct JsonDecode;
+template <typename T> struct JsonDecode;
 
-template <>
-struct JsonDecode<QString>
+template <> struct JsonDecode<QString>
 {
-    template <typename V>
-    static QString fromValue(const V &v, const JsonPath &at)
+    template <typename V> static QString fromValue(const V &v, const JsonPath &at)
     {
         const QJsonValue::Type type = v.type();
         if (type == QJsonValue::String)
@@ -61,11 +61,9 @@ struct JsonDecode<QString>
     }
 };
 
-template <>
-struct JsonDecode<bool>
+template <> struct JsonDecode<bool>
 {
-    template <typename V>
-    static bool fromValue(const V &v, const JsonPath &at)
+    template <typename V> static bool fromValue(const V &v, const JsonPath &at)
     {
         const QJsonValue::Type type = v.type();
         if (type == QJsonValue::Bool)
@@ -79,8 +77,7 @@ struct JsonDecode<bool>
 // A whole number, or absent; used by integer fields and by the free-form boxes. The
 // parser keeps an integer literal within 64 bits exactly (also beyond 2^53); a literal
 // outside that range, or a number with a fraction, is no integer.
-template <typename V>
-std::optional<qint64> jsonInteger(const V &v)
+template <typename V> std::optional<qint64> jsonInteger(const V &v)
 {
     if (v.type() != QJsonValue::Double)
         return std::nullopt;
@@ -95,11 +92,9 @@ std::optional<qint64> jsonInteger(const V &v)
     return std::nullopt;
 }
 
-template <>
-struct JsonDecode<qint64>
+template <> struct JsonDecode<qint64>
 {
-    template <typename V>
-    static qint64 fromValue(const V &v, const JsonPath &at)
+    template <typename V> static qint64 fromValue(const V &v, const JsonPath &at)
     {
         if (const std::optional<qint64> n = jsonInteger(v))
             return *n;
@@ -107,19 +102,18 @@ struct JsonDecode<qint64>
         if (type == QJsonValue::Null)
             JsonKinds::nullFound("integer", at);
         if (type == QJsonValue::Double)
-            throwDecodeError(DecodeError::Kind::TypeMismatch, at,
-                             QStringLiteral("Expected an integer but found the number %1, which is not a whole "
-                                            "number within 64 bits.")
-                                 .arg(v.toDouble(), 0, 'g', 17));
+            throwDecodeError(
+                DecodeError::Kind::TypeMismatch, at,
+                QStringLiteral("Expected an integer but found the number %1, which is not a whole "
+                               "number within 64 bits.")
+                    .arg(v.toDouble(), 0, 'g', 17));
         JsonKinds::mismatch("integer", type, at);
     }
 };
 
-template <typename T>
-struct JsonDecode<QList<T>>
+template <typename T> struct JsonDecode<QList<T>>
 {
-    template <typename V>
-    static QList<T> fromValue(const V &v, const JsonPath &at)
+    template <typename V> static QList<T> fromValue(const V &v, const JsonPath &at)
     {
         const QJsonValue::Type type = v.type();
         if (type != QJsonValue::Array) {
@@ -139,11 +133,9 @@ struct JsonDecode<QList<T>>
     }
 };
 
-template <JsonRecord T>
-struct JsonDecode<T>
+template <JsonRecord T> struct JsonDecode<T>
 {
-    template <typename V>
-    static T fromValue(const V &v, const JsonPath &at);
+    template <typename V> static T fromValue(const V &v, const JsonPath &at);
 };
 
 // Reads the members of one JSON object by key, in the order its caller asks.
@@ -153,10 +145,7 @@ public:
     // A key is a literal, matched exactly.
     struct Key
     {
-        template <std::size_t N>
-        constexpr Key(const char (&text)[N]) : view(text, qsizetype(N - 1))
-        {
-        }
+        template <std::size_t N> constexpr Key(const char (&text)[N]) : view(text, qsizetype(N - 1)) {}
         QLatin1StringView view;
     };
 
@@ -165,8 +154,7 @@ public:
     const JsonPath &path() const { return m_path; }
 
     // Any decodable type: missing key or null fails.
-    template <typename T>
-    T required(Key key) const
+    template <typename T> T required(Key key) const
     {
         const auto it = m_object.constFind(key.view);
         const JsonPath at(&m_path, key.view);
@@ -176,8 +164,7 @@ public:
     }
 
     // Missing key or null gives absent; anything else must decode as T.
-    template <typename T>
-    std::optional<T> optional(Key key) const
+    template <typename T> std::optional<T> optional(Key key) const
     {
         const auto it = m_object.constFind(key.view);
         if (it == m_object.constEnd())
@@ -195,14 +182,10 @@ public:
     std::optional<qint64> optInteger(Key key) const { return optional<qint64>(key); }
     bool boolean(Key key) const { return required<bool>(key); }
     std::optional<bool> optBoolean(Key key) const { return optional<bool>(key); }
-    template <typename T>
-    QList<T> list(Key key) const { return required<QList<T>>(key); }
-    template <typename T>
-    std::optional<QList<T>> optList(Key key) const { return optional<QList<T>>(key); }
-    template <JsonRecord T>
-    T record(Key key) const { return required<T>(key); }
-    template <JsonRecord T>
-    std::optional<T> optRecord(Key key) const { return optional<T>(key); }
+    template <typename T> QList<T> list(Key key) const { return required<QList<T>>(key); }
+    template <typename T> std::optional<QList<T>> optList(Key key) const { return optional<QList<T>>(key); }
+    template <JsonRecord T> T record(Key key) const { return required<T>(key); }
+    template <JsonRecord T> std::optional<T> optRecord(Key key) const { return optional<T>(key); }
 
 private:
     [[noreturn]] static void missingKey(Key key, const JsonPath &at);
@@ -211,9 +194,7 @@ private:
     const JsonPath &m_path;
 };
 
-template <JsonRecord T>
-template <typename V>
-T JsonDecode<T>::fromValue(const V &v, const JsonPath &at)
+template <JsonRecord T> template <typename V> T JsonDecode<T>::fromValue(const V &v, const JsonPath &at)
 {
     const QJsonValue::Type type = v.type();
     if (type != QJsonValue::Object) {

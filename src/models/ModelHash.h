@@ -11,23 +11,20 @@ class ModelHasher
 public:
     explicit ModelHasher(size_t seed) : m_seed(seed) {}
 
-    template <typename T>
-    ModelHasher &operator<<(const T &value)
+    template <typename T> ModelHasher &operator<<(const T &value)
     {
         using ::qHash;
         mix(qHash(value, 0));
         return *this;
     }
-    template <typename T>
-    ModelHasher &operator<<(const std::optional<T> &value)
+    template <typename T> ModelHasher &operator<<(const std::optional<T> &value)
     {
         *this << value.has_value();
         if (value)
             *this << *value;
         return *this;
     }
-    template <typename T>
-    ModelHasher &operator<<(const QList<T> &list)
+    template <typename T> ModelHasher &operator<<(const QList<T> &list)
     {
         *this << list.size();
         for (const T &element : list)

@@ -17,7 +17,8 @@ MovieListItem MovieListItem::decode(const JsonObjectReader &r)
 
 size_t qHash(const MovieListItem &m, size_t seed)
 {
-    return (ModelHasher(seed) << m.hPos << m.id << m.score << m.movieID << m.isToplam << m.name << m.labels).result();
+    return (ModelHasher(seed) << m.hPos << m.id << m.score << m.movieID << m.isToplam << m.name << m.labels)
+        .result();
 }
 
 CommonList CommonList::decode(const JsonObjectReader &r)

@@ -9,8 +9,7 @@
 // One page of a long list, with the service's page counters.
 
 // A page of items of record type T. A page without a list is a failed load, not the end.
-template <typename T>
-struct Paginate
+template <typename T> struct Paginate
 {
     qint64 total = 0;
     qint64 lastPage = 0;

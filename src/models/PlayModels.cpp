@@ -23,9 +23,9 @@ Current Current::decode(const JsonObjectReader &r)
 
 size_t qHash(const Current &c, size_t seed)
 {
-    return (ModelHasher(seed) << c.et << c.quality << c.sourceDuration << c.st << c.price << c.vipPrice << c.isBuy
-                              << c.requireVip << c.projectionDefault << c.isDefault << c.watchDefault << c.name
-                              << c.codec)
+    return (ModelHasher(seed) << c.et << c.quality << c.sourceDuration << c.st << c.price << c.vipPrice
+                              << c.isBuy << c.requireVip << c.projectionDefault << c.isDefault
+                              << c.watchDefault << c.name << c.codec)
         .result();
 }
 

@@ -20,8 +20,8 @@ UserData UserData::decode(const JsonObjectReader &r)
 
 size_t qHash(const UserData &u, size_t seed)
 {
-    return (ModelHasher(seed) << u.isVip << u.sex << u.id << u.mobile << u.token << u.vipDay << u.name << u.rule
-                              << u.avatar << u.phone)
+    return (ModelHasher(seed) << u.isVip << u.sex << u.id << u.mobile << u.token << u.vipDay << u.name
+                              << u.rule << u.avatar << u.phone)
         .result();
 }
 
@@ -42,8 +42,8 @@ PriceList PriceList::decode(const JsonObjectReader &r)
 
 size_t qHash(const PriceList &p, size_t seed)
 {
-    return (ModelHasher(seed) << p.zidong << p.expire << p.originalPrice << p.id << p.day << p.descText << p.price
-                              << p.text << p.canPay)
+    return (ModelHasher(seed) << p.zidong << p.expire << p.originalPrice << p.id << p.day << p.descText
+                              << p.price << p.text << p.canPay)
         .result();
 }
 

@@ -19,8 +19,7 @@ QJsonValue parseTop(const QString &jsonText, bool wantList);
 void logFailure(const DecodeError &error);
 } // namespace ToModelDetail
 
-template <typename T>
-std::optional<T> toModel(const QString &jsonText)
+template <typename T> std::optional<T> toModel(const QString &jsonText)
 {
     try {
         const QJsonValue top = ToModelDetail::parseTop(jsonText, false);
@@ -32,8 +31,7 @@ std::optional<T> toModel(const QString &jsonText)
     }
 }
 
-template <typename T>
-std::optional<QList<T>> toModelList(const QString &jsonText)
+template <typename T> std::optional<QList<T>> toModelList(const QString &jsonText)
 {
     try {
         const QJsonValue top = ToModelDetail::parseTop(jsonText, true);
