@@ -34,14 +34,16 @@ void installUsers(DevServer &server)
     server.setUser(Catalogue::kMemberToken, Catalogue::memberUser());
     server.setUser(Catalogue::kGuestToken, Catalogue::guestUser());
 
-    server.handle(QStringLiteral("/tvapi/UserController/refreshInfo"), [&server](const DevServer::Request &request) {
-        const auto user = server.user(QString::fromUtf8(request.header("token")));
-        if (!user) {
-            // What the service says for a stale token; code 401 signs a GET out.
-            return server.reply(QJsonValue(), false, 401, QStringLiteral("كىرىش ۋاقتى ئۆتتى، قايتا كىرىڭ"));
-        }
-        return server.reply(*user, true);
-    });
+    server.handle(QStringLiteral("/tvapi/UserController/refreshInfo"),
+                  [&server](const DevServer::Request &request) {
+                      const auto user = server.user(QString::fromUtf8(request.header("token")));
+                      if (!user) {
+                          // What the service says for a stale token; code 401 signs a GET out.
+                          return server.reply(QJsonValue(), false, 401,
+                                              QStringLiteral("كىرىش ۋاقتى ئۆتتى، قايتا كىرىڭ"));
+                      }
+                      return server.reply(*user, true);
+                  });
 }
 
 } // namespace

@@ -100,8 +100,8 @@ QImage posterImage(const DemoTitle &t, int w, int h)
     drawFitted(p, QRectF(pad, pad, w - 2 * pad, h * 0.1), DemoTitles::kindName(t.kind), w / 14.0,
                QColor(255, 255, 255, 210), Qt::AlignRight | Qt::AlignTop, false);
     drawFitted(p, QRectF(pad, h * 0.3, w - 2 * pad, h * 0.42), t.name, w / 7.5, Qt::white);
-    drawFitted(p, QRectF(pad, h * 0.84, w - 2 * pad, h * 0.1), footerOf(t), w / 16.0, QColor(255, 255, 255, 200),
-               Qt::AlignCenter, false);
+    drawFitted(p, QRectF(pad, h * 0.84, w - 2 * pad, h * 0.1), footerOf(t), w / 16.0,
+               QColor(255, 255, 255, 200), Qt::AlignCenter, false);
     return img;
 }
 
@@ -193,7 +193,8 @@ QImage tabImage(const QString &caption, int id, int w)
     p.setPen(Qt::NoPen);
     p.setBrush(g);
     p.drawRoundedRect(QRectF(1, 1, w - 2, h - 2), h / 2.0, h / 2.0);
-    drawFitted(p, QRectF(h * 0.35, 0, w - h * 0.7, h), caption, h * 0.5, id == 7 ? QColor("#3A2400") : Qt::white);
+    drawFitted(p, QRectF(h * 0.35, 0, w - h * 0.7, h), caption, h * 0.5,
+               id == 7 ? QColor("#3A2400") : Qt::white);
     return img;
 }
 
@@ -210,7 +211,8 @@ QImage lineImage(int n, int w)
     g.setColorAt(0.5, c);
     g.setColorAt(1, Qt::transparent);
     p.fillRect(QRectF(0, h * 0.47, w, qMax(1.0, h * 0.06)), g);
-    static const QStringList captions = {QStringLiteral("ئالاھىدە تەۋسىيە"), QStringLiteral("يېڭى قوشۇلغانلار"),
+    static const QStringList captions = {QStringLiteral("ئالاھىدە تەۋسىيە"),
+                                         QStringLiteral("يېڭى قوشۇلغانلار"),
                                          QStringLiteral("كۆپچىلىك ياقتۇرغانلار")};
     const QString caption = captions.at((n - 1 + captions.size()) % captions.size());
     const QRectF pill(w * 0.38, h * 0.08, w * 0.24, h * 0.84);
@@ -300,7 +302,8 @@ DemoImages::DemoImages() : m_cache(kCacheBytes) {}
 
 std::optional<DemoImages::Image> DemoImages::render(const QString &path, int width, int height)
 {
-    static const QRegularExpression titleImage(QStringLiteral(R"(^/(movie/v|movie/h|cdn/banner)/(\d+)\.jpg$)"));
+    static const QRegularExpression titleImage(
+        QStringLiteral(R"(^/(movie/v|movie/h|cdn/banner)/(\d+)\.jpg$)"));
     static const QRegularExpression roundPng(QStringLiteral(R"(^/cdn/(studio|avatar)/(\d+)\.png$)"));
     static const QRegularExpression tabPng(QStringLiteral(R"(^/cdn/tabs/(\d+)\.png$)"));
     static const QRegularExpression linePng(QStringLiteral(R"(^/cdn/line/(\d+)\.png$)"));
@@ -356,7 +359,8 @@ std::optional<DemoImages::Image> DemoImages::render(const QString &path, int wid
     if (const auto m = linePng.match(path); m.hasMatch())
         return Image{encode(lineImage(m.captured(1).toInt(), sized(1920, 0.036488)), "png"), png};
     if (const auto m = iconPng.match(path); m.hasMatch())
-        return Image{encode(iconImage(m.captured(1).toInt(), sized(96, 1), !m.captured(2).isEmpty()), "png"), png};
+        return Image{encode(iconImage(m.captured(1).toInt(), sized(96, 1), !m.captured(2).isEmpty()), "png"),
+                     png};
     if (const auto m = badge.match(path); m.hasMatch()) {
         if (auto svg = badgeSvg(m.captured(1), m.captured(2) == QLatin1String("zh")))
             return Image{*svg, "image/svg+xml"};

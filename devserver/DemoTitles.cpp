@@ -326,7 +326,8 @@ QString studioIcon(int studioId)
 
 QString labelBadge(const QString &key, bool chinese)
 {
-    return QStringLiteral("/cdn/labels/%1_%2.svg").arg(key, chinese ? QStringLiteral("zh") : QStringLiteral("ug"));
+    return QStringLiteral("/cdn/labels/%1_%2.svg")
+        .arg(key, chinese ? QStringLiteral("zh") : QStringLiteral("ug"));
 }
 
 } // namespace DemoTitles

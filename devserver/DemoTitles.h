@@ -17,7 +17,7 @@ struct DemoTitle
     QString score;    // as the service words it: "8.4"
     int maxSet = 1;
     int curSet = 1;
-    QString label;    // a key of the configuration's LABELS, or empty
+    QString label; // a key of the configuration's LABELS, or empty
     bool toplam = false;
     int studio = 0;
 };
@@ -31,7 +31,14 @@ struct DemoStudio
 // The catalogue's fixed tables and the media paths of their images.
 namespace DemoTitles {
 
-enum Kind { Film = 1, Series = 2, Programme = 3, Cartoon = 4, Documentary = 5 };
+enum Kind
+{
+    Film = 1,
+    Series = 2,
+    Programme = 3,
+    Cartoon = 4,
+    Documentary = 5
+};
 
 const QList<DemoTitle> &all();
 const DemoTitle *byId(int id);

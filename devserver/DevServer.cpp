@@ -50,8 +50,9 @@ DevServer::DevServer(QObject *parent) : QObject(parent), m_server(std::make_uniq
 {
     m_server->setMissingHandler([this](const QHttpServerRequest &request, QHttpServerResponder &&responder) {
         Request r;
-        r.method = QByteArray(QMetaEnum::fromType<QHttpServerRequest::Method>().valueToKey(int(request.method())))
-                       .toUpper();
+        r.method =
+            QByteArray(QMetaEnum::fromType<QHttpServerRequest::Method>().valueToKey(int(request.method())))
+                .toUpper();
         r.rawPath = request.url().path(QUrl::FullyEncoded);
         r.path = r.rawPath;
         while (r.path.startsWith(QStringLiteral("//")))
@@ -175,8 +176,9 @@ void DevServer::respond(const Request &request, QHttpServerResponder &&responder
     } else if (const auto route = m_routes.constFind(request.path); route != m_routes.cend()) {
         answer = (*route)(request);
     } else {
-        const auto prefixed = std::find_if(m_prefixRoutes.cbegin(), m_prefixRoutes.cend(),
-                                           [&request](const auto &r) { return request.path.startsWith(r.first); });
+        const auto prefixed =
+            std::find_if(m_prefixRoutes.cbegin(), m_prefixRoutes.cend(),
+                         [&request](const auto &r) { return request.path.startsWith(r.first); });
         if (prefixed != m_prefixRoutes.cend()) {
             answer = prefixed->second(request);
         } else {

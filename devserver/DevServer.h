@@ -49,7 +49,12 @@ public:
 
     // Which catalogue replies go out enciphered. Mixed: the ones the catalogue marks,
     // as the real service sends some enciphered and some not (only with a valid key).
-    enum class Cipher { Mixed, Plain, All };
+    enum class Cipher
+    {
+        Mixed,
+        Plain,
+        All
+    };
 
     using Handler = std::function<Answer(const Request &request)>;
 

@@ -144,8 +144,9 @@ std::optional<QJsonObject> filterMovieData(const QUrlQuery &query)
 
     QList<DemoTitle> matches;
     for (const DemoTitle &t : DemoTitles::all()) {
-        if ((type < 0 || t.kind == type) && (genre < 0 || t.genre == genre) && (region < 0 || t.region == region) &&
-            yearMatches(year, t.year) && (language < 0 || t.language == language))
+        if ((type < 0 || t.kind == type) && (genre < 0 || t.genre == genre) &&
+            (region < 0 || t.region == region) && yearMatches(year, t.year) &&
+            (language < 0 || t.language == language))
             matches.append(t);
     }
     // Newest first, as the service lists them.
@@ -173,13 +174,14 @@ void install(DevServer &server)
     server.handle(QStringLiteral("/tvapi/MovieController/getFIlterData"),
                   [&server](const DevServer::Request &) { return server.reply(filterData(), false); });
 
-    server.handle(QStringLiteral("/tvapi/MovieController/filterMovie"), [&server](const DevServer::Request &request) {
-        const auto data = filterMovieData(request.query);
-        if (!data)
-            return server.reply(QJsonValue(), false, 0, QStringLiteral("پارامېتىر خاتا"));
-        const int page = request.query.queryItemValue(QStringLiteral("page")).toInt();
-        return server.reply(*data, page % 2 == 0);
-    });
+    server.handle(QStringLiteral("/tvapi/MovieController/filterMovie"),
+                  [&server](const DevServer::Request &request) {
+                      const auto data = filterMovieData(request.query);
+                      if (!data)
+                          return server.reply(QJsonValue(), false, 0, QStringLiteral("پارامېتىر خاتا"));
+                      const int page = request.query.queryItemValue(QStringLiteral("page")).toInt();
+                      return server.reply(*data, page % 2 == 0);
+                  });
 }
 
 } // namespace FilterCatalogue

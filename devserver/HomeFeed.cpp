@@ -18,8 +18,8 @@ struct RowPlan
 
 // The rows of each page, by layout. Tile counts cover what the grid rows fold (a type 4
 // row folds from 21 tiles, a type 12 row from 9) and what they leave whole.
-const QList<RowPlan> kFirstPageHome = {{1, 6},  {13, 4}, {12, 15}, {4, 24}, {11, 0},
-                                       {7, 4},  {14, 8}, {2, 4},   {3, 6},  {20, 8}};
+const QList<RowPlan> kFirstPageHome = {{1, 6}, {13, 4}, {12, 15}, {4, 24}, {11, 0},
+                                       {7, 4}, {14, 8}, {2, 4},   {3, 6},  {20, 8}};
 const QList<RowPlan> kFirstPage = {{1, 5}, {12, 9}, {4, 21}, {11, 0}, {7, 4}, {20, 4}};
 const QList<RowPlan> kLaterPages[] = {
     {{4, 20}, {12, 12}, {2, 2}, {20, 4}, {20, 8}},
@@ -44,11 +44,13 @@ QList<HomeFeed::Category> buildCategories()
         {1, QStringLiteral("تەۋسىيە"), 0, QString(), bgText({"#1F2A5A", "#3A1C4A"}), 5},
         {2, QStringLiteral("كىنو"), 1, QString(), bgText({"#3B1A1A", "#5E2A1A", "#2A1A3B"}), 4},
         {3, QStringLiteral("تىياتىر"), 2, QString(), bgText({"#10324A", "#1D5C63"}), 4},
-        {4, QStringLiteral("كارتون"), 4, QStringLiteral("/cdn/tabs/4.png"), bgText({"#3A2A6B", "#6B3A8E"}), 3},
+        {4, QStringLiteral("كارتون"), 4, QStringLiteral("/cdn/tabs/4.png"), bgText({"#3A2A6B", "#6B3A8E"}),
+         3},
         {5, QStringLiteral("پروگرامما"), 3, QString(), bgText({"#2B3A1A", "#4A5E23"}), 2},
         // A background the home view does not paint: it keeps its plain colour.
         {6, QStringLiteral("ھۆججەتلىك"), 5, QString(), bgText({}, QStringLiteral("image")), 2},
-        {7, QStringLiteral("ئالىي ئەزا"), 0, QStringLiteral("/cdn/tabs/7.png"), bgText({"#3A2A10", "#7A5A1A"}), 3},
+        {7, QStringLiteral("ئالىي ئەزا"), 0, QStringLiteral("/cdn/tabs/7.png"),
+         bgText({"#3A2A10", "#7A5A1A"}), 3},
     };
 }
 
@@ -81,9 +83,9 @@ QList<DemoTitle> poolOf(int categoryId)
 QString rowName(int uiType, int serial)
 {
     static const QStringList grids = {
-        QStringLiteral("قىزىق كىنولار"),         QStringLiteral("يېڭى تىياتىرلار"),
+        QStringLiteral("قىزىق كىنولار"),          QStringLiteral("يېڭى تىياتىرلار"),
         QStringLiteral("كۆپچىلىك كۆرىۋاتقانلار"), QStringLiteral("بۇ ھەپتىنىڭ ئەڭ ياخشىلىرى"),
-        QStringLiteral("ئائىلىدىكىلەر بىلەن"),     QStringLiteral("يېڭى قوشۇلغانلار"),
+        QStringLiteral("ئائىلىدىكىلەر بىلەن"),    QStringLiteral("يېڭى قوشۇلغانلار"),
     };
     switch (uiType) {
     case 1:
@@ -167,8 +169,8 @@ QJsonObject studioTile(const DemoStudio &s, int rowId, int k)
 // What the service puts in a shortcut row; the client draws its own fixed tiles.
 QJsonArray shortcutTiles()
 {
-    const QStringList names = {QStringLiteral("بۈگۈن"), QStringLiteral("تەۋسىيەلەر"), QStringLiteral("ئەڭلەر"),
-                               QStringLiteral("تۈرلەر")};
+    const QStringList names = {QStringLiteral("بۈگۈن"), QStringLiteral("تەۋسىيەلەر"),
+                               QStringLiteral("ئەڭلەر"), QStringLiteral("تۈرلەر")};
     QJsonArray out;
     for (int i = 0; i < names.size(); ++i)
         out.append(QJsonObject{{QStringLiteral("id"), i + 1}, {QStringLiteral("name"), names.at(i)}});
@@ -210,7 +212,8 @@ QJsonObject row(int id, int uiType, int serial, int sort, int categoryId)
 {
     QJsonObject r{
         {QStringLiteral("name"), rowName(uiType, serial)},
-        {QStringLiteral("more_url"), uiType == 11 ? QString() : QStringLiteral("/tvapi/Index/more?id=%1").arg(id)},
+        {QStringLiteral("more_url"),
+         uiType == 11 ? QString() : QStringLiteral("/tvapi/Index/more?id=%1").arg(id)},
         {QStringLiteral("ui_type"), uiType},
         {QStringLiteral("src"), QString()},
         {QStringLiteral("data_limit"), 0},

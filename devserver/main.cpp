@@ -13,7 +13,8 @@ int main(int argc, char *argv[])
     QCommandLineParser parser;
     parser.setApplicationDescription(QStringLiteral("Fake of the video service for the demo"));
     parser.addHelpOption();
-    QCommandLineOption portOption(QStringLiteral("port"), QStringLiteral("Port on 127.0.0.1 (0: any free one)."),
+    QCommandLineOption portOption(QStringLiteral("port"),
+                                  QStringLiteral("Port on 127.0.0.1 (0: any free one)."),
                                   QStringLiteral("port"), QStringLiteral("0"));
     QCommandLineOption keyOption(QStringLiteral("reply-key"), QStringLiteral("Key to encipher replies with."),
                                  QStringLiteral("key"));

@@ -5,7 +5,9 @@
 #include "HomeFeed.h"
 #include "app/Consts.h"
 #include "app/StringExt.h"
+#include "models/FilterStudioModels.h"
 #include "models/HomeModels.h"
+#include "models/PageModels.h"
 #include "models/UserModels.h"
 #include "net/Http.h"
 #include "net/JsonText.h"
@@ -15,9 +17,9 @@
 #include <QImage>
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QMap>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
-#include <QMap>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QSet>
@@ -152,7 +154,8 @@ private slots:
     {
         const Http::Reply reply = get(QStringLiteral("/tvapi/Index/getAppConfig"));
         QVERIFY(reply.has_value());
-        const QJsonObject labels = reply->value("data").toObject().value("config").toObject().value("LABELS").toObject();
+        const QJsonObject labels =
+            reply->value("data").toObject().value("config").toObject().value("LABELS").toObject();
         QVERIFY(labels.size() >= 4);
         for (auto it = labels.begin(); it != labels.end(); ++it) {
             for (const char *key : {"src", "src_zh"}) {
@@ -187,7 +190,8 @@ private slots:
             // HTTP 200 with code 401: the client signs out and gets nothing.
             QVERIFY(!reply.has_value());
             QVERIFY(Consts::token.isEmpty());
-            const auto raw = rawEnvelope(m_server->baseUrl() + QStringLiteral("/tvapi/UserController/refreshInfo"));
+            const auto raw =
+                rawEnvelope(m_server->baseUrl() + QStringLiteral("/tvapi/UserController/refreshInfo"));
             QCOMPARE(raw.value("code").toInt(), 401);
             return;
         }
@@ -220,7 +224,8 @@ private slots:
             QVERIFY(cat.id >= 1);
             ids.insert(cat.id);
             const QJsonObject bg = jsonTextToDict(cat.bg);
-            if (bg.value("type").toString() == QLatin1String("color") && !bg.value("color").toArray().isEmpty())
+            if (bg.value("type").toString() == QLatin1String("color") &&
+                !bg.value("color").toArray().isEmpty())
                 ++painted;
             if (!cat.img.isEmpty()) {
                 // The bar asks the API host for it: base, "/" and the path as it stands.
@@ -424,7 +429,8 @@ private slots:
                  m_server->envelope(1, QJsonObject{{"scripted", true}}));
         m_server->clearScripts();
         QVERIFY(get("/tvapi/Index/getCats").has_value());
-        QCOMPARE(fetchRaw(m_server->baseUrl() + "/movie/v/1001.jpg?w=128").contentType, QByteArray("image/jpeg"));
+        QCOMPARE(fetchRaw(m_server->baseUrl() + "/movie/v/1001.jpg?w=128").contentType,
+                 QByteArray("image/jpeg"));
         QCOMPARE(m_server->requestsTo("/tvapi/Index/getCats").size(), 2);
     }
 
@@ -434,12 +440,15 @@ private slots:
         QTest::addColumn<QByteArray>("type");
         QTest::addColumn<QSize>("size");
         QTest::newRow("poster") << "/movie/v/1001.jpg?w=512" << QByteArray("image/jpeg") << QSize(512, 768);
-        QTest::newRow("poster, small step") << "/movie/v/1001.jpg?w=128" << QByteArray("image/jpeg") << QSize(128, 192);
-        QTest::newRow("poster by height") << "/movie/v/1002.jpg?h=300" << QByteArray("image/jpeg") << QSize(200, 300);
+        QTest::newRow("poster, small step")
+            << "/movie/v/1001.jpg?w=128" << QByteArray("image/jpeg") << QSize(128, 192);
+        QTest::newRow("poster by height")
+            << "/movie/v/1002.jpg?h=300" << QByteArray("image/jpeg") << QSize(200, 300);
         QTest::newRow("still") << "/movie/h/1002.jpg?w=256" << QByteArray("image/jpeg") << QSize(256, 144);
-        QTest::newRow("banner") << "/cdn/banner/1003.jpg?w=1200" << QByteArray("image/jpeg") << QSize(1200, 300);
-        QTest::newRow("too wide is capped") << "/movie/h/1004.jpg?w=90000" << QByteArray("image/jpeg")
-                                            << QSize(2048, 1152);
+        QTest::newRow("banner") << "/cdn/banner/1003.jpg?w=1200" << QByteArray("image/jpeg")
+                                << QSize(1200, 300);
+        QTest::newRow("too wide is capped")
+            << "/movie/h/1004.jpg?w=90000" << QByteArray("image/jpeg") << QSize(2048, 1152);
         QTest::newRow("studio") << "/cdn/studio/201.png?w=256" << QByteArray("image/png") << QSize(256, 256);
         QTest::newRow("avatar") << "/cdn/avatar/880012.png" << QByteArray("image/png") << QSize(128, 128);
         QTest::newRow("tab") << "/cdn/tabs/7.png" << QByteArray("image/png") << QSize(160, 64);
@@ -502,7 +511,8 @@ private slots:
         // The label table as the start-up gate keeps it.
         const auto config = get(QStringLiteral("/tvapi/Index/getAppConfig"));
         QVERIFY(config.has_value());
-        Consts::LABELS = config->value("data").toObject().value("config").toObject().value("LABELS").toObject();
+        Consts::LABELS =
+            config->value("data").toObject().value("config").toObject().value("LABELS").toObject();
         QSet<QString> paths;
         for (const HomeFeed::Category &c : HomeFeed::categories()) {
             const FeedPage p = feedPage(c.id, 1, 0);
@@ -523,38 +533,29 @@ private slots:
         const Http::Reply reply = get(QStringLiteral("/tvapi/MovieController/getFIlterData"));
         QVERIFY(reply.has_value());
         QCOMPARE(reply->value("code").toInt(), 1);
-        const QJsonObject data = reply->value("data").toObject();
-        const QJsonArray cats = data.value("left_cats").toArray();
-        QVERIFY(cats.size() >= 5);
+        const auto options = toModel<FilterData>(dictToJsonText(reply->value("data").toObject()));
+        QVERIFY(options.has_value());
+        QVERIFY(options->leftCats.size() >= 5);
         int fixing = 0;
-        for (const QJsonValue &v : cats) {
-            const QJsonObject cat = v.toObject();
-            for (const char *key : {"icon", "icon_s", "name", "params"})
-                QVERIFY(cat.value(QLatin1String(key)).isString());
-            QVERIFY(cat.value("params").toString().startsWith("type="));
-            if (cat.value("params").toString().contains("tag_type_"))
+        for (const LeftCat &cat : options->leftCats) {
+            QVERIFY(cat.params.startsWith("type="));
+            if (cat.params.contains("tag_type_"))
                 ++fixing;
         }
         QVERIFY(fixing >= 2);
-        const QJsonArray rows = data.value("filter_data").toArray();
-        QVERIFY(rows.size() >= 3);
-        QSet<int> types;
-        for (const QJsonValue &r : rows) {
-            const QJsonArray tags = r.toArray();
-            QVERIFY(tags.size() >= 3);
-            int all = 0;
-            const int type = tags.at(0).toObject().value("type").toInt();
-            types.insert(type);
-            for (const QJsonValue &t : tags) {
-                const QJsonObject tag = t.toObject();
-                QCOMPARE(tag.value("type").toInt(), type);
-                QVERIFY(tag.value("id").isDouble() && tag.value("name").isString());
-                all += tag.value("is_all").toInt();
-            }
-            QCOMPARE(all, 1);
-            QCOMPARE(tags.at(0).toObject().value("is_all").toInt(), 1);
+        QVERIFY(options->filterData.size() >= 3);
+        QSet<qint64> types;
+        for (const QList<FilterDatum> &row : options->filterData) {
+            QVERIFY(row.size() >= 3);
+            types.insert(row.first().type);
+            // One tag per row stands for every value, and it comes first.
+            QCOMPARE(row.first().isAll, 1);
+            QCOMPARE(std::count_if(row.begin(), row.end(), [](const FilterDatum &t) { return t.isAll == 1; }),
+                     1);
+            QVERIFY(std::all_of(row.begin(), row.end(),
+                                [&](const FilterDatum &t) { return t.type == row.first().type; }));
         }
-        QCOMPARE(types.size(), rows.size());
+        QCOMPARE(types.size(), options->filterData.size());
         // A row type whose key is a prefix of another's ("tag_type_1" of "tag_type_12").
         QVERIFY(types.contains(1) && types.contains(12));
     }
@@ -565,8 +566,8 @@ private slots:
         QTest::addColumn<int>("kind");
         QTest::addColumn<int>("minYear");
         QTest::addColumn<int>("maxYear");
-        QTest::newRow("everything") << "type=-1&tag_type_1=-1&tag_type_2=-1&tag_type_3=-1&tag_type_12=-1" << -1 << 0
-                                    << 9999;
+        QTest::newRow("everything") << "type=-1&tag_type_1=-1&tag_type_2=-1&tag_type_3=-1&tag_type_12=-1"
+                                    << -1 << 0 << 9999;
         QTest::newRow("films") << "type=1&tag_type_1=-1&tag_type_2=-1" << 1 << 0 << 9999;
         QTest::newRow("series of the 2010s") << "type=2&tag_type_3=2010" << 2 << 2010 << 2019;
         QTest::newRow("older titles") << "type=-1&tag_type_3=2000" << -1 << 0 << 2009;
@@ -582,37 +583,34 @@ private slots:
         QSet<int> seen;
         qint64 total = -1;
         for (int page = 1; page < 100; ++page) {
-            const Http::Reply reply = get(QStringLiteral("/tvapi/MovieController/filterMovie?%1&page=%2&limit=%3")
-                                              .arg(params)
-                                              .arg(page)
-                                              .arg(limit));
+            const Http::Reply reply =
+                get(QStringLiteral("/tvapi/MovieController/filterMovie?%1&page=%2&limit=%3")
+                        .arg(params)
+                        .arg(page)
+                        .arg(limit));
             QVERIFY(reply.has_value());
             QCOMPARE(reply->value("code").toInt(), 1);
             const QJsonObject list = reply->value("data").toObject().value("list").toObject();
-            QCOMPARE(list.value("current_page").toInt(), page);
-            QCOMPARE(list.value("per_page").toInt(), limit);
-            total = list.value("total").toInteger();
-            const QJsonArray items = list.value("data").toArray();
+            const auto decoded = toModel<Paginate<FilterMovieList>>(dictToJsonText(list));
+            QVERIFY(decoded.has_value() && decoded->data.has_value());
+            QCOMPARE(decoded->currentPage, page);
+            QCOMPARE(decoded->perPage, limit);
+            total = decoded->total;
+            const QList<FilterMovieList> &items = *decoded->data;
             QVERIFY(items.size() <= limit);
             if (items.isEmpty())
                 break;
-            for (const QJsonValue &v : items) {
-                const QJsonObject item = v.toObject();
-                const DemoTitle *t = DemoTitles::byId(item.value("id").toInt());
+            for (const FilterMovieList &item : items) {
+                const DemoTitle *t = DemoTitles::byId(int(item.id));
                 QVERIFY(t);
                 QVERIFY2(!seen.contains(t->id), "a title on two pages");
                 seen.insert(t->id);
-                QCOMPARE(item.value("name").toString(), t->name);
+                QCOMPARE(item.name, t->name);
                 QVERIFY(kind < 0 || t->kind == kind);
                 QVERIFY(t->year >= minYear && t->year <= maxYear);
-                for (const char *key : {"cur_set", "id", "is_toplam", "type", "max_set"})
-                    QVERIFY2(item.value(QLatin1String(key)).isDouble(), key);
-                for (const char *key : {"score", "labels", "v_pos", "name"})
-                    QVERIFY2(item.value(QLatin1String(key)).isString(), key);
-                const QJsonValue labelImg = item.value("label_img");
-                QVERIFY(labelImg.isUndefined() || labelImg.isNull() || labelImg.isString());
-                QCOMPARE(fetchRaw(appendParams("w=148.0", Consts::fullUrl(item.value("v_pos").toString()))).status,
-                         200);
+                QCOMPARE(fetchRaw(appendParams("w=148.0", Consts::fullUrl(item.v_pos))).status, 200);
+                if (item.label_img)
+                    QCOMPARE(fetchRaw(Consts::fullUrl(*item.label_img)).status, 200);
             }
         }
         QCOMPARE(qint64(seen.size()), total);
@@ -625,7 +623,8 @@ private slots:
 
     void filterBadQuery()
     {
-        const Http::Reply reply = get(QStringLiteral("/tvapi/MovieController/filterMovie?type=-1&page=x&limit=12"));
+        const Http::Reply reply =
+            get(QStringLiteral("/tvapi/MovieController/filterMovie?type=-1&page=x&limit=12"));
         QVERIFY(reply.has_value());
         QCOMPARE(reply->value("code").toInt(), 0);
     }
@@ -647,7 +646,9 @@ private slots:
                 return !base.isEmpty();
             },
             15000));
-        QVERIFY(QRegularExpression(QStringLiteral("^http://127\\.0\\.0\\.1:[1-9][0-9]*$")).match(base).hasMatch());
+        QVERIFY(QRegularExpression(QStringLiteral("^http://127\\.0\\.0\\.1:[1-9][0-9]*$"))
+                    .match(base)
+                    .hasMatch());
         const QJsonObject page = rawEnvelope(base + QStringLiteral("/tvapi/Index/getTabData?id=1&page=2"));
         QCOMPARE(page.value("code").toInt(), 1);
         QCOMPARE(page.value("isJiami").toInt(), 1); // the demo sends some replies enciphered
