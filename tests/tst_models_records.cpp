@@ -646,18 +646,18 @@ private slots:
         QVERIFY(movies && movies->data && movies->data->size() == 2);
         QCOMPARE(movies->perPage, 24);
         const FilterMovieList &m = movies->data->at(0);
-        QCOMPARE(m.cur_set, 8);
+        QCOMPARE(m.curSet, 8);
         QCOMPARE(m.score, QStringLiteral("8.6"));
         QCOMPARE(m.labels, QStringLiteral("vip"));
         QCOMPARE(m.id, 3301);
-        QCOMPARE(m.v_pos, QStringLiteral("/tv/3301v.jpg"));
-        QCOMPARE(m.is_toplam, 0);
-        QCOMPARE(m.label_img, std::optional<QString>("/cdn/vip.png"));
+        QCOMPARE(m.vPos, QStringLiteral("/tv/3301v.jpg"));
+        QCOMPARE(m.isToplam, 0);
+        QCOMPARE(m.labelImg, std::optional<QString>("/cdn/vip.png"));
         QCOMPARE(m.type, 2);
         QCOMPARE(m.name, QStringLiteral("قەشقەر ھېكايىسى"));
-        QCOMPARE(m.max_set, 24);
-        QVERIFY(!movies->data->at(1).label_img);
-        QCOMPARE(movies->data->at(1).is_toplam, 1);
+        QCOMPARE(m.maxSet, 24);
+        QVERIFY(!movies->data->at(1).labelImg);
+        QCOMPARE(movies->data->at(1).isToplam, 1);
         // Each decoded title has an identity of its own.
         QVERIFY(m.uuid != movies->data->at(1).uuid);
         const auto again = toModel<Paginate<FilterMovieList>>(utf8(kFilterMovies));

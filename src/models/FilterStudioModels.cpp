@@ -38,16 +38,16 @@ FilterData FilterData::decode(const JsonObjectReader &r)
 FilterMovieList FilterMovieList::decode(const JsonObjectReader &r)
 {
     FilterMovieList m;
-    m.cur_set = r.integer("cur_set");
+    m.curSet = r.integer("cur_set");
     m.score = r.text("score");
     m.labels = r.text("labels");
     m.id = r.integer("id");
-    m.v_pos = r.text("v_pos");
-    m.is_toplam = r.integer("is_toplam");
-    m.label_img = r.optText("label_img");
+    m.vPos = r.text("v_pos");
+    m.isToplam = r.integer("is_toplam");
+    m.labelImg = r.optText("label_img");
     m.type = r.integer("type");
     m.name = r.text("name");
-    m.max_set = r.integer("max_set");
+    m.maxSet = r.integer("max_set");
     return m;
 }
 

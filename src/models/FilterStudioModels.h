@@ -46,16 +46,16 @@ struct FilterData
 struct FilterMovieList
 {
     double uuid = nextIdentityStamp(); // its own identity, made fresh at each decode
-    qint64 cur_set = 0;
+    qint64 curSet = 0;
     QString score;
     QString labels;
     qint64 id = 0;
-    QString v_pos;
-    qint64 is_toplam = 0;
-    std::optional<QString> label_img;
+    QString vPos;
+    qint64 isToplam = 0; // 1 for a collection
+    std::optional<QString> labelImg;
     qint64 type = 0;
     QString name;
-    qint64 max_set = 0;
+    qint64 maxSet = 0;
 
     static FilterMovieList decode(const JsonObjectReader &r);
 };
