@@ -8,8 +8,15 @@
 #include <QApplication>
 #include <QImageReader>
 
+// The bundled assets live in a static library; their registration must be pulled in.
+static void initResources()
+{
+    Q_INIT_RESOURCE(resources);
+}
+
 void AppDelegate::install()
 {
+    initResources();
     // Qt decodes SVG through its image-format plugin; make sure it is there.
     if (!QImageReader::supportedImageFormats().contains("svg"))
         logLine(QStringLiteral("SVG image support is missing: label badges will not show"));

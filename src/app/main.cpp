@@ -1,4 +1,5 @@
 #include "app/TovrinForMacApp.h"
+#include "home/HomeView.h"
 
 #include <QApplication>
 
@@ -10,7 +11,7 @@ int main(int argc, char *argv[])
     QCoreApplication::setOrganizationName(QStringLiteral("Tovrin"));
     QCoreApplication::setApplicationName(QStringLiteral("tovrin"));
 
-    TovrinForMacApp app;
+    TovrinForMacApp app([](Application *application, QWidget *parent) { return new HomeView(application, parent); });
     app.show();
     return qapp.exec();
 }

@@ -1,0 +1,430 @@
+#include "home/TabChildView.h"
+
+#include "app/Log.h"
+#include "app/StorageUtil.h"
+#include "app/StringExt.h"
+#include "home/CategoryTabButton.h"
+#include "home/RowBuilder.h"
+#include "net/Http.h"
+#include "net/JsonText.h"
+#include "net/ToModel.h"
+#include "widgets/BusyIndicator.h"
+#include "widgets/Fonts.h"
+#include "widgets/SizeRule.h"
+
+#include <QHBoxLayout>
+#include <QJsonArray>
+#include <QLabel>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QVBoxLayout>
+#include <QScopeGuard>
+
+namespace {
+TabChildView::FilterPageFactory &filterPageFactory()
+{
+    static TabChildView::FilterPageFactory factory;
+    return factory;
+}
+
+QLabel *footerText(const QString &text, QWidget *parent)
+{
+    auto *label = new QLabel(text, parent);
+    label->setTextFormat(Qt::PlainText);
+    label->setFont(UgFont(22));
+    QPalette pal = label->palette();
+    pal.setColor(QPalette::WindowText, QColor(255, 255, 255, 204));
+    label->setPalette(pal);
+    label->setContentsMargins(0, 0, 10, 0);
+    return label;
+}
+
+bool isCode1(const QJsonObject &reply)
+{
+    const QJsonValue code = reply.value(QStringLiteral("code"));
+    return code.isDouble() && code.toDouble() == 1.0;
+}
+} // namespace
+
+TabChildView::TabChildView(OpenDetail openDetail, TabChange tabChange, OpenStudioDetail openStudioDetail,
+                           ObserverdParam *showRank, QWidget *parent)
+    : QWidget(parent), m_openDetail(std::move(openDetail)), m_tabChange(std::move(tabChange)),
+      m_openStudioDetail(std::move(openStudioDetail)), m_showRank(showRank)
+{
+    m_rootLayout = new QVBoxLayout(this);
+    m_rootLayout->setContentsMargins(0, 0, 0, 0);
+    m_rootLayout->setSpacing(8);
+
+    m_bar = new QWidget(this);
+    m_barLayout = new QHBoxLayout(m_bar);
+    m_barLayout->setContentsMargins(0, 0, 0, 0);
+    m_barLayout->setSpacing(0);
+    m_rootLayout->addWidget(m_bar);
+
+    m_gap = new QWidget(this);
+    m_gap->setFixedHeight(qRound(sizeRule(16)));
+    m_rootLayout->addWidget(m_gap);
+
+    m_scroll = new QScrollArea(this);
+    m_scroll->setFrameShape(QFrame::NoFrame);
+    m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_scroll->setWidgetResizable(true);
+    m_scroll->viewport()->setAutoFillBackground(false);
+    m_scroll->setStyleSheet(QStringLiteral("QScrollArea { background: transparent; }"));
+    m_feed = new QWidget;
+    m_feed->setAutoFillBackground(false);
+    m_feedLayout = new QVBoxLayout(m_feed);
+    m_feedLayout->setContentsMargins(0, 0, 0, 0);
+    m_feedLayout->setSpacing(0);
+    m_scroll->setWidget(m_feed);
+    m_feed->setAutoFillBackground(false); // setWidget turns it on; the category colours show through
+    m_rootLayout->addWidget(m_scroll, 1);
+
+    m_spinner = new QWidget(m_feed);
+    auto *spinnerLayout = new QVBoxLayout(m_spinner);
+    spinnerLayout->addWidget(new BusyIndicator(m_spinner), 0, Qt::AlignCenter);
+    m_feedLayout->addWidget(m_spinner);
+
+    m_footer = new QWidget(m_feed);
+    auto *footerLayout = new QVBoxLayout(m_footer);
+    footerLayout->setContentsMargins(0, 16, 0, 16);
+    m_loadingRow = new QWidget(m_footer);
+    auto *loadingLayout = new QHBoxLayout(m_loadingRow);
+    loadingLayout->setContentsMargins(0, 0, 0, 0);
+    loadingLayout->addStretch();
+    loadingLayout->addWidget(footerText(QStringLiteral("يۈكلىنىۋاتىدۇ..."), m_loadingRow));
+    auto *busy = new BusyIndicator(m_loadingRow);
+    busy->setFixedSize(50, 50);
+    loadingLayout->addWidget(busy);
+    loadingLayout->addStretch();
+    footerLayout->addWidget(m_loadingRow);
+    m_endText = footerText(QStringLiteral("مۇشۇنچىلىك بوسا بولا ~"), m_footer);
+    m_endText->setAlignment(Qt::AlignCenter);
+    footerLayout->addWidget(m_endText);
+    m_feedLayout->addWidget(m_footer);
+    m_feedLayout->addStretch(1);
+
+    m_spinner->hide();
+    m_footer->hide();
+
+    connect(m_scroll->verticalScrollBar(), &QScrollBar::valueChanged, this, &TabChildView::checkLoadingRowVisible);
+    connect(m_scroll->verticalScrollBar(), &QScrollBar::rangeChanged, this, &TabChildView::checkLoadingRowVisible);
+
+    m_relayout.setSingleShot(true);
+    m_relayout.setInterval(150);
+    connect(&m_relayout, &QTimer::timeout, this, &TabChildView::rebuildFeed);
+}
+
+void TabChildView::setFilterPageFactory(FilterPageFactory factory)
+{
+    filterPageFactory() = std::move(factory);
+}
+
+TabItem TabChildView::allTab()
+{
+    TabItem all;
+    all.text = QStringLiteral("بارلىق");
+    all.id = -1;
+    all.movieType = -1;
+    return all;
+}
+
+QWidget *TabChildView::tabButton(int index) const
+{
+    if (index < 0 || index >= m_barLayout->count())
+        return nullptr;
+    return m_barLayout->itemAt(index)->widget();
+}
+
+FeedContext TabChildView::feedContext() const
+{
+    return FeedContext{m_size, m_openDetail, m_openStudioDetail, m_showRank};
+}
+
+void TabChildView::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    if (!m_appeared) {
+        m_appeared = true;
+        firstAppearance();
+    }
+}
+
+void TabChildView::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    const QSizeF newSize = size();
+    if (!m_appeared)
+        return;
+    const bool widthChanged = qAbs(newSize.width() - m_size.width()) >= 1;
+    m_size = newSize;
+    if (widthChanged && !m_tabData.isEmpty())
+        m_relayout.start(); // rows are laid out for a width: build them again once it settles
+    if (m_tabData.isEmpty())
+        rebuildFeed();
+}
+
+void TabChildView::firstAppearance()
+{
+    m_size = size();
+    getCats([this] {
+        m_cats.append(allTab());
+        rebuildBar();
+        selectTab(0);
+    });
+}
+
+void TabChildView::getCats(std::function<void()> then)
+{
+    Http::get(QStringLiteral("/tvapi/Index/getCats"), this, [this, then](const Http::Reply &reply) {
+        auto finish = qScopeGuard([&then] { then(); });
+        if (!reply) {
+            logLine(QStringLiteral("TabList 请求失败!"));
+            return;
+        }
+        if (!isCode1(*reply) || !reply->value(QStringLiteral("data")).isObject())
+            return;
+        const QJsonValue rawCats = reply->value(QStringLiteral("data")).toObject().value(QStringLiteral("cats"));
+        const QJsonArray catsList = rawCats.isArray() ? rawCats.toArray() : QJsonArray();
+        const QString text = anyArrayToJsonText(catsList);
+        const auto decoded = toModelList<TabItem>(text);
+        if (!decoded)
+            return;
+        if (!decoded->isEmpty()) {
+            StorageUtil::saveCatsData(catsList);
+            m_cats = *decoded;
+        }
+        logLine(QStringLiteral("TabList 请求ok!"));
+    });
+}
+
+void TabChildView::selectTab(int index)
+{
+    if (index == m_catIndex || index < 0 || index >= m_cats.size())
+        return;
+    m_catIndex = index;
+    m_loadingData = false;
+    m_noMoreData = false;
+    m_page = 1;
+    m_cat = m_cats.at(index);
+    m_lastId = 0;
+    m_tabData.clear();
+    ++m_selection;
+    rebuildFeed();
+    // Told after the feed has been reset and its first request is on its way.
+    QTimer::singleShot(0, this, [this] {
+        if (m_cat && m_tabChange)
+            m_tabChange(*m_cat);
+    });
+    loadData(1);
+}
+
+void TabChildView::loadData(int n)
+{
+    if (m_loadingData || !m_cat)
+        return;
+    m_loadingData = true;
+    const qint64 catId = m_cat->id;
+    QString path = QStringLiteral("/tvapi/Index/getTabData?id=%1&page=%2").arg(catId).arg(n);
+    if (m_lastId >= 1)
+        path = appendParams(QStringLiteral("last_id=%1").arg(m_lastId), path);
+    logLine(path);
+    const quint64 selection = m_selection;
+    Http::get(path, this, [this, n, catId, selection](const Http::Reply &reply) {
+        if (selection != m_selection)
+            return; // another category was selected meanwhile; its own request is the one that counts
+        if (!reply) {
+            logLine(QStringLiteral("TabData 请求失败!"));
+            m_loadingData = false;
+            return;
+        }
+        const QJsonValue data = reply->value(QStringLiteral("data"));
+        const QJsonValue rows = data.toObject().value(QStringLiteral("data"));
+        bool rowsAreObjects = rows.isArray();
+        for (const QJsonValue &row : rows.toArray())
+            rowsAreObjects = rowsAreObjects && row.isObject();
+        if (!isCode1(*reply) || !data.isObject() || !rowsAreObjects) {
+            m_loadingData = false;
+            return;
+        }
+        const QJsonValue currentValue = data.toObject().value(QStringLiteral("current_page"));
+        const int currentPage = currentValue.isDouble() ? currentValue.toInt() : 1;
+        const auto decoded = toModelList<HomeItem>(anyArrayToJsonText(rows.toArray()));
+        if (!decoded) {
+            m_loadingData = false;
+            return;
+        }
+        if (decoded->isEmpty()) {
+            m_page = currentPage;
+            m_loadingData = false;
+            m_noMoreData = true;
+            logLine(QStringLiteral("TabData 所有数据读取完毕! %1!").arg(m_page));
+            updateFooter();
+            emit feedChanged();
+            return;
+        }
+        m_lastId = 0;
+        for (const HomeItem &row : *decoded) {
+            if (row.uiType == 20)
+                m_lastId = row.id;
+        }
+        if (currentPage == 1) {
+            StorageUtil::saveTabData(catId, rows);
+            m_tabData = *decoded;
+            m_noMoreData = false;
+            rebuildFeed();
+        } else {
+            const qsizetype from = m_tabData.size();
+            m_tabData.append(*decoded);
+            appendRows(from);
+        }
+        m_page = n;
+        m_loadingData = false;
+        logLine(QStringLiteral("TabData 请求ok 页数:%1 数量:%2!").arg(m_page).arg(m_tabData.size()));
+        // A short page may leave the loading row in sight: it then asks for the next one.
+        m_loadingRowWasVisible = false;
+        updateFooter();
+        emit feedChanged();
+        QTimer::singleShot(0, this, &TabChildView::checkLoadingRowVisible);
+    });
+}
+
+void TabChildView::loadMore()
+{
+    if (!m_loadingData && !m_noMoreData)
+        loadData(m_page + 1);
+}
+
+void TabChildView::tapTab(int index)
+{
+    if (index < 0 || index >= m_cats.size())
+        return;
+    const TabItem tab = m_cats.at(index);
+    if (tab.id == -1) {
+        m_selectedTabIndex = index;
+        setShowFilter(true);
+        rebuildBar();
+        if (m_tabChange)
+            m_tabChange(tab);
+        return;
+    }
+    QTimer::singleShot(0, this, [this, index] { selectTab(index); });
+    setShowFilter(false);
+    m_selectedTabIndex = index;
+    rebuildBar();
+}
+
+void TabChildView::setShowFilter(bool show)
+{
+    if (m_showFilter == show)
+        return;
+    m_showFilter = show;
+    if (show) {
+        if (filterPageFactory()) {
+            Binding<bool> binding([this] { return m_showFilter; }, [this](bool v) { setShowFilter(v); });
+            m_filterPage = filterPageFactory()(binding, m_openDetail, this);
+        }
+        if (m_filterPage) {
+            m_scroll->hide();
+            m_rootLayout->insertWidget(m_rootLayout->indexOf(m_scroll), m_filterPage, 1);
+            m_filterPage->setFixedHeight(qMax(0, int(m_size.height()) - 60));
+            m_filterPage->show();
+        } else {
+            // No filter page yet: the feed area waits with its loading row.
+            m_scroll->hide();
+            m_filterPage = new QWidget(this);
+            auto *layout = new QVBoxLayout(m_filterPage);
+            layout->addStretch();
+            auto *row = new QWidget(m_filterPage);
+            auto *rowLayout = new QHBoxLayout(row);
+            rowLayout->addStretch();
+            rowLayout->addWidget(footerText(QStringLiteral("يۈكلىنىۋاتىدۇ..."), row));
+            auto *busy = new BusyIndicator(row);
+            busy->setFixedSize(50, 50);
+            rowLayout->addWidget(busy);
+            rowLayout->addStretch();
+            layout->addWidget(row);
+            layout->addStretch();
+            m_rootLayout->insertWidget(m_rootLayout->indexOf(m_scroll), m_filterPage, 1);
+        }
+    } else {
+        if (m_filterPage) {
+            m_filterPage->hide();
+            m_filterPage->deleteLater();
+            m_filterPage = nullptr;
+        }
+        m_scroll->show();
+        QTimer::singleShot(0, this, &TabChildView::checkLoadingRowVisible);
+    }
+}
+
+void TabChildView::rebuildBar()
+{
+    while (QLayoutItem *item = m_barLayout->takeAt(0)) {
+        if (QWidget *w = item->widget())
+            w->deleteLater();
+        delete item;
+    }
+    for (int i = 0; i < m_cats.size(); ++i) {
+        auto *button = new CategoryTabButton(m_cats.at(i), i == m_selectedTabIndex, m_bar);
+        connect(button, &QAbstractButton::clicked, this, [this, i] { tapTab(i); });
+        m_barLayout->addWidget(button);
+    }
+    m_barLayout->addStretch(1);
+}
+
+void TabChildView::rebuildFeed()
+{
+    for (QWidget *row : std::as_const(m_rowWidgets)) {
+        if (row) {
+            m_feedLayout->removeWidget(row);
+            row->deleteLater();
+        }
+    }
+    m_rowWidgets.clear();
+    const bool drawFeed = m_size.width() > 100;
+    m_spinner->setVisible(drawFeed && m_tabData.isEmpty());
+    if (m_spinner->isVisibleTo(this))
+        m_spinner->setFixedSize(m_size.toSize());
+    if (drawFeed)
+        appendRows(0);
+    updateFooter();
+    m_scroll->verticalScrollBar()->setValue(m_tabData.isEmpty() ? 0 : m_scroll->verticalScrollBar()->value());
+}
+
+void TabChildView::appendRows(qsizetype from)
+{
+    if (m_size.width() <= 100)
+        return;
+    const FeedContext context = feedContext();
+    for (qsizetype i = from; i < m_tabData.size(); ++i) {
+        QWidget *row = rowView(m_tabData.at(i), context, m_feed);
+        if (row)
+            m_feedLayout->insertWidget(m_feedLayout->indexOf(m_footer), row);
+        m_rowWidgets.append(row);
+    }
+}
+
+void TabChildView::updateFooter()
+{
+    const bool drawFeed = m_size.width() > 100 && !m_tabData.isEmpty();
+    m_footer->setVisible(drawFeed);
+    m_loadingRow->setVisible(!m_noMoreData);
+    m_endText->setVisible(m_noMoreData);
+    m_spinner->setVisible(m_size.width() > 100 && m_tabData.isEmpty());
+}
+
+void TabChildView::checkLoadingRowVisible()
+{
+    if (m_showFilter || !m_loadingRow->isVisibleTo(this) || !m_footer->isVisibleTo(this)) {
+        m_loadingRowWasVisible = false;
+        return;
+    }
+    QWidget *viewport = m_scroll->viewport();
+    const QRect inViewport(m_loadingRow->mapTo(viewport, QPoint(0, 0)), m_loadingRow->size());
+    const bool visible = inViewport.intersects(viewport->rect());
+    if (visible && !m_loadingRowWasVisible)
+        loadMore();
+    m_loadingRowWasVisible = visible;
+}

@@ -1,0 +1,37 @@
+#include "home/ViewType7.h"
+
+#include "home/TileButton.h"
+#include "widgets/MovieCard.h"
+#include "widgets/SizeRule.h"
+
+#include <QHBoxLayout>
+
+
+QSizeF ViewType7::childSize(double feedWidth)
+{
+    const double w = (feedWidth - 180) / 6;
+    return {w, 1.5032 * w};
+}
+
+ViewType7::ViewType7(const HomeItem &row, double feedWidth, OpenDetail openDetail, QWidget *parent)
+    : QWidget(parent), m_childSize(childSize(feedWidth)), m_tab(row), m_openDetail(std::move(openDetail))
+{
+    auto *layout = new QHBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(kSpacing);
+    const QList<ChildItem> tiles = row.data.value_or(QList<ChildItem>{});
+    for (qsizetype i = 0; i < tiles.size(); ++i) {
+        const ChildItem &tile = tiles.at(i);
+        const bool first = i == 0;
+        const QSizeF size = first ? QSizeF(3 * m_childSize.width(), m_childSize.height()) : m_childSize;
+        auto *card = new MovieCard(MovieCard::Item{tile.src1.value_or(QString()), tile.labels.value_or(QString()),
+                                                   tile.name},
+                                   true, first ? Qt::AlignTrailing : Qt::AlignHCenter,
+                                   first ? ContentMode::Fill : ContentMode::Fit, size, sizeRule(24));
+        layout->addWidget(new TileButton(card, [this, tile] {
+            if (m_openDetail)
+                m_openDetail(tilePlayerData(tile));
+        }, this), 0, Qt::AlignTop);
+    }
+    layout->addStretch(1);
+}
