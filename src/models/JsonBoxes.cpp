@@ -107,7 +107,7 @@ JSONAny JSONAny::fromJson(const QJsonValue &value, const JsonPath &at)
     case QJsonValue::Bool:
         return make({value.toBool()});
     case QJsonValue::Double:
-        if (const std::optional<qint64> n = jsonInteger(value))
+        if (const std::optional<qint64> n = jsonInteger(value, QJsonValue::Double))
             return make({*n});
         return make({value.toDouble()});
     case QJsonValue::String:

@@ -24,9 +24,9 @@ inline size_t qHash(const JSONNull &, size_t seed = 0)
 
 template <> struct JsonDecode<JSONNull>
 {
-    template <typename V> static JSONNull fromValue(const V &v, const JsonPath &at)
+    template <typename V> static JSONNull read(const V &, QJsonValue::Type type, const JsonPath &at)
     {
-        if (v.type() == QJsonValue::Null)
+        if (type == QJsonValue::Null)
             return {};
         throwDecodeError(DecodeError::Kind::TypeMismatch, at, QStringLiteral("Wrong type for JSONNull"));
     }
@@ -86,7 +86,7 @@ struct JSONAnyValue
 
 template <> struct JsonDecode<JSONAny>
 {
-    template <typename V> static JSONAny fromValue(const V &v, const JsonPath &at)
+    template <typename V> static JSONAny read(const V &v, QJsonValue::Type, const JsonPath &at)
     {
         return JSONAny::fromJson(QJsonValue(v), at);
     }
@@ -105,11 +105,11 @@ struct TypeUnion
 
 template <> struct JsonDecode<TypeUnion>
 {
-    template <typename V> static TypeUnion fromValue(const V &v, const JsonPath &at)
+    template <typename V> static TypeUnion read(const V &v, QJsonValue::Type type, const JsonPath &at)
     {
-        if (const std::optional<qint64> n = jsonInteger(v))
+        if (const std::optional<qint64> n = jsonInteger(v, type))
             return TypeUnion{*n};
-        if (v.type() == QJsonValue::String)
+        if (type == QJsonValue::String)
             return TypeUnion{v.toString()};
         throwDecodeError(DecodeError::Kind::TypeMismatch, at, QStringLiteral("Wrong type for TypeUnion"));
     }

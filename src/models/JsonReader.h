@@ -45,14 +45,20 @@ concept JsonRecord = requires(const JsonObjectReader &r)
         } -> std::same_as<T>;
 };
 
-// How a value of type T is read from one JSON value (V is QJsonValue or QJsonValueConstRef).
+// How a value of type T is read from one JSON value (V is QJsonValue or QJsonValueConstRef)
+// whose type the caller has already asked for: each ask is a call into Qt, and a page
+// of tiles asks thousands of times.
 template <typename T> struct JsonDecode;
+
+template <typename T, typename V> T decodeJson(const V &v, const JsonPath &at)
+{
+    return JsonDecode<T>::read(v, v.type(), at);
+}
 
 template <> struct JsonDecode<QString>
 {
-    template <typename V> static QString fromValue(const V &v, const JsonPath &at)
+    template <typename V> static QString read(const V &v, QJsonValue::Type type, const JsonPath &at)
     {
-        const QJsonValue::Type type = v.type();
         if (type == QJsonValue::String)
             return v.toString();
         if (type == QJsonValue::Null)
@@ -63,9 +69,8 @@ template <> struct JsonDecode<QString>
 
 template <> struct JsonDecode<bool>
 {
-    template <typename V> static bool fromValue(const V &v, const JsonPath &at)
+    template <typename V> static bool read(const V &v, QJsonValue::Type type, const JsonPath &at)
     {
-        const QJsonValue::Type type = v.type();
         if (type == QJsonValue::Bool)
             return v.toBool();
         if (type == QJsonValue::Null)
@@ -77,9 +82,9 @@ template <> struct JsonDecode<bool>
 // A whole number, or absent; used by integer fields and by the free-form boxes. The
 // parser keeps an integer literal within 64 bits exactly (also beyond 2^53); a literal
 // outside that range, or a number with a fraction, is no integer.
-template <typename V> std::optional<qint64> jsonInteger(const V &v)
+template <typename V> std::optional<qint64> jsonInteger(const V &v, QJsonValue::Type type)
 {
-    if (v.type() != QJsonValue::Double)
+    if (type != QJsonValue::Double)
         return std::nullopt;
     // toInteger gives its default for anything that is not a whole 64-bit number, so two
     // different defaults tell a real value from the fallback without a variant.
@@ -94,11 +99,10 @@ template <typename V> std::optional<qint64> jsonInteger(const V &v)
 
 template <> struct JsonDecode<qint64>
 {
-    template <typename V> static qint64 fromValue(const V &v, const JsonPath &at)
+    template <typename V> static qint64 read(const V &v, QJsonValue::Type type, const JsonPath &at)
     {
-        if (const std::optional<qint64> n = jsonInteger(v))
+        if (const std::optional<qint64> n = jsonInteger(v, type))
             return *n;
-        const QJsonValue::Type type = v.type();
         if (type == QJsonValue::Null)
             JsonKinds::nullFound("integer", at);
         if (type == QJsonValue::Double)
@@ -113,9 +117,8 @@ template <> struct JsonDecode<qint64>
 
 template <typename T> struct JsonDecode<QList<T>>
 {
-    template <typename V> static QList<T> fromValue(const V &v, const JsonPath &at)
+    template <typename V> static QList<T> read(const V &v, QJsonValue::Type type, const JsonPath &at)
     {
-        const QJsonValue::Type type = v.type();
         if (type != QJsonValue::Array) {
             if (type == QJsonValue::Null)
                 JsonKinds::nullFound("list", at);
@@ -127,7 +130,7 @@ template <typename T> struct JsonDecode<QList<T>>
         qsizetype index = 0;
         for (auto it = array.constBegin(), end = array.constEnd(); it != end; ++it, ++index) {
             const JsonPath element(&at, index);
-            list.append(JsonDecode<T>::fromValue(*it, element));
+            list.append(decodeJson<T>(*it, element));
         }
         return list;
     }
@@ -135,7 +138,7 @@ template <typename T> struct JsonDecode<QList<T>>
 
 template <JsonRecord T> struct JsonDecode<T>
 {
-    template <typename V> static T fromValue(const V &v, const JsonPath &at);
+    template <typename V> static T read(const V &v, QJsonValue::Type type, const JsonPath &at);
 };
 
 // Reads the members of one JSON object by key, in the order its caller asks.
@@ -160,7 +163,7 @@ public:
         const JsonPath at(&m_path, key.view);
         if (it == m_object.constEnd())
             missingKey(key, at);
-        return JsonDecode<T>::fromValue(*it, at);
+        return decodeJson<T>(*it, at);
     }
 
     // Missing key or null gives absent; anything else must decode as T.
@@ -170,10 +173,11 @@ public:
         if (it == m_object.constEnd())
             return std::nullopt;
         const auto value = *it;
-        if (value.type() == QJsonValue::Null)
+        const QJsonValue::Type type = value.type();
+        if (type == QJsonValue::Null)
             return std::nullopt;
         const JsonPath at(&m_path, key.view);
-        return JsonDecode<T>::fromValue(value, at);
+        return JsonDecode<T>::read(value, type, at);
     }
 
     QString text(Key key) const { return required<QString>(key); }
@@ -194,9 +198,10 @@ private:
     const JsonPath &m_path;
 };
 
-template <JsonRecord T> template <typename V> T JsonDecode<T>::fromValue(const V &v, const JsonPath &at)
+template <JsonRecord T>
+template <typename V>
+T JsonDecode<T>::read(const V &v, QJsonValue::Type type, const JsonPath &at)
 {
-    const QJsonValue::Type type = v.type();
     if (type != QJsonValue::Object) {
         if (type == QJsonValue::Null)
             JsonKinds::nullFound("object", at);

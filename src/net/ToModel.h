@@ -24,7 +24,7 @@ template <typename T> std::optional<T> toModel(const QString &jsonText)
     try {
         const QJsonValue top = ToModelDetail::parseTop(jsonText, false);
         const JsonPath root;
-        return JsonDecode<T>::fromValue(top, root);
+        return decodeJson<T>(top, root);
     } catch (const DecodeError &error) {
         ToModelDetail::logFailure(error);
         return std::nullopt;
@@ -36,7 +36,7 @@ template <typename T> std::optional<QList<T>> toModelList(const QString &jsonTex
     try {
         const QJsonValue top = ToModelDetail::parseTop(jsonText, true);
         const JsonPath root;
-        return JsonDecode<QList<T>>::fromValue(top, root);
+        return decodeJson<QList<T>>(top, root);
     } catch (const DecodeError &error) {
         ToModelDetail::logFailure(error);
         return std::nullopt;
