@@ -31,7 +31,8 @@ public:
     const QString &url() const { return m_url; }
     QSizeF frameSize() const { return m_size; }
     ContentMode mode() const { return m_mode; }
-    bool show() const { return m_show; }
+    // The view's show flag (QWidget::show stays what it is).
+    bool isShowing() const { return m_show; }
     void setShow(bool show);
 
     bool isOnScreen() const { return m_onScreen; }

@@ -1,0 +1,45 @@
+#include "widgets/NavBar.h"
+
+#include "widgets/Fonts.h"
+#include "widgets/PlaintButton.h"
+#include "widgets/SizeRule.h"
+#include "widgets/SymbolView.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+
+NavBar::NavBar(const QString &title, Binding<bool> show, qreal hPad, bool isLight, QWidget *parent)
+    : QWidget(parent), m_show(std::move(show))
+{
+    setAttribute(Qt::WA_TranslucentBackground);
+    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+
+    auto *layout = new QHBoxLayout(this);
+    const int pad = qRound(hPad);
+    layout->setContentsMargins(pad, 16, pad, 16);
+    layout->setSpacing(Metrics::defaultSpacing);
+
+    m_symbol = new SymbolView(QStringLiteral("xmark"), 20, Qt::white);
+    // Dark disc on light pages, a faint grey one on the dark pages.
+    m_symbol->setCircle(isLight ? QColor(0, 0, 0, qRound(0.8 * 255)) : QColor(142, 142, 147, qRound(0.3 * 255)),
+                        Metrics::defaultPadding);
+    m_close = new PlaintButton(m_symbol, this);
+    m_close->setFixedSize(m_symbol->sizeHint());
+    m_close->setAccessibleName(QStringLiteral("xmark"));
+    connect(m_close, &QAbstractButton::clicked, this, [this] { m_show.set(false); });
+    layout->addWidget(m_close, 0, Qt::AlignVCenter);
+
+    if (title.isEmpty()) {
+        layout->addStretch(1);
+        return;
+    }
+    m_title = new QLabel(title, this);
+    m_title->setTextFormat(Qt::PlainText);
+    m_title->setFont(UgFont(24));
+    QPalette pal = m_title->palette();
+    pal.setColor(QPalette::WindowText, Qt::white);
+    m_title->setPalette(pal);
+    m_title->setAlignment(Qt::AlignTrailing | Qt::AlignVCenter);
+    m_title->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+    layout->addWidget(m_title, 1);
+}

@@ -1,0 +1,404 @@
+// The remote image: what is asked of the network and when, the two caches, decoding, and
+// what a view shows as it comes into sight and leaves it.
+#include "app/Consts.h"
+#include "support/TestSupport.h"
+#include "widgets/ImageLoader.h"
+#include "widgets/MyImageView.h"
+#include "widgets/OnScreenTracker.h"
+#include "widgets_fixtures.h"
+
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QSignalSpy>
+#include <QTest>
+#include <QVBoxLayout>
+
+using namespace WidgetFixtures;
+
+namespace {
+struct Result
+{
+    bool done = false;
+    ImageHandle image;
+};
+
+// Loads through the loader alone and waits for the answer.
+Result loadAndWait(ImageLoader &loader, const QString &url, int timeoutMs = 10000)
+{
+    Result result;
+    QObject context;
+    loader.load(QUrl(url), &context, [&result](const ImageHandle &image) {
+        result.image = image;
+        result.done = true;
+    });
+    (void)QTest::qWaitFor([&result] { return result.done; }, timeoutMs);
+    return result;
+}
+} // namespace
+
+class TestImageLoader : public QObject
+{
+    Q_OBJECT
+    std::unique_ptr<DevServer> m_server;
+    int m_purgeRequests = 0;
+
+    QString url(const QString &path) const { return m_server->baseUrl() + path; }
+
+    // A shown window holding one view at the top.
+    std::unique_ptr<QWidget> windowWith(MyImageView *view)
+    {
+        auto window = std::make_unique<QWidget>();
+        window->resize(400, 400);
+        view->setParent(window.get());
+        view->move(10, 10);
+        window->show();
+        if (!QTest::qWaitForWindowExposed(window.get()))
+            qWarning("window not exposed");
+        return window;
+    }
+
+private slots:
+    void init()
+    {
+        TestSupport::resetAppState();
+        m_server = TestSupport::startFakeService();
+        ImageLoader &loader = ImageLoader::shared();
+        loader.clear();
+        loader.clearDiskCache();
+        loader.resetStats();
+        loader.setMemoryLimit(ImageLoader::Options{}.memoryCacheBytes);
+        m_purgeRequests = 0;
+        MyImageView::setDisappearHook([this] { ++m_purgeRequests; });
+    }
+    void cleanup()
+    {
+        MyImageView::setDisappearHook(nullptr);
+        m_server.reset();
+    }
+
+    void addressesWithoutHttpAskForNothing_data()
+    {
+        QTest::addColumn<QString>("address");
+        QTest::newRow("empty") << QString();
+        QTest::newRow("relative path") << QStringLiteral("/movie/a.png");
+        QTest::newRow("badge path of an empty label") << QStringLiteral("?w=512");
+        QTest::newRow("other scheme") << QStringLiteral("ftp://127.0.0.1/a.png");
+        QTest::newRow("local file named http") << QStringLiteral("file:///tmp/http.png");
+        QTest::newRow("http without a host") << QStringLiteral("http://");
+    }
+    void addressesWithoutHttpAskForNothing()
+    {
+        QFETCH(QString, address);
+        auto *view = new MyImageView(address, QSizeF(100, 150), ContentMode::Fill);
+        auto window = windowWith(view);
+        QTRY_VERIFY(view->isOnScreen());
+        QTest::qWait(150);
+        QVERIFY(m_server->requests().isEmpty());
+        QVERIFY(!view->isWaiting());
+        QVERIFY(!view->hasImage());
+        QCOMPARE(ImageLoader::shared().stats().downloads, 0);
+    }
+
+    void loadsWhenScrolledIntoViewNotBefore()
+    {
+        m_server->script("/movie/far.png", png({100, 150}, Qt::blue));
+        QScrollArea area;
+        area.resize(300, 300);
+        auto *content = new QWidget;
+        content->setFixedSize(280, 3000);
+        auto *view = new MyImageView(url("/movie/far.png?w=128"), QSizeF(100, 150), ContentMode::Fill, true, content);
+        view->move(20, 2000);
+        area.setWidget(content);
+        area.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&area));
+
+        QTest::qWait(200);
+        QVERIFY(!view->isOnScreen());
+        QVERIFY(m_server->requestsTo("/movie/far.png").isEmpty());
+
+        area.verticalScrollBar()->setValue(1900);
+        QTRY_VERIFY(view->hasImage());
+        QCOMPARE(m_server->requestsTo("/movie/far.png").size(), 1);
+        QCOMPARE(m_server->requestsTo("/movie/far.png").first().query.queryItemValue("w"), QStringLiteral("128"));
+    }
+
+    void secondViewOfTheSameAddressComesFromMemory()
+    {
+        m_server->script("/movie/same.png", png({60, 90}, Qt::red));
+        auto *first = new MyImageView(url("/movie/same.png"), QSizeF(60, 90), ContentMode::Fit);
+        auto window = windowWith(first);
+        QTRY_VERIFY(first->hasImage());
+        QCOMPARE(m_server->requestsTo("/movie/same.png").size(), 1);
+
+        auto *second = new MyImageView(url("/movie/same.png"), QSizeF(60, 90), ContentMode::Fit, true, window.get());
+        second->move(100, 10);
+        second->show();
+        QTRY_VERIFY(second->isOnScreen());
+        QVERIFY(second->hasImage()); // at once, from memory
+        QVERIFY(!second->isWaiting());
+        QCOMPARE(m_server->requestsTo("/movie/same.png").size(), 1);
+        QVERIFY(ImageLoader::shared().stats().memoryHits >= 1);
+    }
+
+    void viewsWaitingForOneAddressShareOneDownload()
+    {
+        m_server->script("/movie/shared.png", png({60, 90}, Qt::green, 200));
+        auto *a = new MyImageView(url("/movie/shared.png"), QSizeF(60, 90), ContentMode::Fit);
+        auto window = windowWith(a);
+        auto *b = new MyImageView(url("/movie/shared.png"), QSizeF(60, 90), ContentMode::Fit, true, window.get());
+        b->move(100, 10);
+        b->show();
+        QTRY_VERIFY(a->hasImage() && b->hasImage());
+        QCOMPARE(m_server->requestsTo("/movie/shared.png").size(), 1);
+    }
+
+    void onlyTheViewThatWaitsIsUpdated()
+    {
+        m_server->script("/movie/fast.png", png({60, 90}, Qt::red));
+        m_server->script("/movie/slow.png", png({60, 90}, Qt::blue, 1500));
+        auto *fast = new MyImageView(url("/movie/fast.png"), QSizeF(60, 90), ContentMode::Fit);
+        auto window = windowWith(fast);
+        auto *slow = new MyImageView(url("/movie/slow.png"), QSizeF(60, 90), ContentMode::Fit, true, window.get());
+        slow->move(100, 10);
+        slow->show();
+        QSignalSpy slowShown(slow, &MyImageView::imageShown);
+        QSignalSpy fastShown(fast, &MyImageView::imageShown);
+        QTRY_VERIFY(fast->hasImage());
+        QCOMPARE(fastShown.size(), 1);
+        QCOMPARE(slowShown.size(), 0);
+        QVERIFY(slow->isWaiting());
+        QTRY_VERIFY_WITH_TIMEOUT(slow->hasImage(), 5000);
+        QCOMPARE(fastShown.size(), 1); // the second arrival did not touch the first view
+    }
+
+    void diskCacheAnswersOnceMemoryIsEmptied()
+    {
+        m_server->script("/movie/disk.png", png({80, 120}, Qt::darkCyan));
+        ImageLoader &loader = ImageLoader::shared();
+        QVERIFY(loadAndWait(loader, url("/movie/disk.png")).image);
+        QVERIFY(loader.inMemory(QUrl(url("/movie/disk.png"))));
+        loader.clear();
+        QCOMPARE(loader.memoryCount(), 0);
+        QCOMPARE(loader.memoryBytes(), 0);
+
+        const Result again = loadAndWait(loader, url("/movie/disk.png"));
+        QVERIFY(again.image);
+        QCOMPARE(again.image->size(), QSize(80, 120));
+        QCOMPARE(m_server->requestsTo("/movie/disk.png").size(), 1);
+        QCOMPARE(loader.stats().diskHits, 1);
+    }
+
+    void memoryIsBoundedByDecodedBytes()
+    {
+        ImageLoader &loader = ImageLoader::shared();
+        const qint64 oneImage = 100 * 100 * 4; // RGB32
+        loader.setMemoryLimit(oneImage * 5 / 2);
+        for (int i = 0; i < 4; ++i) {
+            const QString path = QStringLiteral("/movie/bound%1.png").arg(i);
+            m_server->script(path, png({100, 100}, QColor(i * 60, 0, 0)));
+            QVERIFY(loadAndWait(loader, url(path)).image);
+            QVERIFY(loader.memoryBytes() <= loader.memoryLimit());
+        }
+        QCOMPARE(loader.memoryCount(), 2);
+        QCOMPARE(loader.memoryBytes(), 2 * oneImage);
+        // The newest stay; the oldest went first.
+        QVERIFY(loader.inMemory(QUrl(url("/movie/bound3.png"))));
+        QVERIFY(!loader.inMemory(QUrl(url("/movie/bound0.png"))));
+        loader.clear();
+        QCOMPARE(loader.memoryBytes(), 0);
+    }
+
+    void theAppPurgeEmptiesThisMemory()
+    {
+        m_server->script("/movie/purge.png", png({50, 50}, Qt::gray));
+        ImageLoader &loader = ImageLoader::shared();
+        QVERIFY(loadAndWait(loader, url("/movie/purge.png")).image);
+        QCOMPARE(ImageMemory::instance(), static_cast<ImageMemory *>(&loader));
+        ImageMemory::instance()->clear();
+        QCOMPARE(loader.memoryCount(), 0);
+    }
+
+    void decodesSvgAndRaster_data()
+    {
+        QTest::addColumn<QByteArray>("body");
+        QTest::addColumn<QByteArray>("type");
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<QSize>("size");
+        QTest::addColumn<QColor>("centre");
+        QTest::newRow("svg by type") << svgBadge("#00ff00") << QByteArray("image/svg+xml") << "/cdn/a" << QSize(512, 512)
+                                     << QColor(0, 255, 0);
+        QTest::newRow("svg by content") << svgBadge("#0000ff") << QByteArray("application/octet-stream") << "/cdn/b"
+                                        << QSize(512, 512) << QColor(0, 0, 255);
+        QTest::newRow("jpeg") << imageBytes({64, 32}, Qt::red, "JPEG") << QByteArray("image/jpeg") << "/cdn/c.jpg"
+                              << QSize(64, 32) << QColor(Qt::red);
+        QTest::newRow("png") << imageBytes({30, 20}, Qt::white) << QByteArray("image/png") << "/cdn/d.png"
+                             << QSize(30, 20) << QColor(Qt::white);
+    }
+    void decodesSvgAndRaster()
+    {
+        QFETCH(QByteArray, body);
+        QFETCH(QByteArray, type);
+        QFETCH(QString, path);
+        QFETCH(QSize, size);
+        QFETCH(QColor, centre);
+        m_server->script(path, imageAnswer(body, type));
+        const Result result = loadAndWait(ImageLoader::shared(), url(path));
+        QVERIFY(result.image);
+        QCOMPARE(result.image->size(), size);
+        const QColor got = result.image->first().pixelColor(size.width() / 2, size.height() / 2);
+        QVERIFY2(qAbs(got.red() - centre.red()) < 8 && qAbs(got.green() - centre.green()) < 8 &&
+                     qAbs(got.blue() - centre.blue()) < 8,
+                 qPrintable(got.name()));
+    }
+
+    void largeImagesAreScaledDownOnDecode()
+    {
+        m_server->script("/cdn/huge.png", png({4000, 2000}, Qt::darkBlue));
+        const Result result = loadAndWait(ImageLoader::shared(), url("/cdn/huge.png"));
+        QVERIFY(result.image);
+        const QSize size = result.image->size();
+        QVERIFY(qint64(size.width()) * size.height() <= ImageDecoder::Limits{}.maxPixels);
+        QCOMPARE(size.width(), size.height() * 2); // same shape
+        QCOMPARE(result.image->sourceSize, QSize(4000, 2000));
+    }
+
+    void atMostFourDownloadsAtOnce()
+    {
+        ImageLoader &loader = ImageLoader::shared();
+        QObject context;
+        int done = 0;
+        for (int i = 0; i < 10; ++i) {
+            const QString path = QStringLiteral("/movie/many%1.png").arg(i);
+            m_server->script(path, png({20, 30}, Qt::yellow, 150));
+            loader.load(QUrl(url(path)), &context, [&done](const ImageHandle &) { ++done; });
+        }
+        QVERIFY(loader.downloadsInFlight() <= 4);
+        QCOMPARE(loader.queuedDownloads(), 6);
+        QTRY_COMPARE_WITH_TIMEOUT(done, 10, 10000);
+        QCOMPARE(loader.stats().peakDownloads, 4);
+        QCOMPARE(loader.stats().downloads, 10);
+    }
+
+    void aViewThatLeavesBeforeItsTurnIsNeverFetched()
+    {
+        ImageLoader &loader = ImageLoader::shared();
+        QObject context;
+        int done = 0;
+        for (int i = 0; i < 4; ++i) {
+            const QString path = QStringLiteral("/movie/busy%1.png").arg(i);
+            m_server->script(path, png({20, 30}, Qt::yellow, 400));
+            loader.load(QUrl(url(path)), &context, [&done](const ImageHandle &) { ++done; });
+        }
+        m_server->script("/movie/skipped.png", png({20, 30}, Qt::cyan));
+        auto *view = new MyImageView(url("/movie/skipped.png"), QSizeF(20, 30), ContentMode::Fit);
+        auto window = windowWith(view);
+        QTRY_VERIFY(view->isWaiting());
+        QCOMPARE(loader.queuedDownloads(), 1);
+        view->hide();
+        QTRY_VERIFY(!view->isOnScreen());
+        QCOMPARE(loader.queuedDownloads(), 0);
+        QTRY_COMPARE_WITH_TIMEOUT(done, 4, 10000);
+        QTest::qWait(100);
+        QVERIFY(m_server->requestsTo("/movie/skipped.png").isEmpty());
+    }
+
+    void failedDownloadsLeaveTheFrameEmpty_data()
+    {
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QByteArray>("body");
+        QTest::addColumn<int>("requestsAfterSecondTry");
+        QTest::newRow("404 is not asked again") << 404 << QByteArray("no") << 1;
+        QTest::newRow("not an image is not asked again") << 200 << QByteArray("<html>nope</html>") << 1;
+        QTest::newRow("503 may heal") << 503 << QByteArray("busy") << 2;
+    }
+    void failedDownloadsLeaveTheFrameEmpty()
+    {
+        QFETCH(int, status);
+        QFETCH(QByteArray, body);
+        QFETCH(int, requestsAfterSecondTry);
+        m_server->script("/movie/broken.png", DevServer::Answer{status, body, "text/html", 0});
+        auto *view = new MyImageView(url("/movie/broken.png"), QSizeF(60, 90), ContentMode::Fit);
+        auto window = windowWith(view);
+        QTRY_VERIFY(view->isOnScreen());
+        QTRY_VERIFY(!view->isWaiting());
+        QVERIFY(!view->hasImage());
+        QCOMPARE(ImageLoader::shared().stats().failures, 1);
+
+        const Result second = loadAndWait(ImageLoader::shared(), url("/movie/broken.png"));
+        QVERIFY(second.done);
+        QVERIFY(!second.image);
+        QCOMPARE(m_server->requestsTo("/movie/broken.png").size(), requestsAfterSecondTry);
+    }
+
+    void imageRequestsCarryNoServiceHeaders()
+    {
+        Consts::token = QStringLiteral("user-token-value");
+        m_server->script("/movie/plain.png", png({10, 10}, Qt::black));
+        QVERIFY(loadAndWait(ImageLoader::shared(), url("/movie/plain.png")).image);
+        const auto requests = m_server->requestsTo("/movie/plain.png");
+        QCOMPARE(requests.size(), 1);
+        for (const char *name : {"token", "lang", "terminal"})
+            QVERIFY2(!requests.first().hasHeader(name), name);
+    }
+
+    void leavingTheScreenDropsTheImageAndComingBackFadesIn()
+    {
+        m_server->script("/movie/fade.png", png({60, 90}, Qt::magenta));
+        QScrollArea area;
+        area.resize(300, 300);
+        auto *content = new QWidget;
+        content->setFixedSize(280, 2000);
+        auto *view = new MyImageView(url("/movie/fade.png"), QSizeF(60, 90), ContentMode::Fill, true, content);
+        view->move(20, 20);
+        area.setWidget(content);
+        area.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&area));
+        QTRY_VERIFY(view->hasImage());
+        QCOMPARE(view->fade().duration(), MyImageView::kFadeMs);
+        QCOMPARE(view->fade().easingCurve().type(), QEasingCurve::InOutQuad);
+        QTRY_COMPARE(view->opacity(), 1.0);
+        QCOMPARE(m_purgeRequests, 0);
+
+        area.verticalScrollBar()->setValue(1500);
+        QTRY_VERIFY(!view->isOnScreen());
+        QVERIFY(!view->hasImage());
+        QVERIFY(!view->isShowing());
+        QCOMPARE(m_purgeRequests, 1);
+
+        area.verticalScrollBar()->setValue(0);
+        QTRY_VERIFY(view->isOnScreen());
+        QVERIFY(view->hasImage()); // from memory, at once
+        QVERIFY(view->opacity() < 1.0);
+        QCOMPARE(view->fade().state(), QAbstractAnimation::Running);
+        QTRY_COMPARE(view->opacity(), 1.0);
+        QCOMPARE(m_server->requestsTo("/movie/fade.png").size(), 1);
+
+        view->hide();
+        QTRY_VERIFY(!view->isOnScreen());
+        QCOMPARE(m_purgeRequests, 2); // once per disappearance
+    }
+
+    void theTrackerFollowsMovesOfAnyAncestor()
+    {
+        QWidget window;
+        window.resize(300, 300);
+        auto *outer = new QWidget(&window);
+        outer->setGeometry(0, 0, 300, 300);
+        auto *inner = new QWidget(outer);
+        inner->setGeometry(0, 0, 300, 300);
+        auto *view = new MyImageView(QString(), QSizeF(50, 50), ContentMode::Fit, true, inner);
+        view->move(10, 10);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QTRY_VERIFY(view->isOnScreen());
+        inner->move(400, 0); // out of outer's bounds
+        QTRY_VERIFY(!view->isOnScreen());
+        inner->move(0, 0);
+        QTRY_VERIFY(view->isOnScreen());
+        outer->hide();
+        QTRY_VERIFY(!view->isOnScreen());
+    }
+};
+
+QTEST_MAIN(TestImageLoader)
+#include "tst_imageloader.moc"
