@@ -608,9 +608,9 @@ private slots:
                 QCOMPARE(item.name, t->name);
                 QVERIFY(kind < 0 || t->kind == kind);
                 QVERIFY(t->year >= minYear && t->year <= maxYear);
-                QCOMPARE(fetchRaw(appendParams("w=148.0", Consts::fullUrl(item.v_pos))).status, 200);
-                if (item.label_img)
-                    QCOMPARE(fetchRaw(Consts::fullUrl(*item.label_img)).status, 200);
+                QCOMPARE(fetchRaw(appendParams("w=148.0", Consts::fullUrl(item.vPos))).status, 200);
+                if (item.labelImg)
+                    QCOMPARE(fetchRaw(Consts::fullUrl(*item.labelImg)).status, 200);
             }
         }
         QCOMPARE(qint64(seen.size()), total);
