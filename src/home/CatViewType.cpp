@@ -1,0 +1,185 @@
+#include "home/CatViewType.h"
+
+#include "app/Log.h"
+#include "home/ObserverdParam.h"
+#include "widgets/Colors.h"
+#include "widgets/Fonts.h"
+#include "widgets/Icons.h"
+#include "widgets/PlaintButton.h"
+#include "widgets/Shadow.h"
+#include "widgets/SizeRule.h"
+
+#include <QEvent>
+#include <QFontMetricsF>
+#include <QPainter>
+#include <QPainterPath>
+#include <QtMath>
+#include <cmath>
+
+namespace {
+
+constexpr qreal kShadowBlur = 6;
+constexpr qreal kShadowOffsetY = 6;
+constexpr qreal kShadowOpacity = 0.4;
+constexpr qreal kStackSpacing = 8;
+constexpr int kColumns = 4;
+
+// A length as the log has always shown it: a fraction, even when whole (462.0).
+QString decimalText(qreal value)
+{
+    if (std::isfinite(value) && value == std::floor(value) && std::fabs(value) < 1e15)
+        return QString::number(value, 'f', 1);
+    return QString::number(value, 'g', QLocale::FloatingPointShortest);
+}
+
+// One shortcut tile, drawn centred in its cell: shadow, coloured rounded card, the
+// symbol over the name.
+class CatTile : public QWidget
+{
+public:
+    CatTile(const CatViewType::Item &item, const CatViewType &row)
+        : m_item(item), m_color(hexColor(item.value(QStringLiteral("color")))), m_itemW(row.itemW()),
+          m_itemH(row.itemH()), m_radius(row.cornerRadius()), m_font(UgFont(row.nameSize()))
+    {
+        setAttribute(Qt::WA_TranslucentBackground);
+    }
+
+    QRectF card() const
+    {
+        return QRectF((width() - m_itemW) / 2, (height() - m_itemH) / 2, m_itemW, m_itemH);
+    }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setRenderHint(QPainter::TextAntialiasing);
+        const QRectF area = card();
+
+        const int m = Shadow::margin(kShadowBlur);
+        painter.drawPixmap(area.topLeft() + QPointF(-m, -m + kShadowOffsetY),
+                           Shadow::roundedRect(area.size(), m_radius, kShadowBlur,
+                                               QColor(0, 0, 0, qRound(kShadowOpacity * 255))));
+        QPainterPath shape;
+        shape.addRoundedRect(area, m_radius, m_radius);
+        painter.fillPath(shape, m_color);
+
+        const QFontMetricsF metrics(m_font);
+        const qreal box = m_itemH / 3;
+        const qreal stack = box + kStackSpacing + metrics.height();
+        const qreal top = area.center().y() - stack / 2;
+        const QRectF iconRect(area.center().x() - box / 2, top, box, box);
+        Icons::draw(painter, m_item.value(QStringLiteral("icon")), iconRect, 0.25 * m_itemH, Qt::white);
+
+        const QRectF nameRect(area.left(), top + box + kStackSpacing, area.width(), metrics.height());
+        painter.setFont(m_font);
+        painter.setPen(Qt::white);
+        painter.drawText(nameRect, Qt::AlignCenter | Qt::TextSingleLine, m_item.value(QStringLiteral("name")));
+    }
+
+private:
+    CatViewType::Item m_item;
+    QColor m_color;
+    qreal m_itemW;
+    qreal m_itemH;
+    qreal m_radius;
+    QFont m_font;
+};
+
+} // namespace
+
+CatViewType::CatViewType(const HomeItem &row, const QSizeF &feedSize, ObserverdParam *showRank, QWidget *parent)
+    : QWidget(parent), m_size(feedSize), m_tab(row), m_s(sizeRule(16)), m_items(fixedItems()), m_showRank(showRank)
+{
+    setAttribute(Qt::WA_TranslucentBackground);
+    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    m_itemW = (feedSize.width() - (kColumns - 1) * m_s) / kColumns;
+    m_itemH = 0.56 * m_itemW;
+    logLine(QStringLiteral("catType  init ") + decimalText(m_itemW));
+
+    for (const Item &item : std::as_const(m_items)) {
+        auto *button = new PlaintButton(new CatTile(item, *this), this);
+        button->setAccessibleName(item.value(QStringLiteral("name")));
+        const QString type = item.value(QStringLiteral("type"));
+        connect(button, &QAbstractButton::clicked, this, [this, type] { onTap(type); });
+        m_buttons.append(button);
+    }
+    layoutTiles();
+}
+
+QList<CatViewType::Item> CatViewType::fixedItems()
+{
+    auto item = [](const char *id, const char *type, const QString &name, const char *color, const char *icon) {
+        return Item{{QStringLiteral("id"), QString::fromLatin1(id)},
+                    {QStringLiteral("type"), QString::fromLatin1(type)},
+                    {QStringLiteral("name"), name},
+                    {QStringLiteral("color"), QString::fromLatin1(color)},
+                    {QStringLiteral("icon"), QString::fromLatin1(icon)}};
+    };
+    return {
+        item("1", "today", QStringLiteral("بۈگۈن"), "#0062FB", "calendar"),
+        item("2", "recommend", QStringLiteral("تەۋسىيەلەر"), "#00D75A", "lightbulb.fill"),
+        item("3", "rank", QStringLiteral("ئەڭلەر"), "#F89B32", "flame.fill"),
+        item("4", "filter", QStringLiteral("تۈرلەر"), "#FF416A", "command"),
+    };
+}
+
+qreal CatViewType::nameSize() const
+{
+    return sizeRule(28);
+}
+
+qreal CatViewType::cornerRadius() const
+{
+    return sizeRule(16);
+}
+
+QSize CatViewType::sizeHint() const
+{
+    return {qRound(m_size.width()), qRound(0.136 * m_size.width())};
+}
+
+QRectF CatViewType::tileRect(int index) const
+{
+    if (index < 0 || index >= m_buttons.size())
+        return {};
+    const QRect cell = m_buttons.at(index)->geometry();
+    return QRectF(cell.x() + (cell.width() - m_itemW) / 2, cell.y() + (cell.height() - m_itemH) / 2, m_itemW,
+                  m_itemH);
+}
+
+void CatViewType::layoutTiles()
+{
+    // Four flexible columns with a gap of s between them; each cell is a whole button.
+    const qreal cellW = (width() - (kColumns - 1) * m_s) / kColumns;
+    const bool rtl = layoutDirection() == Qt::RightToLeft;
+    for (int i = 0; i < m_buttons.size(); ++i) {
+        const qreal left = i * (cellW + m_s);
+        const int x0 = qRound(left);
+        const int x1 = qRound(left + cellW);
+        const int x = rtl ? width() - x1 : x0;
+        m_buttons[i]->setGeometry(x, 0, x1 - x0, height());
+    }
+}
+
+void CatViewType::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    layoutTiles();
+}
+
+void CatViewType::changeEvent(QEvent *event)
+{
+    if (event->type() == QEvent::LayoutDirectionChange)
+        layoutTiles();
+    QWidget::changeEvent(event);
+}
+
+void CatViewType::onTap(const QString &type)
+{
+    // The kind goes in before the request is raised, so whoever answers show already
+    // reads the right kind.
+    if (m_showRank)
+        m_showRank->request(type);
+}
