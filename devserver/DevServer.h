@@ -47,8 +47,10 @@ public:
         QList<QPair<QByteArray, QByteArray>> headers = {};
     };
 
-    // Which catalogue replies go out enciphered. Mixed: the ones the catalogue marks,
-    // as the real service sends some enciphered and some not (only with a valid key).
+    // Which catalogue replies go out enciphered. Mixed (the default): the ones the
+    // catalogue marks (the user refresh, every second page of the home feed and of the
+    // filter results), as the real service sends some enciphered and some not; only with
+    // a 32-character reply key. The configuration is plain unless All.
     enum class Cipher
     {
         Mixed,
