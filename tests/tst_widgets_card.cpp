@@ -1,0 +1,215 @@
+// The poster card: the size it asks the image host for, where the badge sits and how
+// big it is, and a name that never takes more than one line.
+#include "app/Consts.h"
+#include "support/TestSupport.h"
+#include "widgets/Fonts.h"
+#include "widgets/MovieCard.h"
+#include "widgets/MyImageView.h"
+#include "widgets/NameBand.h"
+#include "widgets/OneLineLabel.h"
+#include "widgets/SizeRule.h"
+#include "widgets_fixtures.h"
+
+#include <QApplication>
+#include <QJsonObject>
+#include <QTest>
+
+using namespace WidgetFixtures;
+
+class TestWidgetsCard : public QObject
+{
+    Q_OBJECT
+    std::unique_ptr<DevServer> m_server;
+
+    static MovieCard::Item item(const QString &labels = QStringLiteral("hot"),
+                                const QString &name = QStringLiteral("قەھرىمان"))
+    {
+        return MovieCard::Item{QStringLiteral("/movie/poster.png"), labels, name};
+    }
+
+private slots:
+    void initTestCase() { QApplication::setLayoutDirection(Qt::RightToLeft); }
+    void init()
+    {
+        TestSupport::resetAppState();
+        m_server = TestSupport::startFakeService();
+        Consts::LABELS = QJsonObject{
+            {"hot", QJsonObject{{"src", "/cdn/label/hot.svg"}, {"src_zh", "/cdn/label/hot_zh.svg"}}}};
+        MyImageView::setDisappearHook([] {});
+    }
+    void cleanup()
+    {
+        MyImageView::setDisappearHook(nullptr);
+        m_server.reset();
+    }
+
+    void asksForTheNextSizeStep_data()
+    {
+        QTest::addColumn<qreal>("width");
+        QTest::addColumn<QString>("step");
+        QTest::newRow("300") << qreal(300) << "512";
+        QTest::newRow("256 goes up a step") << qreal(256) << "512";
+        QTest::newRow("1100") << qreal(1100) << "1200";
+        QTest::newRow("fractional 212.5") << qreal(212.5) << "256";
+    }
+    void asksForTheNextSizeStep()
+    {
+        QFETCH(qreal, width);
+        QFETCH(QString, step);
+        m_server->script("/movie/poster.png", png({64, 96}, Qt::blue));
+        MovieCard card(item(QString()), false, Qt::AlignCenter, ContentMode::Fill, QSizeF(width, 150), 20);
+        QCOMPARE(card.poster()->url(), m_server->baseUrl() + "/movie/poster.png?w=" + step);
+        card.resize(card.sizeHint());
+        card.show();
+        QTRY_VERIFY(card.poster()->hasImage());
+        const auto requests = m_server->requestsTo("/movie/poster.png");
+        QCOMPARE(requests.size(), 1);
+        QCOMPARE(requests.first().query.queryItemValue("w"), step);
+    }
+
+    void posterAddressText()
+    {
+        QCOMPARE(MovieCard::posterUrl("movie/a.jpg", 300), m_server->baseUrl() + "/movie/a.jpg?w=512");
+        QCOMPARE(MovieCard::posterUrl("https://img.example/a.jpg?x=1", 64), QStringLiteral("https://img.example/a.jpg?x=1&w=128"));
+        // No poster: no "http", so the frame stays clear and nothing is asked.
+        QVERIFY(!MyImageView::wantsRequest(MovieCard::posterUrl(QString(), 300)));
+    }
+
+    void badgeIsAThirdOfTheShorterSideInTheTopTrailingCorner_data()
+    {
+        QTest::addColumn<QSizeF>("size");
+        QTest::addColumn<bool>("nameIsBottom");
+        QTest::addColumn<Qt::LayoutDirection>("direction");
+        QTest::addColumn<int>("side");
+        QTest::newRow("300x450 over, rtl") << QSizeF(300, 450) << false << Qt::RightToLeft << 100;
+        QTest::newRow("300x150 over, rtl") << QSizeF(300, 150) << false << Qt::RightToLeft << 50;
+        QTest::newRow("300x450 below, rtl") << QSizeF(300, 450) << true << Qt::RightToLeft << 100;
+        QTest::newRow("300x450 over, ltr") << QSizeF(300, 450) << false << Qt::LeftToRight << 100;
+    }
+    void badgeIsAThirdOfTheShorterSideInTheTopTrailingCorner()
+    {
+        QFETCH(QSizeF, size);
+        QFETCH(bool, nameIsBottom);
+        QFETCH(Qt::LayoutDirection, direction);
+        QFETCH(int, side);
+        m_server->script("/cdn/label/hot.svg", imageAnswer(svgBadge("#00ff00"), "image/svg+xml"));
+        MovieCard card(item(), nameIsBottom, Qt::AlignCenter, ContentMode::Fill, size, 20);
+        card.setLayoutDirection(direction);
+        card.resize(card.sizeHint());
+        card.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&card));
+        QVERIFY(card.badge());
+        QCOMPARE(card.badge()->size(), QSize(side, side));
+        QCOMPARE(card.badge()->url(), m_server->baseUrl() + "/cdn/label/hot.svg");
+        const QRect image = card.imageRect();
+        const QRect badge = card.badge()->geometry();
+        QCOMPARE(badge.top(), image.top());
+        if (direction == Qt::RightToLeft)
+            QCOMPARE(badge.left(), image.left());
+        else
+            QCOMPARE(badge.right(), image.right());
+        QTRY_VERIFY(card.badge()->hasImage());
+    }
+
+    void noLabelNoBadge_data()
+    {
+        QTest::addColumn<QString>("labels");
+        QTest::addColumn<bool>("V");
+        QTest::addColumn<bool>("hasBadgeView");
+        QTest::newRow("empty labels") << QString() << false << false;
+        QTest::newRow("label missing from the table") << "nosuch" << false << true;
+        QTest::newRow("V set") << "hot" << true << true;
+    }
+    void noLabelNoBadge()
+    {
+        QFETCH(QString, labels);
+        QFETCH(bool, V);
+        QFETCH(bool, hasBadgeView);
+        Consts::V = V;
+        MovieCard card(item(labels), false, Qt::AlignCenter, ContentMode::Fill, QSizeF(300, 450), 20);
+        QCOMPARE(card.badge() != nullptr, hasBadgeView);
+        card.resize(card.sizeHint());
+        card.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&card));
+        QTest::qWait(100);
+        if (card.badge()) {
+            QVERIFY(card.badge()->url().isEmpty());
+            QVERIFY(!card.badge()->isWaiting());
+        }
+        for (const auto &r : m_server->requests())
+            QVERIFY2(!r.path.startsWith("/cdn/label"), qPrintable(r.path));
+    }
+
+    void overlayNameSitsOnTheReadingSide()
+    {
+        QCOMPARE(MovieCard::overlayNameAlignment("ug"), Qt::Alignment(Qt::AlignTrailing));
+        QCOMPARE(MovieCard::overlayNameAlignment("zh"), Qt::Alignment(Qt::AlignLeading));
+        MovieCard card(item(), false, Qt::AlignCenter, ContentMode::Fill, QSizeF(300, 450), 20);
+        QVERIFY(card.nameBand());
+        QCOMPARE(card.nameBand()->alignment(), Qt::Alignment(Qt::AlignTrailing));
+    }
+
+    void cornerRadiusDiffersByLayout()
+    {
+        Consts::screenWidth = 1920;
+        MovieCard below(item(), true, Qt::AlignCenter, ContentMode::Fit, QSizeF(200, 300), 20);
+        MovieCard over(item(), false, Qt::AlignCenter, ContentMode::Fit, QSizeF(200, 300), 20);
+        QCOMPARE(below.cornerRadius(), 16.0);
+        QCOMPARE(over.cornerRadius(), 14.0);
+    }
+
+    void longNamesStayOnOneLine_data()
+    {
+        QTest::addColumn<bool>("nameIsBottom");
+        QTest::newRow("below") << true;
+        QTest::newRow("over") << false;
+    }
+    void longNamesStayOnOneLine()
+    {
+        QFETCH(bool, nameIsBottom);
+        const QString longName = QStringLiteral("بۇ ئىنتايىن ئۇزۇن بىر كىنو ئىسمى، ئۇ بىر قۇرغا پاتمايدۇ، شۇڭا كېسىلىدۇ\nئىككىنچى قۇر");
+        const qreal textSize = sizeRule(24);
+        MovieCard card(item(QString(), longName), nameIsBottom, Qt::AlignCenter, ContentMode::Fill, QSizeF(200, 300),
+                       textSize);
+        card.resize(card.sizeHint());
+        card.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&card));
+        const int line = QFontMetrics(UgFont(textSize)).height();
+        const int pad = qCeil(2 * sizeRule(16));
+        if (nameIsBottom) {
+            OneLineLabel *name = card.nameLabel();
+            QVERIFY(name);
+            QCOMPARE(name->height(), line + pad);
+            QVERIFY(name->shownText().endsWith(QChar(0x2026)));
+            QVERIFY(!name->shownText().contains('\n'));
+            QCOMPARE(card.height(), 300 + MovieCard::kNameSpacing + line + pad);
+        } else {
+            QVERIFY(card.nameBand());
+            QCOMPARE(card.nameBand()->height(), line + pad);
+            QCOMPARE(card.height(), 300);
+            QCOMPARE(card.nameBand()->geometry().bottom(), card.imageRect().bottom());
+        }
+    }
+
+    void imageOnlyWhileOnScreenAndShadowFollowsIt()
+    {
+        m_server->script("/movie/poster.png", png({64, 96}, Qt::blue));
+        QWidget window;
+        window.resize(400, 600);
+        auto *card = new MovieCard(item(QString()), true, Qt::AlignCenter, ContentMode::Fill, QSizeF(200, 300), 20,
+                                   &window);
+        card->resize(card->sizeHint());
+        window.show();
+        QTRY_VERIFY(card->poster()->hasImage());
+        QTRY_COMPARE(card->poster()->opacity(), 1.0);
+        // The shadow below the image darkens the card's own area under the poster.
+        const QImage shot = card->grab().toImage();
+        const QColor under = shot.pixelColor(100, 300 + 3);
+        QVERIFY2(under.alpha() > 20, qPrintable(QString::number(under.alpha())));
+        card->move(0, 700); // out of the window
+        QTRY_VERIFY(!card->poster()->hasImage());
+    }
+};
+
+QTEST_MAIN(TestWidgetsCard)
+#include "tst_widgets_card.moc"
