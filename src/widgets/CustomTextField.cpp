@@ -48,7 +48,7 @@ CustomTextField::CustomTextField(const QString &placeholder, std::function<void(
     m_edit->setFrame(false);
     m_edit->setFont(systemFont(32, QFont::DemiBold));
     makeDark(m_edit, Qt::white);
-    m_edit->setAlignment(Qt::AlignTrailing | Qt::AlignVCenter);
+    alignToTrailingEdge();
     m_edit->setInputMethodHints(Qt::ImhDigitsOnly | Qt::ImhNoPredictiveText |
                                 (isPassword ? Qt::ImhHiddenText | Qt::ImhSensitiveData : Qt::ImhNone));
     if (isPassword)
@@ -120,6 +120,21 @@ bool CustomTextField::eventFilter(QObject *watched, QEvent *event)
             m_editingChanged(false);
     }
     return QWidget::eventFilter(watched, event);
+}
+
+void CustomTextField::alignToTrailingEdge()
+{
+    // Digits are left-to-right text, and a line edit would align them by their own
+    // direction; the field's trailing edge comes from the page, like the placeholder's.
+    const Qt::Alignment side = layoutDirection() == Qt::RightToLeft ? Qt::AlignLeft : Qt::AlignRight;
+    m_edit->setAlignment(side | Qt::AlignAbsolute | Qt::AlignVCenter);
+}
+
+void CustomTextField::changeEvent(QEvent *event)
+{
+    if (event->type() == QEvent::LayoutDirectionChange)
+        alignToTrailingEdge();
+    QWidget::changeEvent(event);
 }
 
 void CustomTextField::resizeEvent(QResizeEvent *event)

@@ -36,9 +36,11 @@ public:
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
+    void changeEvent(QEvent *event) override;
 
 private:
     void onTextChanged(const QString &raw);
+    void alignToTrailingEdge();
 
     std::function<void(bool)> m_editingChanged;
     std::function<void()> m_commit;

@@ -18,6 +18,9 @@ MyTextField::MyTextField(QWidget *placeholder, std::function<void(bool)> editing
     if (m_placeholder) {
         m_placeholder->setParent(this);
         m_placeholder->setFont(UgFont(32));
+        QPalette pal = m_placeholder->palette();
+        pal.setColor(QPalette::WindowText, namedColor(QStringLiteral("SecondText")));
+        m_placeholder->setPalette(pal);
         if (auto *label = qobject_cast<QLabel *>(m_placeholder))
             label->setAlignment(Qt::AlignCenter);
         // A click on the placeholder is a click into the field.
