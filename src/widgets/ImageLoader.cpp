@@ -10,6 +10,10 @@
 #include <QTimer>
 #include <memory>
 
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
+
 namespace {
 // The answers worth remembering as broken: the host says the image is not there (or
 // not for us). Time-outs, 5xx and lost connections may heal, so they are tried again.
@@ -281,6 +285,11 @@ void ImageLoader::finish(const QString &key, const ImageHandle &image)
 void ImageLoader::clear()
 {
     m_memory.clear();
+#if defined(__GLIBC__)
+    // Freed pixels otherwise stay in the allocator's arenas (the decoders' threads keep
+    // their own); handing them back is what makes the purge show in the footprint.
+    malloc_trim(0);
+#endif
 }
 
 void ImageLoader::clearDiskCache()
