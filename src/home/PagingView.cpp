@@ -333,17 +333,23 @@ void PagingView::changeEvent(QEvent *event)
     QWidget::changeEvent(event);
 }
 
-void PagingView::pressAt(const QPointF &global)
+void PagingView::dropOldSamples()
+{
+    // The speed at release is measured over the last tenth of a second.
+    while (m_samples.size() > 2 && qint64(m_samples.last().ms) - qint64(m_samples.first().ms) > 100)
+        m_samples.removeFirst();
+}
+
+void PagingView::pressAt(const QPointF &global, quint64 time)
 {
     m_pressed = true;
     m_dragging = false;
     m_pressGlobal = global;
     m_raw = 0;
-    m_clock.start();
-    m_samples = {{0, global.x()}};
+    m_samples = {{time, global.x()}};
 }
 
-bool PagingView::moveTo(const QPointF &global)
+bool PagingView::moveTo(const QPointF &global, quint64 time)
 {
     if (!m_pressed)
         return false;
@@ -363,9 +369,8 @@ bool PagingView::moveTo(const QPointF &global)
         }
         emit dragStarted();
     }
-    m_samples.append({m_clock.elapsed(), global.x()});
-    while (m_samples.size() > 2 && m_samples.last().ms - m_samples.first().ms > 100)
-        m_samples.removeFirst();
+    m_samples.append({time, global.x()});
+    dropOldSamples();
     pull(-mirror() * delta.x() / stride());
     return true;
 }
@@ -377,7 +382,7 @@ void PagingView::pull(qreal rawPages)
     layoutPages();
 }
 
-void PagingView::releaseAt(const QPointF &global)
+void PagingView::releaseAt(const QPointF &global, quint64 time)
 {
     const bool wasDragging = m_dragging;
     m_pressed = false;
@@ -385,12 +390,14 @@ void PagingView::releaseAt(const QPointF &global)
     m_pressedButton = nullptr;
     if (!wasDragging)
         return;
-    m_samples.append({m_clock.elapsed(), global.x()});
-    qreal speed = 0; // pages per second towards the next page
+    m_samples.append({time, global.x()});
+    dropOldSamples();
+    qreal speed = 0; // pixels per second towards the next page
     const Sample first = m_samples.first();
     const Sample last = m_samples.last();
-    if (last.ms > first.ms)
-        speed = -mirror() * (last.x - first.x) * 1000.0 / qreal(last.ms - first.ms);
+    const qint64 span = qint64(last.ms) - qint64(first.ms);
+    if (span > 0)
+        speed = -mirror() * (last.x - first.x) * 1000.0 / qreal(span);
     emit dragFinished();
 
     int step = 0;
@@ -412,20 +419,20 @@ void PagingView::mousePressEvent(QMouseEvent *event)
         event->ignore();
         return;
     }
-    pressAt(event->globalPosition());
+    pressAt(event->globalPosition(), event->timestamp());
     event->accept();
 }
 
 void PagingView::mouseMoveEvent(QMouseEvent *event)
 {
-    moveTo(event->globalPosition());
+    moveTo(event->globalPosition(), event->timestamp());
     event->accept();
 }
 
 void PagingView::mouseReleaseEvent(QMouseEvent *event)
 {
     if (event->button() == Qt::LeftButton)
-        releaseAt(event->globalPosition());
+        releaseAt(event->globalPosition(), event->timestamp());
     event->accept();
 }
 
@@ -439,7 +446,7 @@ bool PagingView::eventFilter(QObject *watched, QEvent *event)
         auto *mouse = static_cast<QMouseEvent *>(event);
         if (mouse->button() != Qt::LeftButton)
             break;
-        pressAt(mouse->globalPosition());
+        pressAt(mouse->globalPosition(), mouse->timestamp());
         m_pressedButton = button;
         // The button of a page that is not drawn takes no click.
         for (int page = 0; page < m_pages.size(); ++page) {
@@ -448,16 +455,18 @@ bool PagingView::eventFilter(QObject *watched, QEvent *event)
         }
         break;
     }
-    case QEvent::MouseMove:
-        if (moveTo(static_cast<QMouseEvent *>(event)->globalPosition()))
+    case QEvent::MouseMove: {
+        auto *mouse = static_cast<QMouseEvent *>(event);
+        if (moveTo(mouse->globalPosition(), mouse->timestamp()))
             return true;
         break;
+    }
     case QEvent::MouseButtonRelease: {
         auto *mouse = static_cast<QMouseEvent *>(event);
         if (mouse->button() != Qt::LeftButton)
             break;
         const bool wasDragging = m_dragging;
-        releaseAt(mouse->globalPosition());
+        releaseAt(mouse->globalPosition(), mouse->timestamp());
         if (wasDragging)
             return true;
         break;

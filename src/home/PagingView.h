@@ -1,6 +1,5 @@
 #pragma once
 
-#include <QElapsedTimer>
 #include <QList>
 #include <QPointF>
 #include <QPointer>
@@ -88,7 +87,7 @@ protected:
 private:
     struct Sample
     {
-        qint64 ms;
+        quint64 ms;
         qreal x;
     };
 
@@ -100,9 +99,11 @@ private:
     qreal mirror() const; // +1 left to right, -1 right to left
     int pageOf(int slot) const; // -1 when the slot holds no page (no looping, past an end)
 
-    void pressAt(const QPointF &global);
-    bool moveTo(const QPointF &global); // true once the press has become a drag
-    void releaseAt(const QPointF &global);
+    // Positions are global; times are the events' own time stamps in milliseconds.
+    void pressAt(const QPointF &global, quint64 time);
+    bool moveTo(const QPointF &global, quint64 time); // true once the press has become a drag
+    void releaseAt(const QPointF &global, quint64 time);
+    void dropOldSamples();
     void pull(qreal rawPages);
     void turn(int step, bool afterDrag);
 
@@ -126,7 +127,6 @@ private:
     QPointF m_pressGlobal;
     qreal m_startOffset = 0;
     qreal m_raw = 0; // how far the gesture has gone, in pages, unclamped
-    QElapsedTimer m_clock;
     QList<Sample> m_samples;
     QPointer<QWidget> m_pressedButton;
 
