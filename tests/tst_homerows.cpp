@@ -36,8 +36,8 @@
 
 namespace {
 
-ChildItem tile(qint64 id, std::optional<qint64> mid = std::nullopt, std::optional<QString> params = std::nullopt,
-               std::optional<qint64> isToplam = std::nullopt)
+ChildItem tile(qint64 id, std::optional<qint64> mid = std::nullopt,
+               std::optional<QString> params = std::nullopt, std::optional<qint64> isToplam = std::nullopt)
 {
     ChildItem t;
     t.id = id;
@@ -140,8 +140,8 @@ public:
 private:
     void send(QEvent::Type type, Qt::MouseButtons buttons)
     {
-        QMouseEvent event(type, m_target->mapFromGlobal(QPointF(m_global)), QPointF(m_global), Qt::LeftButton, buttons,
-                          Qt::NoModifier);
+        QMouseEvent event(type, m_target->mapFromGlobal(QPointF(m_global)), QPointF(m_global), Qt::LeftButton,
+                          buttons, Qt::NoModifier);
         event.setTimestamp(m_time);
         QApplication::sendEvent(m_target, &event);
     }
@@ -482,11 +482,14 @@ private slots:
         using OS = std::optional<QString>;
         for (int type : {2, 4, 12, 20}) {
             const QByteArray t = QByteArray::number(type);
-            QTest::newRow(t + ": mid 0 wins over params") << type << OI(0) << OS("id=44") << OI() << qint64(0) << false;
-            QTest::newRow(t + ": no mid, params id") << type << OI() << OS("type=2&id=981") << OI() << qint64(981) << false;
+            QTest::newRow(t + ": mid 0 wins over params")
+                << type << OI(0) << OS("id=44") << OI() << qint64(0) << false;
+            QTest::newRow(t + ": no mid, params id")
+                << type << OI() << OS("type=2&id=981") << OI() << qint64(981) << false;
             QTest::newRow(t + ": neither") << type << OI() << OS() << OI() << qint64(0) << false;
             QTest::newRow(t + ": collection") << type << OI(7) << OS() << OI(1) << qint64(7) << true;
-            QTest::newRow(t + ": is_toplam 2 is no collection") << type << OI(8) << OS() << OI(2) << qint64(8) << false;
+            QTest::newRow(t + ": is_toplam 2 is no collection")
+                << type << OI(8) << OS() << OI(2) << qint64(8) << false;
         }
     }
     void cardTapOpensTheTile()
@@ -500,7 +503,8 @@ private slots:
         HomeItem r = row(uiType, uiType == 4 ? 21 : uiType == 12 ? 9 : 3);
         (*r.data)[1] = tile(900, mid, params, isToplam);
         QList<PlayerData> opened;
-        std::unique_ptr<GridRow> grid(gridRow(uiType, r, 1920, [&](const PlayerData &d) { opened.append(d); }));
+        std::unique_ptr<GridRow> grid(
+            gridRow(uiType, r, 1920, [&](const PlayerData &d) { opened.append(d); }));
         grid->resize(1920, grid->height());
         grid->show();
         QVERIFY(QTest::qWaitForWindowExposed(grid.get()));
@@ -610,8 +614,10 @@ private slots:
         QTest::addColumn<QString>("kind");
         QTest::newRow("today") << 0 << QString() << "today";
         QTest::newRow("recommend") << 1 << QString() << "recommend";
-        QTest::newRow("rank") << 2 << "today" << "rank";
-        QTest::newRow("filter after rank") << 3 << "rank" << "filter";
+        QTest::newRow("rank") << 2 << "today"
+                              << "rank";
+        QTest::newRow("filter after rank") << 3 << "rank"
+                                           << "filter";
     }
     void shortcutTapSetsParamBeforeShow()
     {
@@ -689,7 +695,8 @@ private slots:
         QCOMPARE(seen, (QList<int>{1, 2, 0, 1}));
 
         banner.page()->setIndex(0);
-        QTest::mouseClick(banner.previousButton(), Qt::LeftButton, {}, banner.previousButton()->rect().center());
+        QTest::mouseClick(banner.previousButton(), Qt::LeftButton, {},
+                          banner.previousButton()->rect().center());
         QCOMPARE(banner.page()->index(), 2);
         QTest::mouseClick(banner.nextButton(), Qt::LeftButton, {}, banner.nextButton()->rect().center());
         QCOMPARE(banner.page()->index(), 0);
@@ -943,6 +950,36 @@ private slots:
         QCOMPARE(banner.page()->index(), 1);
     }
 
+    void touchpadSwipeTurnsOnePageAndLetsVerticalScrollThrough()
+    {
+        ViewType1 banner(row(1, 3), QSizeF(1800, 900), {});
+        banner.setLayoutDirection(Qt::RightToLeft);
+        banner.resize(banner.sizeHint());
+        banner.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&banner));
+        PagingView *pager = banner.pagingView();
+        auto wheel = [pager](QPoint pixels) {
+            const QPointF at(900, 200);
+            QWheelEvent event(at, pager->mapToGlobal(at), pixels, QPoint(), Qt::NoButton, Qt::NoModifier,
+                              Qt::NoScrollPhase, false);
+            QApplication::sendEvent(pager, &event);
+            return event.isAccepted();
+        };
+        // A long swipe with the content moving right: one page on (right to left), no more.
+        for (int i = 0; i < 20; ++i)
+            QVERIFY(wheel(QPoint(60, 2)));
+        QCOMPARE(banner.page()->index(), 1);
+        // Scrolling down over the banners belongs to the feed.
+        QVERIFY(!wheel(QPoint(3, -80)));
+        QCOMPARE(banner.page()->index(), 1);
+        // After a pause, the next swipe turns again.
+        QTRY_VERIFY(!pager->isSliding());
+        QTest::qWait(PagingView::kSnapMs);
+        for (int i = 0; i < 20; ++i)
+            wheel(QPoint(-60, 0));
+        QCOMPARE(banner.page()->index(), 0);
+    }
+
     void neighboursWaitLoadedBehindTheFrontPage()
     {
         PageModel model;
@@ -966,20 +1003,28 @@ private slots:
         QVERIFY(pager.lookOf(4).parked && pages[4]->isVisible());
         QVERIFY(!pages[2]->isVisible() && !pages[3]->isVisible());
 
-        // A turn from the model slides: half way the next page is half in sight and
-        // scaled between 0.8 and 1; right to left it comes from the left.
+        // A turn from the model slides from where the pages stand; right to left the
+        // next page comes in from the left, growing from 0.8 as it nears the front.
         pager.setLayoutDirection(Qt::RightToLeft);
         model.next();
         QVERIFY(pager.isSliding());
         QCOMPARE(pager.offset(), -1.0);
         QCOMPARE(pager.lookOf(1).position, 1.0);
-        QTRY_VERIFY(!pager.lookOf(1).parked);
-        QVERIFY(pages[1]->geometry().left() < 0 && pages[1]->geometry().right() > 0);
-        QVERIFY(pager.lookOf(1).scale >= 0.8 && pager.lookOf(1).scale < 1);
         pager.finishSlide();
         QCOMPARE(pages[1]->geometry(), pager.rect());
         QVERIFY(pager.lookOf(2).parked && pages[2]->isVisible());
         QVERIFY(!pages[4]->isVisible());
+
+        Pointer pointer(&pager, QPoint(500, 100));
+        for (int i = 0; i < 10; ++i)
+            pointer.moveBy(30);
+        const QRect incoming = pages[2]->geometry();
+        QVERIFY(incoming.left() < 0 && incoming.right() > 0);
+        QVERIFY(!pager.lookOf(2).parked);
+        QVERIFY(pager.lookOf(2).scale > 0.8 && pager.lookOf(2).scale < 1);
+        QVERIFY(pages[1]->geometry().left() > 0); // the front page moves right
+        pointer.release(150);
+        QCOMPARE(model.index(), 1); // 300 of 1000: less than the default half page
     }
 
     // ---- how the rows look ------------------------------------------------------------
@@ -1040,7 +1085,8 @@ private slots:
         settle();
         QTRY_VERIFY_WITH_TIMEOUT(imagesIn(&stage), 20000);
         // The neighbour's image is in before it slides into sight.
-        QTRY_VERIFY_WITH_TIMEOUT(view->bannerImage(1)->hasImage() && view->bannerImage(1)->opacity() >= 1, 5000);
+        QTRY_VERIFY_WITH_TIMEOUT(view->bannerImage(1)->hasImage() && view->bannerImage(1)->opacity() >= 1,
+                                 5000);
 
         Pointer pointer(view->pagingView(), QPoint(900, 120));
         for (int i = 0; i < 10; ++i)

@@ -75,7 +75,8 @@ protected:
         const QRectF nameRect(area.left(), top + box + kStackSpacing, area.width(), metrics.height());
         painter.setFont(m_font);
         painter.setPen(Qt::white);
-        painter.drawText(nameRect, Qt::AlignCenter | Qt::TextSingleLine, m_item.value(QStringLiteral("name")));
+        painter.drawText(nameRect, Qt::AlignCenter | Qt::TextSingleLine,
+                         m_item.value(QStringLiteral("name")));
     }
 
 private:
@@ -89,8 +90,10 @@ private:
 
 } // namespace
 
-CatViewType::CatViewType(const HomeItem &row, const QSizeF &feedSize, ObserverdParam *showRank, QWidget *parent)
-    : QWidget(parent), m_size(feedSize), m_tab(row), m_s(sizeRule(16)), m_items(fixedItems()), m_showRank(showRank)
+CatViewType::CatViewType(const HomeItem &row, const QSizeF &feedSize, ObserverdParam *showRank,
+                         QWidget *parent)
+    : QWidget(parent), m_size(feedSize), m_tab(row), m_s(sizeRule(16)), m_items(fixedItems()),
+      m_showRank(showRank)
 {
     setAttribute(Qt::WA_TranslucentBackground);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
@@ -110,7 +113,8 @@ CatViewType::CatViewType(const HomeItem &row, const QSizeF &feedSize, ObserverdP
 
 QList<CatViewType::Item> CatViewType::fixedItems()
 {
-    auto item = [](const char *id, const char *type, const QString &name, const char *color, const char *icon) {
+    auto item = [](const char *id, const char *type, const QString &name, const char *color,
+                   const char *icon) {
         return Item{{QStringLiteral("id"), QString::fromLatin1(id)},
                     {QStringLiteral("type"), QString::fromLatin1(type)},
                     {QStringLiteral("name"), name},

@@ -22,14 +22,15 @@ public:
     // Keys "id", "type", "name", "color", "icon" (a system symbol name).
     using Item = QMap<QString, QString>;
 
-    CatViewType(const HomeItem &row, const QSizeF &feedSize, ObserverdParam *showRank, QWidget *parent = nullptr);
+    CatViewType(const HomeItem &row, const QSizeF &feedSize, ObserverdParam *showRank,
+                QWidget *parent = nullptr);
 
     // The four tiles, in order; the same for every row.
     static QList<Item> fixedItems();
 
     const QList<Item> &items() const { return m_items; }
     QSizeF feedSize() const { return m_size; }
-    qreal s() const { return m_s; }          // gap between the tiles
+    qreal s() const { return m_s; } // gap between the tiles
     qreal itemW() const { return m_itemW; }
     qreal itemH() const { return m_itemH; }
     qreal iconBox() const { return m_itemH / 3; }

@@ -28,8 +28,8 @@ QStringList GridRow::mosaicImages(QList<ChildItem> folded)
     return paths;
 }
 
-GridRow::GridRow(const HomeItem &row, OpenDetail openDetail, int columns, qreal columnSpacing, qreal lineSpacing,
-                 bool nameIsBottom, QWidget *parent)
+GridRow::GridRow(const HomeItem &row, OpenDetail openDetail, int columns, qreal columnSpacing,
+                 qreal lineSpacing, bool nameIsBottom, QWidget *parent)
     : QWidget(parent), m_tab(row), m_openDetail(std::move(openDetail)), m_columns(columns),
       m_columnSpacing(columnSpacing), m_lineSpacing(lineSpacing), m_nameIsBottom(nameIsBottom),
       m_dataList(row.data.value_or(QList<ChildItem>()))

@@ -156,9 +156,9 @@ void MoreMosaic::paintEvent(QPaintEvent *)
     painter.setRenderHint(QPainter::Antialiasing);
     const QRectF area(rect());
     const int m = Shadow::margin(kShadowBlur);
-    painter.drawPixmap(area.topLeft() + QPointF(-m, -m + kShadowOffsetY),
-                       Shadow::roundedRect(area.size(), kCornerRadius, kShadowBlur,
-                                           QColor(0, 0, 0, qRound(0.4 * 255))));
+    painter.drawPixmap(
+        area.topLeft() + QPointF(-m, -m + kShadowOffsetY),
+        Shadow::roundedRect(area.size(), kCornerRadius, kShadowBlur, QColor(0, 0, 0, qRound(0.4 * 255))));
     painter.fillPath(rounded(area, kCornerRadius), QColor(0, 0, 0, qRound(0.5 * 255)));
 }
 

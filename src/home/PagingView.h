@@ -21,7 +21,12 @@ class PagingView : public QWidget
     Q_OBJECT
 public:
     // How far a drag must go, in pages, before it turns a page on release.
-    enum class Sensitivity { Low, Medium, High };
+    enum class Sensitivity
+    {
+        Low,
+        Medium,
+        High
+    };
 
     // Where a page is drawn now.
     struct PageLook
@@ -96,7 +101,7 @@ private:
     void applyLook(QWidget *page, qreal scale, qreal opacity);
     void slideTo(qreal from, int durationMs, QEasingCurve curve);
     qreal stride() const;
-    qreal mirror() const; // +1 left to right, -1 right to left
+    qreal mirror() const;       // +1 left to right, -1 right to left
     int pageOf(int slot) const; // -1 when the slot holds no page (no looping, past an end)
 
     // Positions are global; times are the events' own time stamps in milliseconds.

@@ -166,14 +166,17 @@ private:
 class BannerPage : public QWidget
 {
 public:
-    BannerPage(const ChildItem &banner, qreal w, qreal h, const std::function<void()> &play, QWidget *parent = nullptr)
+    BannerPage(const ChildItem &banner, qreal w, qreal h, const std::function<void()> &play,
+               QWidget *parent = nullptr)
         : QWidget(parent)
     {
         setAttribute(Qt::WA_TranslucentBackground);
-        m_image = new MyImageView(ViewType1::bannerUrl(banner, w), QSizeF(w, h), ContentMode::Fill, true, this);
+        m_image =
+            new MyImageView(ViewType1::bannerUrl(banner, w), QSizeF(w, h), ContentMode::Fill, true, this);
         const QString badge = Consts::getLabel(banner.labels.value_or(QString()));
         if (!badge.isEmpty()) {
-            m_badge = new MyImageView(Consts::fullUrl(badge), QSizeF(h / 5, h / 5), ContentMode::Fit, true, this);
+            m_badge =
+                new MyImageView(Consts::fullUrl(badge), QSizeF(h / 5, h / 5), ContentMode::Fit, true, this);
             m_badge->setAttribute(Qt::WA_TransparentForMouseEvents);
         }
         m_image->setAttribute(Qt::WA_TransparentForMouseEvents);
@@ -283,8 +286,8 @@ private:
 
 SymbolView *chevron(qreal symbolSize, qreal padding, QWidget *parent)
 {
-    auto *view = new SymbolView(QStringLiteral("chevron.left"), symbolSize, QColor(255, 255, 255, qRound(0.8 * 255)),
-                                parent);
+    auto *view = new SymbolView(QStringLiteral("chevron.left"), symbolSize,
+                                QColor(255, 255, 255, qRound(0.8 * 255)), parent);
     view->setCircle(QColor(0, 0, 0, qRound(0.5 * 255)), padding);
     return view;
 }

@@ -36,7 +36,8 @@ QWidget *ViewType12::makeMoreLabel()
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(8);
     layout->addWidget(new MoreMosaic(dataListEnd(), childSize(), kChevronSize, 0), 0, Qt::AlignHCenter);
-    layout->addWidget(new OneLineLabel(MoreMosaic::moreText(), UgFont(kMoreTextSize), Qt::white, Qt::AlignHCenter, 16));
+    layout->addWidget(
+        new OneLineLabel(MoreMosaic::moreText(), UgFont(kMoreTextSize), Qt::white, Qt::AlignHCenter, 16));
     label->setFixedWidth(qRound(childSize().width()));
     return label;
 }
