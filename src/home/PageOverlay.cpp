@@ -28,6 +28,14 @@ PageOverlay::PageOverlay(HomeView *home, QWidget *parent) : QWidget(parent), m_h
     hide(); // nothing layered: the header and the feed take the clicks
 }
 
+PageOverlay::~PageOverlay()
+{
+    // The pages die after this object's members, in QWidget's destructor: they must not
+    // call back into it then.
+    for (QObject *child : children())
+        child->disconnect(this);
+}
+
 void PageOverlay::setFactory(PageKind kind, Factory factory)
 {
     factories().insert(kind, std::move(factory));

@@ -41,6 +41,7 @@ public:
     using Factory = std::function<QWidget *(const PageArgs &args, QWidget *parent)>;
 
     explicit PageOverlay(HomeView *home, QWidget *parent = nullptr);
+    ~PageOverlay() override;
 
     // Plugs a page in; a kind without a factory shows a plain stand-in page.
     static void setFactory(PageKind kind, Factory factory);
