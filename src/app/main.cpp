@@ -1,5 +1,6 @@
 #include "app/TovrinForMacApp.h"
 #include "home/HomeView.h"
+#include "home/Pages.h"
 
 #include <QApplication>
 
@@ -11,6 +12,7 @@ int main(int argc, char *argv[])
     QCoreApplication::setOrganizationName(QStringLiteral("Tovrin"));
     QCoreApplication::setApplicationName(QStringLiteral("tovrin"));
 
+    installPages();
     TovrinForMacApp app([](Application *application, QWidget *parent) { return new HomeView(application, parent); });
     app.show();
     return qapp.exec();

@@ -1,9 +1,18 @@
 #include "home/RowBuilder.h"
 
+#include "app/AppWindow.h"
 #include "app/Log.h"
+#include "home/CatViewType.h"
 #include "home/LineView.h"
+#include "home/ViewType1.h"
+#include "home/ViewType12.h"
 #include "home/ViewType14.h"
+#include "home/ViewType2.h"
+#include "home/ViewType20.h"
+#include "home/ViewType4.h"
 #include "home/ViewType7.h"
+
+#include "widgets/OnScreenTracker.h"
 
 #include <QLabel>
 #include <QVBoxLayout>
@@ -37,6 +46,17 @@ QWidget *rowView(const HomeItem &row, const FeedContext &context, QWidget *paren
 {
     const double width = context.size.width();
     switch (row.uiType) {
+    case 1: {
+        if (!row.data || row.data->isEmpty())
+            return nullptr; // a banner row without banners takes no space
+        auto *banner = new ViewType1(row, context.size, context.openDetail, parent);
+        banner->setFixedSize(qRound(width), qRound(0.25 * width));
+        return banner;
+    }
+    case 2:
+        return new ViewType2(row, context.size, context.openDetail, parent);
+    case 4:
+        return new ViewType4(row, context.size, context.openDetail, parent);
     case 7:
         return new ViewType7(row, width, context.openDetail, parent);
     case 11: {
@@ -44,8 +64,24 @@ QWidget *rowView(const HomeItem &row, const FeedContext &context, QWidget *paren
         line->setFixedHeight(qRound(0.036488 * width));
         return line;
     }
+    case 12:
+        return new ViewType12(row, context.size, context.openDetail, parent);
+    case 13: {
+        auto *shortcuts = new CatViewType(row, context.size, context.showRank, parent);
+        shortcuts->setFixedHeight(qRound(0.136 * width));
+        const QSizeF size = context.size;
+        OnScreenTracker::instance().watch(shortcuts, [size](bool onScreen) {
+            if (onScreen)
+                logLine(QStringLiteral("onAppear  ") + AppWindow::sizeText(size));
+            else
+                logLine(QStringLiteral("onDisappear"));
+        });
+        return shortcuts;
+    }
     case 14:
         return paddedTop(new ViewType14(row, context.size, context.openStudioDetail), 30, parent);
+    case 20:
+        return new ViewType20(row, width, context.openDetail, parent);
     default:
         return unknownRow(row.uiType, parent);
     }
