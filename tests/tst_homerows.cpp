@@ -906,6 +906,8 @@ private slots:
 
         QCOMPARE(banner.page()->index(), expected);
         QVERIFY(opened.isEmpty());
+        QVERIFY(!pill->isDown());
+        QVERIFY(!pill->label()->graphicsEffect()); // not left looking pressed
         QCOMPARE(timer->starts, startsBefore); // a drag leaves the timer's rhythm alone
         pager->finishSlide();
         QCOMPARE(pager->offset(), 0.0);

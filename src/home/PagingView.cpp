@@ -364,8 +364,12 @@ bool PagingView::moveTo(const QPointF &global, quint64 time)
         m_startOffset = m_offset;
         if (m_pressedButton) {
             // The press is a drag now, not a click of the button under it.
-            if (auto *button = qobject_cast<QAbstractButton *>(m_pressedButton.data()))
+            if (auto *button = qobject_cast<QAbstractButton *>(m_pressedButton.data())) {
+                // The button will not see this press end, so end it here: no click,
+                // and the pressed look goes.
                 button->setDown(false);
+                emit button->released();
+            }
         }
         emit dragStarted();
     }
