@@ -4,19 +4,14 @@
 #include "app/Application.h"
 #include "app/KeychainTokenStore.h"
 #include "app/Log.h"
+#include "widgets/Assets.h"
 
 #include <QApplication>
 #include <QImageReader>
 
-// The bundled assets live in a static library; their registration must be pulled in.
-static void initResources()
-{
-    Q_INIT_RESOURCE(resources);
-}
-
 void AppDelegate::install()
 {
-    initResources();
+    ensureAssets();
     // Qt decodes SVG through its image-format plugin; make sure it is there.
     if (!QImageReader::supportedImageFormats().contains("svg"))
         logLine(QStringLiteral("SVG image support is missing: label badges will not show"));

@@ -4,6 +4,7 @@
 #include "home/HeaderChip.h"
 #include "home/HomeView.h"
 #include "models/UserModels.h"
+#include "widgets/Assets.h"
 #include "widgets/Fonts.h"
 #include "widgets/MyImageView.h"
 #include "widgets/SizeRule.h"
@@ -56,6 +57,7 @@ protected:
 private:
     static QSvgRenderer &renderer()
     {
+        ensureAssets();
         static QSvgRenderer svg(QStringLiteral(":/images/vip.svg"));
         return svg;
     }

@@ -1,0 +1,80 @@
+// The whole home screen against the demo catalogue, drawn offscreen at two window sizes.
+#include "app/Application.h"
+#include "app/Consts.h"
+#include "home/HomeView.h"
+#include "home/TabChildView.h"
+#include "support/TestSupport.h"
+#include "widgets/MyImageView.h"
+
+#include <QDir>
+#include <QTest>
+
+class TestHomeScreen : public QObject
+{
+    Q_OBJECT
+private slots:
+    void init() { TestSupport::resetAppState(); }
+
+    void everyRowOfTheFirstPageDraws_data()
+    {
+        QTest::addColumn<QSize>("window");
+        QTest::newRow("1280x800") << QSize(1280, 800);
+        QTest::newRow("1920x1080") << QSize(1920, 1080);
+    }
+    void everyRowOfTheFirstPageDraws()
+    {
+        QFETCH(QSize, window);
+        auto server = TestSupport::startFakeService();
+        Consts::screenWidth = window.width();
+        Consts::screenHeight = window.height();
+        Application app;
+        HomeView home(&app);
+        home.setLayoutDirection(Qt::RightToLeft);
+        home.resize(window);
+        home.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&home));
+
+        TabChildView *feed = home.tabChildView();
+        QTRY_VERIFY_WITH_TIMEOUT(!feed->tabData().isEmpty(), 10000);
+        const QList<HomeItem> rows = feed->tabData();
+        const QList<QWidget *> widgets = feed->rowWidgets();
+        QCOMPARE(widgets.size(), rows.size());
+        for (qsizetype i = 0; i < rows.size(); ++i) {
+            const HomeItem &row = rows.at(i);
+            const bool drawsNothing = row.uiType == 1 && (!row.data || row.data->isEmpty());
+            QVERIFY2(drawsNothing == (widgets.at(i) == nullptr), qPrintable(QString::number(row.uiType)));
+            if (widgets.at(i))
+                QVERIFY2(widgets.at(i)->height() > 0, qPrintable(QStringLiteral("row %1 of type %2 is flat")
+                                                                     .arg(i)
+                                                                     .arg(row.uiType)));
+        }
+
+        // Every poster in sight arrives; those out of sight are not asked for.
+        auto onScreenImages = [&home] {
+            QList<MyImageView *> out;
+            for (MyImageView *view : home.findChildren<MyImageView *>()) {
+                if (view->isOnScreen() && MyImageView::wantsRequest(view->url()))
+                    out << view;
+            }
+            return out;
+        };
+        QTRY_VERIFY_WITH_TIMEOUT(!onScreenImages().isEmpty(), 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(std::all_of(onScreenImages().cbegin(), onScreenImages().cend(),
+                                             [](MyImageView *v) { return v->hasImage(); }),
+                                 15000);
+        int offScreenLoaded = 0;
+        for (MyImageView *view : home.findChildren<MyImageView *>()) {
+            if (!view->isOnScreen() && view->hasImage())
+                ++offScreenLoaded;
+        }
+        QCOMPARE(offScreenLoaded, 0);
+        QTest::qWait(MyImageView::kFadeMs + 100);
+
+        const QString file = QDir(TestSupport::outputDir())
+                                 .filePath(QStringLiteral("home-%1x%2.png").arg(window.width()).arg(window.height()));
+        QVERIFY(home.grab().save(file));
+    }
+};
+
+QTEST_MAIN(TestHomeScreen)
+#include "tst_homescreen.moc"
