@@ -59,9 +59,11 @@ private slots:
             return out;
         };
         QTRY_VERIFY_WITH_TIMEOUT(!onScreenImages().isEmpty(), 10000);
-        QTRY_VERIFY_WITH_TIMEOUT(std::all_of(onScreenImages().cbegin(), onScreenImages().cend(),
-                                             [](MyImageView *v) { return v->hasImage(); }),
-                                 15000);
+        auto allShown = [&onScreenImages] {
+            const QList<MyImageView *> views = onScreenImages();
+            return std::all_of(views.cbegin(), views.cend(), [](MyImageView *v) { return v->hasImage(); });
+        };
+        QTRY_VERIFY_WITH_TIMEOUT(allShown(), 15000);
         int offScreenLoaded = 0;
         for (MyImageView *view : home.findChildren<MyImageView *>()) {
             if (!view->isOnScreen() && view->hasImage())
