@@ -1,0 +1,156 @@
+// The home screen against the demo catalogue: the time from making the window to the
+// first feed page drawn with every poster in sight, and the time to paint one viewport
+// of the feed at many scroll positions (median and worst). The fake service runs on its
+// own thread, so the times are the client's.
+#include "DevServer.h"
+#include "app/Application.h"
+#include "app/Consts.h"
+#include "app/ServiceSettings.h"
+#include "app/SettingsStore.h"
+#include "home/HomeView.h"
+#include "home/TabChildView.h"
+#include "widgets/MyImageView.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QImage>
+#include <QPainter>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QThread>
+#include <algorithm>
+#include <cstdio>
+
+namespace {
+const QString kReplyKey = QStringLiteral("0123456789abcdef0123456789abcdef");
+
+// The fake service, made and run on a thread of its own.
+class ServerThread
+{
+public:
+    ServerThread()
+    {
+        m_thread.start();
+        m_anchor.moveToThread(&m_thread);
+        QMetaObject::invokeMethod(
+            &m_anchor,
+            [this] {
+                m_server = new DevServer;
+                m_server->setReplyKey(kReplyKey);
+                m_base = m_server->listen() ? m_server->baseUrl() : QString();
+            },
+            Qt::BlockingQueuedConnection);
+    }
+    ~ServerThread()
+    {
+        QMetaObject::invokeMethod(&m_anchor, [this] { delete m_server; }, Qt::BlockingQueuedConnection);
+        m_thread.quit();
+        m_thread.wait();
+    }
+    const QString &base() const { return m_base; }
+
+private:
+    QThread m_thread;
+    QObject m_anchor;
+    DevServer *m_server = nullptr;
+    QString m_base;
+};
+
+bool waitFor(const std::function<bool()> &done, int timeoutMs)
+{
+    QElapsedTimer timer;
+    timer.start();
+    while (!done()) {
+        if (timer.elapsed() > timeoutMs)
+            return false;
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    }
+    return true;
+}
+
+bool visiblePostersShown(const HomeView &home)
+{
+    for (MyImageView *view : home.findChildren<MyImageView *>()) {
+        if (view->isOnScreen() && MyImageView::wantsRequest(view->url()) && !view->hasImage())
+            return false;
+    }
+    return true;
+}
+
+double median(QList<double> values)
+{
+    std::sort(values.begin(), values.end());
+    return values.isEmpty() ? 0 : values.at(values.size() / 2);
+}
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QTemporaryDir home;
+    qputenv("HOME", home.path().toUtf8());
+    QApplication app(argc, argv);
+    QStandardPaths::setTestModeEnabled(true);
+    SettingsStore::clearAll();
+
+    ServerThread server;
+    ServiceSettings settings;
+    settings.apiBase = settings.staticBase = server.base();
+    settings.replyKey = kReplyKey;
+    ServiceSettings::set(settings);
+    const QSize window(1920, 1080);
+    Consts::screenWidth = window.width();
+    Consts::screenHeight = window.height();
+
+    Application application;
+    QList<double> firstPage;
+    for (int run = 0; run < 5; ++run) {
+        QElapsedTimer timer;
+        timer.start();
+        HomeView view(&application);
+        view.resize(window);
+        view.show();
+        const bool ok = waitFor([&] { return !view.tabChildView()->tabData().isEmpty() && visiblePostersShown(view); },
+                                30000);
+        firstPage << double(timer.nsecsElapsed()) / 1e6;
+        if (!ok) {
+            std::printf("first page did not arrive\n");
+            return 1;
+        }
+    }
+    std::printf("first feed page with its visible posters: cold %.1f ms, warm median %.1f ms (of %lld)\n",
+                firstPage.first(), median(firstPage.mid(1)), qlonglong(firstPage.size() - 1));
+
+    // Ten pages, if the category has them, then paint the viewport at many positions.
+    HomeView view(&application);
+    view.resize(window);
+    view.show();
+    TabChildView *feed = view.tabChildView();
+    waitFor([&] { return !feed->tabData().isEmpty(); }, 30000);
+    QScrollBar *bar = feed->feedScrollArea()->verticalScrollBar();
+    for (int i = 0; i < 10 && !feed->noMoreData(); ++i) {
+        const int page = feed->page();
+        bar->setValue(bar->maximum());
+        waitFor([&] { return feed->page() > page || feed->noMoreData(); }, 10000);
+    }
+    QWidget *viewport = feed->feedScrollArea()->viewport();
+    QImage canvas(viewport->size(), QImage::Format_ARGB32_Premultiplied);
+    QList<double> paints;
+    const int positions = 200;
+    for (int i = 0; i < positions; ++i) {
+        bar->setValue(bar->maximum() * i / (positions - 1));
+        waitFor([&] { return visiblePostersShown(view); }, 5000);
+        QPainter painter(&canvas);
+        QElapsedTimer timer;
+        timer.start();
+        viewport->render(&painter);
+        paints << double(timer.nsecsElapsed()) / 1e6;
+    }
+    const double worst = *std::max_element(paints.cbegin(), paints.cend());
+    std::printf("feed of %lld rows over %d pages: viewport paint median %.2f ms, worst %.2f ms (%d positions)\n",
+                qlonglong(feed->tabData().size()), feed->page(), median(paints), worst, positions);
+    return 0;
+}
