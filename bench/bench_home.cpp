@@ -45,7 +45,8 @@ public:
     }
     ~ServerThread()
     {
-        QMetaObject::invokeMethod(&m_anchor, [this] { delete m_server; }, Qt::BlockingQueuedConnection);
+        QMetaObject::invokeMethod(
+            &m_anchor, [this] { delete m_server; }, Qt::BlockingQueuedConnection);
         m_thread.quit();
         m_thread.wait();
     }
@@ -113,8 +114,8 @@ int main(int argc, char *argv[])
         HomeView view(&application);
         view.resize(window);
         view.show();
-        const bool ok = waitFor([&] { return !view.tabChildView()->tabData().isEmpty() && visiblePostersShown(view); },
-                                30000);
+        const bool ok = waitFor(
+            [&] { return !view.tabChildView()->tabData().isEmpty() && visiblePostersShown(view); }, 30000);
         firstPage << double(timer.nsecsElapsed()) / 1e6;
         if (!ok) {
             std::printf("first page did not arrive\n");
@@ -150,7 +151,8 @@ int main(int argc, char *argv[])
         paints << double(timer.nsecsElapsed()) / 1e6;
     }
     const double worst = *std::max_element(paints.cbegin(), paints.cend());
-    std::printf("feed of %lld rows over %d pages: viewport paint median %.2f ms, worst %.2f ms (%d positions)\n",
-                qlonglong(feed->tabData().size()), feed->page(), median(paints), worst, positions);
+    std::printf(
+        "feed of %lld rows over %d pages: viewport paint median %.2f ms, worst %.2f ms (%d positions)\n",
+        qlonglong(feed->tabData().size()), feed->page(), median(paints), worst, positions);
     return 0;
 }

@@ -18,8 +18,9 @@ void restart()
 
 QJsonObject configWith(const QJsonValue &v)
 {
-    QJsonObject data{{"config", QJsonObject{{"LABELS", QJsonObject{{"vip", QJsonObject{{"src", "/l/vip.svg"},
-                                                                                         {"src_zh", "/l/vip_zh.svg"}}}}}}}};
+    QJsonObject data{
+        {"config", QJsonObject{{"LABELS", QJsonObject{{"vip", QJsonObject{{"src", "/l/vip.svg"},
+                                                                          {"src_zh", "/l/vip_zh.svg"}}}}}}}};
     if (!v.isUndefined())
         data.insert("V", v);
     return data;
@@ -53,7 +54,8 @@ private slots:
         app.saveConfig(configWith(v));
         QCOMPARE(Consts::V, expected);
         QCOMPARE(log.lines(), QStringList{expected ? "true" : "false"});
-        QCOMPARE(Consts::LABELS.value("vip").toObject().value("src").toString(), QStringLiteral("/l/vip.svg"));
+        QCOMPARE(Consts::LABELS.value("vip").toObject().value("src").toString(),
+                 QStringLiteral("/l/vip.svg"));
     }
 
     void configSurvivesARestartButVDoesNot()

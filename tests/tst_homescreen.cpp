@@ -44,9 +44,8 @@ private slots:
             const bool drawsNothing = row.uiType == 1 && (!row.data || row.data->isEmpty());
             QVERIFY2(drawsNothing == (widgets.at(i) == nullptr), qPrintable(QString::number(row.uiType)));
             if (widgets.at(i))
-                QVERIFY2(widgets.at(i)->height() > 0, qPrintable(QStringLiteral("row %1 of type %2 is flat")
-                                                                     .arg(i)
-                                                                     .arg(row.uiType)));
+                QVERIFY2(widgets.at(i)->height() > 0,
+                         qPrintable(QStringLiteral("row %1 of type %2 is flat").arg(i).arg(row.uiType)));
         }
 
         // Every poster in sight arrives; those out of sight are not asked for.
@@ -72,8 +71,9 @@ private slots:
         QCOMPARE(offScreenLoaded, 0);
         QTest::qWait(MyImageView::kFadeMs + 100);
 
-        const QString file = QDir(TestSupport::outputDir())
-                                 .filePath(QStringLiteral("home-%1x%2.png").arg(window.width()).arg(window.height()));
+        const QString file =
+            QDir(TestSupport::outputDir())
+                .filePath(QStringLiteral("home-%1x%2.png").arg(window.width()).arg(window.height()));
         QVERIFY(home.grab().save(file));
     }
 };

@@ -20,7 +20,9 @@ namespace {
 class TestPage : public QWidget
 {
 public:
-    TestPage(PageKind kind, const PageArgs &args, QWidget *parent) : QWidget(parent), kind(kind), args(args) {}
+    TestPage(PageKind kind, const PageArgs &args, QWidget *parent) : QWidget(parent), kind(kind), args(args)
+    {
+    }
     PageKind kind;
     PageArgs args;
 };
@@ -62,8 +64,9 @@ private slots:
         m_server = TestSupport::startFakeService();
         m_app = std::make_unique<Application>();
         PageOverlay::clearFactories();
-        for (PageKind kind : {PageKind::Detail, PageKind::StudioDetail, PageKind::Search, PageKind::Filter,
-                              PageKind::Recent, PageKind::Rank, PageKind::User, PageKind::Vip, PageKind::Login}) {
+        for (PageKind kind :
+             {PageKind::Detail, PageKind::StudioDetail, PageKind::Search, PageKind::Filter, PageKind::Recent,
+              PageKind::Rank, PageKind::User, PageKind::Vip, PageKind::Login}) {
             PageOverlay::setFactory(kind, [kind](const PageArgs &args, QWidget *parent) {
                 return new TestPage(kind, args, parent);
             });
@@ -82,8 +85,8 @@ private slots:
         QTest::addColumn<QStringList>("flags");
         QTest::addColumn<int>("expected");
         QTest::newRow("nothing") << QStringList{} << int(PageKind::None);
-        QTest::newRow("detail over everything") << QStringList{"user", "search", "detail", "recent"}
-                                                << int(PageKind::Detail);
+        QTest::newRow("detail over everything")
+            << QStringList{"user", "search", "detail", "recent"} << int(PageKind::Detail);
         QTest::newRow("studio over search") << QStringList{"search", "studio"} << int(PageKind::StudioDetail);
         QTest::newRow("filter over history") << QStringList{"recent", "rank:filter"} << int(PageKind::Filter);
         QTest::newRow("history over ranking") << QStringList{"recent", "rank:today"} << int(PageKind::Recent);
@@ -130,7 +133,8 @@ private slots:
         QVERIFY(home->showLogin());
         TestPage *login = pageAt(home->overlay(), 2);
         QVERIFY(login && login->kind == PageKind::Login);
-        QVERIFY(home->overlay()->children().indexOf(login) > home->overlay()->children().indexOf(detail.data()) ||
+        QVERIFY(home->overlay()->children().indexOf(login) >
+                    home->overlay()->children().indexOf(detail.data()) ||
                 login->isVisible());
 
         // The sign-in page signs someone in and closes itself.
@@ -225,8 +229,9 @@ private slots:
     {
         QFETCH(QVariant, vipDay);
         QFETCH(QString, label);
-        Consts::currentUser = user(QStringLiteral("مۇختەر"),
-                                   vipDay.isValid() ? std::optional<qint64>(vipDay.toLongLong()) : std::nullopt);
+        Consts::currentUser =
+            user(QStringLiteral("مۇختەر"),
+                 vipDay.isValid() ? std::optional<qint64>(vipDay.toLongLong()) : std::nullopt);
         HomeView *home = makeHome();
         QCOMPARE(home->header()->vipLabel(), label);
         QCOMPARE(home->header()->accountLabel(), QStringLiteral("مۇختەر"));

@@ -101,10 +101,14 @@ private slots:
     {
         QTest::addColumn<QString>("url");
         QTest::addColumn<QString>("address");
-        QTest::newRow("path") << "/tvapi/a" << "http://127.0.0.1:9//tvapi/a";
-        QTest::newRow("relative") << "tvapi/a" << "http://127.0.0.1:9/tvapi/a";
-        QTest::newRow("full") << "http://h.example/a" << "http://h.example/a";
-        QTest::newRow("upper-case scheme is a path") << "HTTP://h/a" << "http://127.0.0.1:9/HTTP://h/a";
+        QTest::newRow("path") << "/tvapi/a"
+                              << "http://127.0.0.1:9//tvapi/a";
+        QTest::newRow("relative") << "tvapi/a"
+                                  << "http://127.0.0.1:9/tvapi/a";
+        QTest::newRow("full") << "http://h.example/a"
+                              << "http://h.example/a";
+        QTest::newRow("upper-case scheme is a path") << "HTTP://h/a"
+                                                     << "http://127.0.0.1:9/HTTP://h/a";
     }
     void addressPrefix()
     {
@@ -120,13 +124,19 @@ private slots:
     {
         QTest::addColumn<QString>("text");
         QTest::addColumn<QString>("encoded");
-        QTest::newRow("space") << "a b" << "a%20b";
+        QTest::newRow("space") << "a b"
+                               << "a%20b";
         QTest::newRow("Arabic letters") << QString::fromUtf8("ئا") << "%D8%A6%D8%A7";
-        QTest::newRow("percent") << "100%" << "100%25";
-        QTest::newRow("already escaped") << "a%20b" << "a%2520b";
-        QTest::newRow("query marks stay") << "/p?a=1&b=c=d" << "/p?a=1&b=c=d";
-        QTest::newRow("fragment and quotes") << "#\"<>" << "%23%22%3C%3E";
-        QTest::newRow("allowed punctuation") << "-._~!$'()*+,;:@" << "-._~!$'()*+,;:@";
+        QTest::newRow("percent") << "100%"
+                                 << "100%25";
+        QTest::newRow("already escaped") << "a%20b"
+                                         << "a%2520b";
+        QTest::newRow("query marks stay") << "/p?a=1&b=c=d"
+                                          << "/p?a=1&b=c=d";
+        QTest::newRow("fragment and quotes") << "#\"<>"
+                                             << "%23%22%3C%3E";
+        QTest::newRow("allowed punctuation") << "-._~!$'()*+,;:@"
+                                             << "-._~!$'()*+,;:@";
     }
     void percentEncoding()
     {
@@ -171,34 +181,35 @@ private slots:
                    encodeJiamiData(QString::fromUtf8(plain), TestSupport::kReplyKey).toLatin1() + "\"}";
         };
         QTest::newRow("GET ok") << false << 200 << okBody << true << false << "";
-        QTest::newRow("HTTP 401 GET") << false << 401 << okBody << false << true << "退出登录! [401] Token : [tok-***]";
+        QTest::newRow("HTTP 401 GET")
+            << false << 401 << okBody << false << true << "退出登录! [401] Token : [tok-***]";
         QTest::newRow("HTTP 401 POST") << true << 401 << okBody << false << true << "退出登录! [401]";
         QTest::newRow("HTTP 503") << false << 503 << okBody << false << false << "异常请求 : [URL : [";
         QTest::newRow("HTTP 404 with envelope") << false << 404 << okBody << true << false << "";
         QTest::newRow("not JSON") << false << 200 << QByteArray("<html>") << false << false << "Error";
         QTest::newRow("JSON list") << false << 200 << QByteArray("[1,2]") << false << false << "";
         QTest::newRow("JSON number") << true << 200 << QByteArray("12") << false << false << "";
-        QTest::newRow("GET without code") << false << 200 << QByteArray(R"({"msg":"x","data":{},"isJiami":0})") << false
-                                          << false << "";
-        QTest::newRow("GET code as text") << false << 200 << QByteArray(R"({"code":"1","data":{},"isJiami":0})")
-                                          << false << false << "";
-        QTest::newRow("GET without isJiami") << false << 200 << QByteArray(R"({"code":1,"msg":"x","data":{}})")
-                                             << false << false << "";
-        QTest::newRow("POST without isJiami") << true << 200 << QByteArray(R"({"code":1,"msg":"x","data":{}})")
-                                              << true << false << "";
-        QTest::newRow("POST isJiami as text") << true << 200 << QByteArray(R"({"code":1,"isJiami":"1"})") << false
-                                              << false << "";
+        QTest::newRow("GET without code")
+            << false << 200 << QByteArray(R"({"msg":"x","data":{},"isJiami":0})") << false << false << "";
+        QTest::newRow("GET code as text")
+            << false << 200 << QByteArray(R"({"code":"1","data":{},"isJiami":0})") << false << false << "";
+        QTest::newRow("GET without isJiami")
+            << false << 200 << QByteArray(R"({"code":1,"msg":"x","data":{}})") << false << false << "";
+        QTest::newRow("POST without isJiami")
+            << true << 200 << QByteArray(R"({"code":1,"msg":"x","data":{}})") << true << false << "";
+        QTest::newRow("POST isJiami as text")
+            << true << 200 << QByteArray(R"({"code":1,"isJiami":"1"})") << false << false << "";
         QTest::newRow("POST empty object") << true << 200 << QByteArray("{}") << true << false << "";
-        QTest::newRow("GET code 401") << false << 200 << QByteArray(R"({"code":401,"data":{},"isJiami":0})") << false
-                                      << true << "退出登录! [401]";
-        QTest::newRow("POST code 401") << true << 200 << QByteArray(R"({"code":401,"data":{},"isJiami":0})") << true
-                                       << false << "";
-        QTest::newRow("GET code 0 answered") << false << 200 << QByteArray(R"({"code":0,"data":{},"isJiami":0})")
-                                             << true << false << "";
-        QTest::newRow("jiami data not text") << false << 200 << QByteArray(R"({"code":1,"isJiami":1,"data":{}})")
-                                             << false << false << "";
-        QTest::newRow("jiami not Base64") << false << 200 << QByteArray(R"({"code":1,"isJiami":1,"data":"@@@@"})")
-                                          << false << false << "";
+        QTest::newRow("GET code 401") << false << 200 << QByteArray(R"({"code":401,"data":{},"isJiami":0})")
+                                      << false << true << "退出登录! [401]";
+        QTest::newRow("POST code 401")
+            << true << 200 << QByteArray(R"({"code":401,"data":{},"isJiami":0})") << true << false << "";
+        QTest::newRow("GET code 0 answered")
+            << false << 200 << QByteArray(R"({"code":0,"data":{},"isJiami":0})") << true << false << "";
+        QTest::newRow("jiami data not text")
+            << false << 200 << QByteArray(R"({"code":1,"isJiami":1,"data":{}})") << false << false << "";
+        QTest::newRow("jiami not Base64")
+            << false << 200 << QByteArray(R"({"code":1,"isJiami":1,"data":"@@@@"})") << false << false << "";
         QTest::newRow("jiami object GET") << false << 200 << jiami("{\"a\":1}") << true << false << "";
         QTest::newRow("jiami {} GET") << false << 200 << jiami("{}") << true << false << "";
         QTest::newRow("jiami [] POST") << true << 200 << jiami("[]") << true << false << "";
@@ -213,7 +224,8 @@ private slots:
         QFETCH(QString, logStart);
 
         signIn();
-        m_server->script(QStringLiteral("/tvapi/test"), DevServer::Answer{status, body, "application/json", 0});
+        m_server->script(QStringLiteral("/tvapi/test"),
+                         DevServer::Answer{status, body, "application/json", 0});
         LogCapture log;
         const Outcome out = post ? runPost(QStringLiteral("/tvapi/test"), {{"k", "v"}})
                                  : runGet(QStringLiteral("/tvapi/test"));
@@ -271,8 +283,10 @@ private slots:
             {"{\"name\":\"ياخشى\"}", true, QJsonObject{{"name", QString::fromUtf8("ياخشى")}}},
         };
         for (const Row &row : rows) {
-            m_server->script(QStringLiteral("/tvapi/j"), DevServer::Answer{200, jiamiOf(row.plain), "application/json", 0});
-            const Outcome out = row.post ? runPost(QStringLiteral("/tvapi/j"), {}) : runGet(QStringLiteral("/tvapi/j"));
+            m_server->script(QStringLiteral("/tvapi/j"),
+                             DevServer::Answer{200, jiamiOf(row.plain), "application/json", 0});
+            const Outcome out =
+                row.post ? runPost(QStringLiteral("/tvapi/j"), {}) : runGet(QStringLiteral("/tvapi/j"));
             QVERIFY2(out.reply.has_value(), row.plain);
             QCOMPARE(out.reply->value("data"), row.expected);
         }
@@ -290,8 +304,9 @@ private slots:
 
     void callbackDiesWithItsContext()
     {
-        m_server->script(QStringLiteral("/tvapi/slow"),
-                         DevServer::Answer{200, R"({"code":1,"data":{},"isJiami":0})", "application/json", 300});
+        m_server->script(
+            QStringLiteral("/tvapi/slow"),
+            DevServer::Answer{200, R"({"code":1,"data":{},"isJiami":0})", "application/json", 300});
         bool called = false;
         auto *context = new QObject;
         Http::get(QStringLiteral("/tvapi/slow"), context, [&called](const Http::Reply &) { called = true; });

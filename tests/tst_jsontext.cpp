@@ -42,10 +42,11 @@ private slots:
 
     void roundTrips()
     {
-        const QJsonObject config{{"V", true},
-                                 {"config", QJsonObject{{"LABELS", QJsonObject{{"vip", QJsonObject{{"src", "/a.svg"}}}}}}},
-                                 {"big", qint64(9007199254740993LL)},
-                                 {"name", "ئۇيغۇرچە"}};
+        const QJsonObject config{
+            {"V", true},
+            {"config", QJsonObject{{"LABELS", QJsonObject{{"vip", QJsonObject{{"src", "/a.svg"}}}}}}},
+            {"big", qint64(9007199254740993LL)},
+            {"name", "ئۇيغۇرچە"}};
         QCOMPARE(::jsonTextToDict(dictToJsonText(config)), config);
         QCOMPARE(::jsonTextToDict(toJsonText(config)), config);
         QCOMPARE(::jsonTextToDict(dictToJsonText(config)).value("big").toInteger(), 9007199254740993LL);
@@ -71,12 +72,16 @@ private slots:
         QTest::addColumn<QString>("plain");
         QTest::newRow("object with Uyghur") << "SxNcUllQFA0a2bPZhtmM2ZfYrdig2qESHRBaUBcMAkU="
                                             << QString::fromUtf8("{\"name\":\"ياخشىمۇ\",\"id\":5}");
-        QTest::newRow("empty object") << "S0w=" << "{}";
-        QTest::newRow("empty list") << "a2w=" << "[]";
-        QTest::newRow("list") << "awAeAWk=" << "[1,2]";
+        QTest::newRow("empty object") << "S0w="
+                                      << "{}";
+        QTest::newRow("empty list") << "a2w="
+                                    << "[]";
+        QTest::newRow("list") << "awAeAWk="
+                              << "[1,2]";
         QTest::newRow("nested") << "SxNeWkdBFA1jQkMDQV5H2YDYlxNPbhgXQlhMWA1AWVcY"
                                 << QString::fromUtf8("{\"list\":[{\"a\":\"ئا\"}],\"total\":3}");
-        QTest::newRow("empty") << "" << "";
+        QTest::newRow("empty") << ""
+                               << "";
     }
     void decipherVectors()
     {

@@ -31,7 +31,8 @@ private slots:
         TovrinForMacApp app;
         app.show();
         QTRY_VERIFY_WITH_TIMEOUT(app.mainView()->showHome(), 10000);
-        QCOMPARE(log.lines().mid(0, 4), (QStringList{"开始Config 请求...", "false", "Config已更新!", "Start Main !"}));
+        QCOMPARE(log.lines().mid(0, 4),
+                 (QStringList{"开始Config 请求...", "false", "Config已更新!", "Start Main !"}));
         QVERIFY(!app.mainView()->showLang());
         QVERIFY(Consts::LABELS.contains("vip"));
         QVERIFY(SettingsStore::text("config_data").contains("LABELS"));
@@ -58,7 +59,8 @@ private slots:
     {
         QTest::addColumn<QByteArray>("body");
         QTest::newRow("code 0") << QByteArray(R"({"code":0,"msg":"no","data":{},"isJiami":0})");
-        QTest::newRow("code 1 without object") << QByteArray(R"({"code":1,"msg":"ok","data":[],"isJiami":0})");
+        QTest::newRow("code 1 without object")
+            << QByteArray(R"({"code":1,"msg":"ok","data":[],"isJiami":0})");
     }
     void otherCodesLeaveTheGateStanding()
     {

@@ -40,8 +40,8 @@ QJsonArray rows(std::initializer_list<std::pair<qint64, qint64>> typeAndId)
         if (type == 7) {
             QJsonArray tiles;
             for (int i = 0; i < 3; ++i)
-                tiles.append(QJsonObject{{"id", id * 10 + i}, {"name", QStringLiteral("فىلىم %1").arg(i)},
-                                         {"mid", id * 10 + i}});
+                tiles.append(QJsonObject{
+                    {"id", id * 10 + i}, {"name", QStringLiteral("فىلىم %1").arg(i)}, {"mid", id * 10 + i}});
             r.insert("data", tiles);
         }
         out.append(r);
@@ -66,7 +66,8 @@ QByteArray cats(int count)
                                 {"movie_type", i},
                                 {"img", ""},
                                 {"bg", R"({"type":"color","color":["#112233","#445566"]})"}});
-    return QJsonDocument(QJsonObject{{"code", 1}, {"msg", "ok"}, {"data", QJsonObject{{"cats", list}}}, {"isJiami", 0}})
+    return QJsonDocument(
+               QJsonObject{{"code", 1}, {"msg", "ok"}, {"data", QJsonObject{{"cats", list}}}, {"isJiami", 0}})
         .toJson();
 }
 } // namespace
@@ -86,8 +87,9 @@ class TestTabFeed : public QObject
     {
         m_window = std::make_unique<QWidget>();
         m_window->resize(size);
-        auto *feed = new TabChildView([this](const PlayerData &d) { m_opened << d; },
-                                      [this](const TabItem &t) { m_tabChanges << t; }, {}, &m_rank, m_window.get());
+        auto *feed =
+            new TabChildView([this](const PlayerData &d) { m_opened << d; },
+                             [this](const TabItem &t) { m_tabChanges << t; }, {}, &m_rank, m_window.get());
         feed->setGeometry(QRect(QPoint(0, 0), size));
         m_window->show();
         return feed;
@@ -132,8 +134,9 @@ private slots:
         QCOMPARE(feed->cats().last().id, -1);
         QCOMPARE(feed->catIndex(), 0);
         QCOMPARE(tabDataRequests().first(), QStringLiteral("id=10&page=1"));
-        QCOMPARE(log.lines().mid(0, 3), (QStringList{"TabList 请求ok!", "/tvapi/Index/getTabData?id=10&page=1",
-                                                      "TabData 请求ok 页数:1 数量:2!"}));
+        QCOMPARE(log.lines().mid(0, 3),
+                 (QStringList{"TabList 请求ok!", "/tvapi/Index/getTabData?id=10&page=1",
+                              "TabData 请求ok 页数:1 数量:2!"}));
         QTRY_COMPARE(m_tabChanges.size(), 1);
         QCOMPARE(m_tabChanges.first().id, 10);
         // The raw lists are kept for the next start.
@@ -204,8 +207,9 @@ private slots:
         QFETCH(QVariant, currentPage);
         QFETCH(int, rows);
         m_pages["10/1"] = {200, page(::rows({{7, 1}, {7, 2}}), 1)};
-        m_pages["10/2"] = {200, page(::rows({{7, 3}}), currentPage.isValid() ? std::optional<int>(currentPage.toInt())
-                                                                              : std::nullopt)};
+        m_pages["10/2"] = {200, page(::rows({{7, 3}}), currentPage.isValid()
+                                                           ? std::optional<int>(currentPage.toInt())
+                                                           : std::nullopt)};
         TabChildView *feed = makeFeed({1280, 400}); // poster rows: the loading row starts out of sight
         QTRY_COMPARE(feed->tabData().size(), 2);
         QCOMPARE(tabDataRequests().size(), 1);
@@ -253,11 +257,11 @@ private slots:
         QTest::newRow("no reply") << 503 << QByteArray("x") << "TabData 请求失败!";
         QTest::newRow("code 0") << 200 << QByteArray(R"({"code":0,"data":{"data":[]},"isJiami":0})") << "";
         QTest::newRow("data not an object") << 200 << QByteArray(R"({"code":1,"data":[],"isJiami":0})") << "";
-        QTest::newRow("rows not objects") << 200 << QByteArray(R"({"code":1,"data":{"data":[1]},"isJiami":0})")
-                                          << "";
-        QTest::newRow("row missing a key") << 200
-                                           << QByteArray(R"({"code":1,"data":{"data":[{"ui_type":7}]},"isJiami":0})")
-                                           << "to model err : ";
+        QTest::newRow("rows not objects")
+            << 200 << QByteArray(R"({"code":1,"data":{"data":[1]},"isJiami":0})") << "";
+        QTest::newRow("row missing a key")
+            << 200 << QByteArray(R"({"code":1,"data":{"data":[{"ui_type":7}]},"isJiami":0})")
+            << "to model err : ";
     }
     void failedPagesChangeNothingButTheLoadingFlag()
     {

@@ -26,7 +26,8 @@ QString AppWindow::sizeText(const QSizeF &size)
             s += QStringLiteral(".0");
         return s;
     };
-    return QLatin1Char('(') + number(size.width()) + QStringLiteral(", ") + number(size.height()) + QLatin1Char(')');
+    return QLatin1Char('(') + number(size.width()) + QStringLiteral(", ") + number(size.height()) +
+           QLatin1Char(')');
 }
 
 void AppWindow::showEvent(QShowEvent *event)

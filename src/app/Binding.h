@@ -6,12 +6,12 @@
 
 // A value owned by someone else that a page may read and change: the owner hands out
 // a getter and a setter and reacts when the setter runs.
-template <typename T>
-class Binding
+template <typename T> class Binding
 {
 public:
     Binding() = default;
-    Binding(std::function<T()> get, std::function<void(const T &)> set) : m_get(std::move(get)), m_set(std::move(set))
+    Binding(std::function<T()> get, std::function<void(const T &)> set)
+        : m_get(std::move(get)), m_set(std::move(set))
     {
     }
 

@@ -14,11 +14,12 @@ void EventBus::post(const QString &name, const QVariant &sender)
 QMetaObject::Connection EventBus::on(EventTarget *target, const QString &name, Handler handler)
 {
     EventBus &bus = instance();
-    auto connection = connect(&bus, &EventBus::posted, target,
-                              [name, handler = std::move(handler)](const QString &posted, const QVariant &value) {
-                                  if (posted == name)
-                                      handler(value);
-                              });
+    auto connection =
+        connect(&bus, &EventBus::posted, target,
+                [name, handler = std::move(handler)](const QString &posted, const QVariant &value) {
+                    if (posted == name)
+                        handler(value);
+                });
     bus.m_cache[quintptr(target)].append(NamedObserver{connection, name});
     return connection;
 }

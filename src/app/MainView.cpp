@@ -15,8 +15,8 @@ MainView::MainView(Application *app, HomeFactory homeFactory, QWidget *parent)
     pal.setColor(QPalette::Window, namedColor(QStringLiteral("Bg2")));
     setPalette(pal);
 
-    m_gate = new LangSelectView(app, Binding<bool>([this] { return m_showLang; }, [this](bool v) { setShowLang(v); }),
-                                this);
+    m_gate = new LangSelectView(
+        app, Binding<bool>([this] { return m_showLang; }, [this](bool v) { setShowLang(v); }), this);
     m_gate->setGeometry(rect());
     m_gate->show();
 }

@@ -9,7 +9,8 @@ std::optional<ServiceSettings> g_current;
 
 QString read(const char *key, const char *fallback = "")
 {
-    const QString value = SettingsStore::valueWithFallback(QStringLiteral("service/") + QLatin1String(key)).toString();
+    const QString value =
+        SettingsStore::valueWithFallback(QStringLiteral("service/") + QLatin1String(key)).toString();
     return value.isEmpty() ? QString::fromUtf8(fallback) : value;
 }
 

@@ -13,7 +13,8 @@ int main(int argc, char *argv[])
     QCoreApplication::setApplicationName(QStringLiteral("tovrin"));
 
     installPages();
-    TovrinForMacApp app([](Application *application, QWidget *parent) { return new HomeView(application, parent); });
+    TovrinForMacApp app(
+        [](Application *application, QWidget *parent) { return new HomeView(application, parent); });
     app.show();
     return qapp.exec();
 }

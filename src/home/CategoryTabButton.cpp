@@ -66,7 +66,8 @@ void CategoryTabButton::resizeEvent(QResizeEvent *event)
         const QRectF capsule = capsuleRect();
         const QSizeF image = m_image->frameSize();
         m_image->setGeometry(QRectF(capsule.center().x() - image.width() / 2,
-                                    capsule.center().y() - image.height() / 2 + 3, image.width(), image.height())
+                                    capsule.center().y() - image.height() / 2 + 3, image.width(),
+                                    image.height())
                                  .toRect());
     }
 }

@@ -124,8 +124,10 @@ void HeaderBar::rebuild()
     const double side = sizeRule(40);
     const auto &user = m_home->user();
 
-    m_history = simpleChip(QStringLiteral("clock"), QSizeF(sizeRule(30), side), QStringLiteral("كۆرگەنلىرىم"));
-    connect(m_history, &QAbstractButton::clicked, m_home, [this] { m_home->openRecentList(QStringLiteral("recent")); });
+    m_history =
+        simpleChip(QStringLiteral("clock"), QSizeF(sizeRule(30), side), QStringLiteral("كۆرگەنلىرىم"));
+    connect(m_history, &QAbstractButton::clicked, m_home,
+            [this] { m_home->openRecentList(QStringLiteral("recent")); });
     m_favourites =
         simpleChip(QStringLiteral("checkmark.circle"), QSizeF(side, side), QStringLiteral("تىزىملىكىم"));
     connect(m_favourites, &QAbstractButton::clicked, m_home,
@@ -163,9 +165,10 @@ void HeaderBar::rebuild()
     if (user)
         m_account->addPart(new AvatarView(Consts::fullUrl(user->avatar), avatarSide), QMargins(6, 4, 4, 4));
     else
-        m_account->addPart(framed(new SymbolView(QStringLiteral("person.circle.fill"), sizeRule(30), Qt::white),
-                                  QSizeF(avatarSide, avatarSide)),
-                           QMargins(6, 4, 4, 4));
+        m_account->addPart(
+            framed(new SymbolView(QStringLiteral("person.circle.fill"), sizeRule(30), Qt::white),
+                   QSizeF(avatarSide, avatarSide)),
+            QMargins(6, 4, 4, 4));
     m_accountLabel = user ? user->name : QStringLiteral("مەن");
     auto *name = whiteLabel(m_accountLabel, UgFont(sizeRule(20)));
     name->setMaximumWidth(220); // one line; a long name is cut rather than pushing the header apart

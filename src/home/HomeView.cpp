@@ -18,7 +18,8 @@
 #include <QVariantAnimation>
 
 HomeView::HomeView(Application *app, QWidget *parent)
-    : QWidget(parent), m_app(app), m_user(Consts::currentUser), m_showRankParam(new ObserverdParam(false, {}, this))
+    : QWidget(parent), m_app(app), m_user(Consts::currentUser),
+      m_showRankParam(new ObserverdParam(false, {}, this))
 {
     m_content = new QWidget(this);
     auto *layout = new QVBoxLayout(m_content);
@@ -30,10 +31,9 @@ HomeView::HomeView(Application *app, QWidget *parent)
     m_header->layout()->setContentsMargins(side, 10, side, 10);
     layout->addWidget(m_header);
 
-    m_tabChildView = new TabChildView([this](const PlayerData &d) { openDetail(d); },
-                                      [this](const TabItem &t) { tabChange(t); },
-                                      [this](const ChildItem &c) { openStudioDetail(c); }, m_showRankParam,
-                                      m_content);
+    m_tabChildView = new TabChildView(
+        [this](const PlayerData &d) { openDetail(d); }, [this](const TabItem &t) { tabChange(t); },
+        [this](const ChildItem &c) { openStudioDetail(c); }, m_showRankParam, m_content);
     auto *tabs = new QWidget(m_content);
     auto *tabsLayout = new QVBoxLayout(tabs);
     tabsLayout->setContentsMargins(side, 0, side, 0);
@@ -69,13 +69,34 @@ void HomeView::setFlag(bool HomeView::*flag, bool value)
     m_overlay->refresh();
 }
 
-void HomeView::setShowDetail(bool v) { setFlag(&HomeView::m_showDetail, v); }
-void HomeView::setShowStudioDetail(bool v) { setFlag(&HomeView::m_showStudioDetail, v); }
-void HomeView::setShowRecent(bool v) { setFlag(&HomeView::m_showRecent, v); }
-void HomeView::setShowUser(bool v) { setFlag(&HomeView::m_showUser, v); }
-void HomeView::setShowLogin(bool v) { setFlag(&HomeView::m_showLogin, v); }
-void HomeView::setShowVip(bool v) { setFlag(&HomeView::m_showVip, v); }
-void HomeView::setShowSearch(bool v) { setFlag(&HomeView::m_showSearch, v); }
+void HomeView::setShowDetail(bool v)
+{
+    setFlag(&HomeView::m_showDetail, v);
+}
+void HomeView::setShowStudioDetail(bool v)
+{
+    setFlag(&HomeView::m_showStudioDetail, v);
+}
+void HomeView::setShowRecent(bool v)
+{
+    setFlag(&HomeView::m_showRecent, v);
+}
+void HomeView::setShowUser(bool v)
+{
+    setFlag(&HomeView::m_showUser, v);
+}
+void HomeView::setShowLogin(bool v)
+{
+    setFlag(&HomeView::m_showLogin, v);
+}
+void HomeView::setShowVip(bool v)
+{
+    setFlag(&HomeView::m_showVip, v);
+}
+void HomeView::setShowSearch(bool v)
+{
+    setFlag(&HomeView::m_showSearch, v);
+}
 
 void HomeView::openDetail(const PlayerData &data)
 {
@@ -154,7 +175,8 @@ void HomeView::showEvent(QShowEvent *event)
 {
     QWidget::showEvent(event);
     EventBus::unregister(&m_eventTarget, QStringLiteral("show_page"));
-    EventBus::on(&m_eventTarget, QStringLiteral("show_page"), [this](const QVariant &v) { handleShowPage(v); });
+    EventBus::on(&m_eventTarget, QStringLiteral("show_page"),
+                 [this](const QVariant &v) { handleShowPage(v); });
     if (!m_launched) {
         m_launched = true;
         if (Consts::currentUser)
@@ -184,7 +206,8 @@ void HomeView::paintEvent(QPaintEvent *)
             return;
         // From the leading edge to the trailing one: right to left in this window.
         const bool rtl = layoutDirection() == Qt::RightToLeft;
-        QLinearGradient gradient(rtl ? QPointF(width(), 0) : QPointF(0, 0), rtl ? QPointF(0, 0) : QPointF(width(), 0));
+        QLinearGradient gradient(rtl ? QPointF(width(), 0) : QPointF(0, 0),
+                                 rtl ? QPointF(0, 0) : QPointF(width(), 0));
         if (colors.size() == 1) {
             gradient.setColorAt(0, colors.first());
             gradient.setColorAt(1, colors.first());
@@ -195,7 +218,8 @@ void HomeView::paintEvent(QPaintEvent *)
         p.setOpacity(opacity);
         p.fillRect(rect(), gradient);
     };
-    const qreal progress = m_fade->state() == QAbstractAnimation::Running ? m_fade->currentValue().toReal() : 1.0;
+    const qreal progress =
+        m_fade->state() == QAbstractAnimation::Running ? m_fade->currentValue().toReal() : 1.0;
     paintGradient(m_previousGradient, 1.0 - progress);
     paintGradient(m_gradient, progress);
 }

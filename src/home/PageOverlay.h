@@ -16,18 +16,30 @@ class ObserverdParam;
 struct UserData;
 
 // The pages that can be layered over the home screen.
-enum class PageKind { None, Detail, StudioDetail, Search, Filter, Recent, Rank, User, Vip, Login };
+enum class PageKind
+{
+    None,
+    Detail,
+    StudioDetail,
+    Search,
+    Filter,
+    Recent,
+    Rank,
+    User,
+    Vip,
+    Login
+};
 
 // What a layered page is built with. A page closes itself by setting show to false.
 struct PageArgs
 {
     Binding<bool> show;
-    std::optional<PlayerData> detailData;     // Detail
+    std::optional<PlayerData> detailData;      // Detail
     std::optional<ChildItem> studioDetailData; // StudioDetail
-    QString recentListType;                   // Recent: "recent" or "collect"
-    ObserverdParam *showRank = nullptr;       // Rank reads its kind here
-    Application *app = nullptr;               // User, Login
-    std::shared_ptr<const UserData> user;     // User: the signed-in user when it is built
+    QString recentListType;                    // Recent: "recent" or "collect"
+    ObserverdParam *showRank = nullptr;        // Rank reads its kind here
+    Application *app = nullptr;                // User, Login
+    std::shared_ptr<const UserData> user;      // User: the signed-in user when it is built
 };
 
 // Turns the home screen's flags into up to three stacked layers of pages: one page of

@@ -15,10 +15,10 @@
 #include <QHBoxLayout>
 #include <QJsonArray>
 #include <QLabel>
+#include <QScopeGuard>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QVBoxLayout>
-#include <QScopeGuard>
 
 namespace {
 TabChildView::FilterPageFactory &filterPageFactory()
@@ -108,11 +108,13 @@ TabChildView::TabChildView(OpenDetail openDetail, TabChange tabChange, OpenStudi
     m_spinner->hide();
     m_footer->hide();
 
-    connect(m_scroll->verticalScrollBar(), &QScrollBar::valueChanged, this, &TabChildView::checkLoadingRowVisible);
-    connect(m_scroll->verticalScrollBar(), &QScrollBar::rangeChanged, this, &TabChildView::checkLoadingRowVisible);
+    connect(m_scroll->verticalScrollBar(), &QScrollBar::valueChanged, this,
+            &TabChildView::checkLoadingRowVisible);
+    connect(m_scroll->verticalScrollBar(), &QScrollBar::rangeChanged, this,
+            &TabChildView::checkLoadingRowVisible);
 
     m_relayout.setSingleShot(true);
-    m_relayout.setInterval(150);
+    m_relayout.setInterval(350); // after the window has passed the new width on to Consts
     connect(&m_relayout, &QTimer::timeout, this, &TabChildView::rebuildFeed);
 }
 
@@ -185,7 +187,8 @@ void TabChildView::getCats(std::function<void()> then)
         }
         if (!isCode1(*reply) || !reply->value(QStringLiteral("data")).isObject())
             return;
-        const QJsonValue rawCats = reply->value(QStringLiteral("data")).toObject().value(QStringLiteral("cats"));
+        const QJsonValue rawCats =
+            reply->value(QStringLiteral("data")).toObject().value(QStringLiteral("cats"));
         const QJsonArray catsList = rawCats.isArray() ? rawCats.toArray() : QJsonArray();
         const QString text = anyArrayToJsonText(catsList);
         const auto decoded = toModelList<TabItem>(text);

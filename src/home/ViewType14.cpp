@@ -13,7 +13,8 @@
 
 QString ViewType14::avatarUrl(const ChildItem &tile)
 {
-    return appendParams(QStringLiteral("w=%1").arg(kAvatarSide), Consts::fullUrl(tile.icon.value_or(QString())));
+    return appendParams(QStringLiteral("w=%1").arg(kAvatarSide),
+                        Consts::fullUrl(tile.icon.value_or(QString())));
 }
 
 ViewType14::ViewType14(const HomeItem &row, const QSizeF &feedSize, OpenStudioDetail openStudioDetail,
@@ -34,15 +35,19 @@ ViewType14::ViewType14(const HomeItem &row, const QSizeF &feedSize, OpenStudioDe
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(8);
     for (const ChildItem &tile : std::as_const(m_data)) {
-        auto *avatar = new MyImageView(avatarUrl(tile), QSizeF(kAvatarSide, kAvatarSide), ContentMode::Fit, true);
+        auto *avatar =
+            new MyImageView(avatarUrl(tile), QSizeF(kAvatarSide, kAvatarSide), ContentMode::Fit, true);
         QPainterPath circle;
         circle.addEllipse(QRectF(0, 0, kAvatarSide, kAvatarSide));
         avatar->setClipPath(circle);
         avatar->setFixedSize(kAvatarSide, kAvatarSide);
-        layout->addWidget(new TileButton(avatar, [this, tile] {
-            if (m_openStudioDetail)
-                m_openStudioDetail(tile);
-        }, strip));
+        layout->addWidget(new TileButton(
+            avatar,
+            [this, tile] {
+                if (m_openStudioDetail)
+                    m_openStudioDetail(tile);
+            },
+            strip));
     }
     layout->addStretch(1);
     setWidget(strip);

@@ -6,7 +6,6 @@
 
 #include <QHBoxLayout>
 
-
 QSizeF ViewType7::childSize(double feedWidth)
 {
     const double w = (feedWidth - 180) / 6;
@@ -24,14 +23,18 @@ ViewType7::ViewType7(const HomeItem &row, double feedWidth, OpenDetail openDetai
         const ChildItem &tile = tiles.at(i);
         const bool first = i == 0;
         const QSizeF size = first ? QSizeF(3 * m_childSize.width(), m_childSize.height()) : m_childSize;
-        auto *card = new MovieCard(MovieCard::Item{tile.src1.value_or(QString()), tile.labels.value_or(QString()),
-                                                   tile.name},
-                                   true, first ? Qt::AlignTrailing : Qt::AlignHCenter,
-                                   first ? ContentMode::Fill : ContentMode::Fit, size, sizeRule(24));
-        layout->addWidget(new TileButton(card, [this, tile] {
-            if (m_openDetail)
-                m_openDetail(tilePlayerData(tile));
-        }, this), 0, Qt::AlignTop);
+        auto *card = new MovieCard(
+            MovieCard::Item{tile.src1.value_or(QString()), tile.labels.value_or(QString()), tile.name}, true,
+            first ? Qt::AlignTrailing : Qt::AlignHCenter, first ? ContentMode::Fill : ContentMode::Fit, size,
+            sizeRule(24));
+        layout->addWidget(new TileButton(
+                              card,
+                              [this, tile] {
+                                  if (m_openDetail)
+                                      m_openDetail(tilePlayerData(tile));
+                              },
+                              this),
+                          0, Qt::AlignTop);
     }
     layout->addStretch(1);
 }

@@ -35,8 +35,8 @@ std::optional<int> asInteger(const QJsonValue &value)
 
 void logSignOut(const QString &address)
 {
-    logLine(QStringLiteral("退出登录! [401] Token : [") + maskSecret(Consts::token) + QStringLiteral("]  URL : [") +
-            address + QStringLiteral("]"));
+    logLine(QStringLiteral("退出登录! [401] Token : [") + maskSecret(Consts::token) +
+            QStringLiteral("]  URL : [") + address + QStringLiteral("]"));
 }
 
 // Network-layer, proxy and protocol failures carry no usable HTTP answer.
@@ -115,7 +115,8 @@ void Http::post(const QString &url, const Params &params, QObject *context, Call
     send(Method::Post, url, formBody(params), context, std::move(callback));
 }
 
-void Http::send(Method method, const QString &url, const QByteArray &body, QObject *context, Callback callback)
+void Http::send(Method method, const QString &url, const QByteArray &body, QObject *context,
+                Callback callback)
 {
     auto request = buildRequest(url);
     if (!request)
@@ -125,7 +126,8 @@ void Http::send(Method method, const QString &url, const QByteArray &body, QObje
         reply = manager().get(*request);
     } else {
         // Qt would pick this type itself (with a warning); the service reads a form body.
-        request->setHeader(QNetworkRequest::ContentTypeHeader, QByteArrayLiteral("application/x-www-form-urlencoded"));
+        request->setHeader(QNetworkRequest::ContentTypeHeader,
+                           QByteArrayLiteral("application/x-www-form-urlencoded"));
         reply = manager().post(*request, body);
     }
     const QString address = addressFor(url);
@@ -143,7 +145,8 @@ void Http::send(Method method, const QString &url, const QByteArray &body, QObje
                          reply->deleteLater();
                          if (*cancelled)
                              return;
-                         const QVariant statusAttr = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
+                         const QVariant statusAttr =
+                             reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
                          std::optional<int> status;
                          if (statusAttr.isValid() && !isTransportError(reply->error()))
                              status = statusAttr.toInt();
@@ -153,7 +156,8 @@ void Http::send(Method method, const QString &url, const QByteArray &body, QObje
                      });
 }
 
-Http::Reply Http::interpret(Method method, std::optional<int> status, const QByteArray &body, const QString &address)
+Http::Reply Http::interpret(Method method, std::optional<int> status, const QByteArray &body,
+                            const QString &address)
 {
     if (!status) {
         logLine(QStringLiteral("Error"));

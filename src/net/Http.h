@@ -24,7 +24,11 @@ public:
     // Form parameters in the order they are sent.
     using Params = QList<std::pair<QString, QVariant>>;
 
-    enum class Method { Get, Post };
+    enum class Method
+    {
+        Get,
+        Post
+    };
 
     static void get(const QString &url, QObject *context, Callback callback);
     static void post(const QString &url, const Params &params, QObject *context, Callback callback);

@@ -22,5 +22,10 @@ QString toJsonText(const QJsonValue &value);
 
 // How a byte string parses as JSON when top-level fragments (a bare text, number,
 // true/false/null) are allowed.
-enum class JsonParse { Object, OtherValue, Invalid };
+enum class JsonParse
+{
+    Object,
+    OtherValue,
+    Invalid
+};
 JsonParse classifyJson(const QByteArray &bytes, QJsonObject *object = nullptr);

@@ -39,7 +39,8 @@ void slideInFromBottom(QWidget *widget, int durationMs)
 
 void slideOutToBottom(QWidget *widget, int durationMs)
 {
-    const QPoint end(widget->x(), widget->parentWidget() ? widget->parentWidget()->height() : widget->height());
+    const QPoint end(widget->x(),
+                     widget->parentWidget() ? widget->parentWidget()->height() : widget->height());
     auto *animation = moveAnimation(widget, widget->pos(), end, durationMs);
     QObject::connect(animation, &QPropertyAnimation::finished, widget, [widget] {
         widget->hide();
