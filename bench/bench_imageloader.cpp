@@ -59,8 +59,7 @@ public:
         m_thread.quit();
         m_thread.wait();
     }
-    template <typename F>
-    void run(F &&f)
+    template <typename F> void run(F &&f)
     {
         QMetaObject::invokeMethod(&m_anchor, std::forward<F>(f), Qt::BlockingQueuedConnection);
     }
@@ -133,9 +132,11 @@ Pass loadAll(ImageLoader &loader, ServerThread &server, const QList<QUrl> &urls)
 
 void report(const char *name, const Pass &pass, const ImageLoader &loader)
 {
-    std::printf("%-12s %8.3f ms/image  resident %7.1f MB  memory cache %6.1f MB (%d images)  requests %3d  failed %d\n",
-                name, pass.msPerImage, ImageMemoryPurge::residentMB(), double(loader.memoryBytes()) / (1024 * 1024),
-                loader.memoryCount(), pass.requests, pass.failed);
+    std::printf("%-12s %8.3f ms/image  resident %7.1f MB  memory cache %6.1f MB (%d images)  requests %3d  "
+                "failed %d\n",
+                name, pass.msPerImage, ImageMemoryPurge::residentMB(),
+                double(loader.memoryBytes()) / (1024 * 1024), loader.memoryCount(), pass.requests,
+                pass.failed);
 }
 
 } // namespace
@@ -172,7 +173,8 @@ int main(int argc, char *argv[])
     report("cold", cold, loader);
 
     loader.clear();
-    std::printf("%-12s %8.1f MB resident after emptying the memory cache\n", "cleared", ImageMemoryPurge::residentMB());
+    std::printf("%-12s %8.1f MB resident after emptying the memory cache\n", "cleared",
+                ImageMemoryPurge::residentMB());
     const Pass disk = loadAll(loader, server, urls);
     report("warm disk", disk, loader);
 
@@ -180,8 +182,8 @@ int main(int argc, char *argv[])
     report("warm memory", memory, loader);
 
     const ImageLoader::Stats &stats = loader.stats();
-    std::printf("loader: %d downloads, %d disk hits, %d memory hits, %d failures\n", stats.downloads, stats.diskHits,
-                stats.memoryHits, stats.failures);
+    std::printf("loader: %d downloads, %d disk hits, %d memory hits, %d failures\n", stats.downloads,
+                stats.diskHits, stats.memoryHits, stats.failures);
     if (disk.requests != 0 || memory.requests != 0) {
         std::printf("FAIL: a warm pass went to the network\n");
         return 1;

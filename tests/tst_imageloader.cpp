@@ -106,7 +106,8 @@ private slots:
         area.resize(300, 300);
         auto *content = new QWidget;
         content->setFixedSize(280, 3000);
-        auto *view = new MyImageView(url("/movie/far.png?w=128"), QSizeF(100, 150), ContentMode::Fill, true, content);
+        auto *view =
+            new MyImageView(url("/movie/far.png?w=128"), QSizeF(100, 150), ContentMode::Fill, true, content);
         view->move(20, 2000);
         area.setWidget(content);
         area.show();
@@ -119,7 +120,8 @@ private slots:
         area.verticalScrollBar()->setValue(1900);
         QTRY_VERIFY(view->hasImage());
         QCOMPARE(m_server->requestsTo("/movie/far.png").size(), 1);
-        QCOMPARE(m_server->requestsTo("/movie/far.png").first().query.queryItemValue("w"), QStringLiteral("128"));
+        QCOMPARE(m_server->requestsTo("/movie/far.png").first().query.queryItemValue("w"),
+                 QStringLiteral("128"));
     }
 
     void secondViewOfTheSameAddressComesFromMemory()
@@ -130,7 +132,8 @@ private slots:
         QTRY_VERIFY(first->hasImage());
         QCOMPARE(m_server->requestsTo("/movie/same.png").size(), 1);
 
-        auto *second = new MyImageView(url("/movie/same.png"), QSizeF(60, 90), ContentMode::Fit, true, window.get());
+        auto *second =
+            new MyImageView(url("/movie/same.png"), QSizeF(60, 90), ContentMode::Fit, true, window.get());
         second->move(100, 10);
         second->show();
         QTRY_VERIFY(second->isOnScreen());
@@ -145,7 +148,8 @@ private slots:
         m_server->script("/movie/shared.png", png({60, 90}, Qt::green, 200));
         auto *a = new MyImageView(url("/movie/shared.png"), QSizeF(60, 90), ContentMode::Fit);
         auto window = windowWith(a);
-        auto *b = new MyImageView(url("/movie/shared.png"), QSizeF(60, 90), ContentMode::Fit, true, window.get());
+        auto *b =
+            new MyImageView(url("/movie/shared.png"), QSizeF(60, 90), ContentMode::Fit, true, window.get());
         b->move(100, 10);
         b->show();
         QTRY_VERIFY(a->hasImage() && b->hasImage());
@@ -158,7 +162,8 @@ private slots:
         m_server->script("/movie/slow.png", png({60, 90}, Qt::blue, 1500));
         auto *fast = new MyImageView(url("/movie/fast.png"), QSizeF(60, 90), ContentMode::Fit);
         auto window = windowWith(fast);
-        auto *slow = new MyImageView(url("/movie/slow.png"), QSizeF(60, 90), ContentMode::Fit, true, window.get());
+        auto *slow =
+            new MyImageView(url("/movie/slow.png"), QSizeF(60, 90), ContentMode::Fit, true, window.get());
         slow->move(100, 10);
         slow->show();
         QSignalSpy slowShown(slow, &MyImageView::imageShown);
@@ -225,12 +230,12 @@ private slots:
         QTest::addColumn<QString>("path");
         QTest::addColumn<QSize>("size");
         QTest::addColumn<QColor>("centre");
-        QTest::newRow("svg by type") << svgBadge("#00ff00") << QByteArray("image/svg+xml") << "/cdn/a" << QSize(512, 512)
-                                     << QColor(0, 255, 0);
-        QTest::newRow("svg by content") << svgBadge("#0000ff") << QByteArray("application/octet-stream") << "/cdn/b"
-                                        << QSize(512, 512) << QColor(0, 0, 255);
-        QTest::newRow("jpeg") << imageBytes({64, 32}, Qt::red, "JPEG") << QByteArray("image/jpeg") << "/cdn/c.jpg"
-                              << QSize(64, 32) << QColor(Qt::red);
+        QTest::newRow("svg by type") << svgBadge("#00ff00") << QByteArray("image/svg+xml") << "/cdn/a"
+                                     << QSize(512, 512) << QColor(0, 255, 0);
+        QTest::newRow("svg by content") << svgBadge("#0000ff") << QByteArray("application/octet-stream")
+                                        << "/cdn/b" << QSize(512, 512) << QColor(0, 0, 255);
+        QTest::newRow("jpeg") << imageBytes({64, 32}, Qt::red, "JPEG") << QByteArray("image/jpeg")
+                              << "/cdn/c.jpg" << QSize(64, 32) << QColor(Qt::red);
         QTest::newRow("png") << imageBytes({30, 20}, Qt::white) << QByteArray("image/png") << "/cdn/d.png"
                              << QSize(30, 20) << QColor(Qt::white);
     }
@@ -348,7 +353,8 @@ private slots:
         area.resize(300, 300);
         auto *content = new QWidget;
         content->setFixedSize(280, 2000);
-        auto *view = new MyImageView(url("/movie/fade.png"), QSizeF(60, 90), ContentMode::Fill, true, content);
+        auto *view =
+            new MyImageView(url("/movie/fade.png"), QSizeF(60, 90), ContentMode::Fill, true, content);
         view->move(20, 20);
         area.setWidget(content);
         area.show();

@@ -70,7 +70,8 @@ private slots:
     void posterAddressText()
     {
         QCOMPARE(MovieCard::posterUrl("movie/a.jpg", 300), m_server->baseUrl() + "/movie/a.jpg?w=512");
-        QCOMPARE(MovieCard::posterUrl("https://img.example/a.jpg?x=1", 64), QStringLiteral("https://img.example/a.jpg?x=1&w=128"));
+        QCOMPARE(MovieCard::posterUrl("https://img.example/a.jpg?x=1", 64),
+                 QStringLiteral("https://img.example/a.jpg?x=1&w=128"));
         // No poster: no "http", so the frame stays clear and nothing is asked.
         QVERIFY(!MyImageView::wantsRequest(MovieCard::posterUrl(QString(), 300)));
     }
@@ -167,10 +168,11 @@ private slots:
     void longNamesStayOnOneLine()
     {
         QFETCH(bool, nameIsBottom);
-        const QString longName = QStringLiteral("بۇ ئىنتايىن ئۇزۇن بىر كىنو ئىسمى، ئۇ بىر قۇرغا پاتمايدۇ، شۇڭا كېسىلىدۇ\nئىككىنچى قۇر");
+        const QString longName = QStringLiteral(
+            "بۇ ئىنتايىن ئۇزۇن بىر كىنو ئىسمى، ئۇ بىر قۇرغا پاتمايدۇ، شۇڭا كېسىلىدۇ\nئىككىنچى قۇر");
         const qreal textSize = sizeRule(24);
-        MovieCard card(item(QString(), longName), nameIsBottom, Qt::AlignCenter, ContentMode::Fill, QSizeF(200, 300),
-                       textSize);
+        MovieCard card(item(QString(), longName), nameIsBottom, Qt::AlignCenter, ContentMode::Fill,
+                       QSizeF(200, 300), textSize);
         card.resize(card.sizeHint());
         card.show();
         QVERIFY(QTest::qWaitForWindowExposed(&card));
@@ -196,8 +198,8 @@ private slots:
         m_server->script("/movie/poster.png", png({64, 96}, Qt::blue));
         QWidget window;
         window.resize(400, 600);
-        auto *card = new MovieCard(item(QString()), true, Qt::AlignCenter, ContentMode::Fill, QSizeF(200, 300), 20,
-                                   &window);
+        auto *card = new MovieCard(item(QString()), true, Qt::AlignCenter, ContentMode::Fill,
+                                   QSizeF(200, 300), 20, &window);
         card->resize(card->sizeHint());
         window.show();
         QTRY_VERIFY(card->poster()->hasImage());

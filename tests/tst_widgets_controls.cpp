@@ -183,8 +183,9 @@ private slots:
         QString text;
         int commits = 0;
         QList<bool> editing;
-        CustomTextField field(QStringLiteral("تېلېفون نومۇرى"), [&editing](bool e) { editing.append(e); },
-                              [&commits] { ++commits; }, Binding<QString>::to(text), 11, false);
+        CustomTextField field(
+            QStringLiteral("تېلېفون نومۇرى"), [&editing](bool e) { editing.append(e); },
+            [&commits] { ++commits; }, Binding<QString>::to(text), 11, false);
         field.resize(400, 60);
         field.show();
         QVERIFY(QTest::qWaitForWindowExposed(&field));

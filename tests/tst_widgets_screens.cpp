@@ -3,14 +3,14 @@
 #include "app/Consts.h"
 #include "support/TestSupport.h"
 #include "widgets/Colors.h"
-#include "widgets/Fonts.h"
 #include "widgets/CustomTextField.h"
+#include "widgets/Fonts.h"
 #include "widgets/MovieCard.h"
 #include "widgets/MyImageView.h"
 #include "widgets/MyTextField.h"
 #include "widgets/NameBand.h"
-#include "widgets/PlaintButton.h"
 #include "widgets/NavBar.h"
+#include "widgets/PlaintButton.h"
 #include "widgets/SeekSlider.h"
 #include "widgets/SizeRule.h"
 #include "widgets/TWToastView.h"
@@ -27,8 +27,7 @@ using namespace WidgetFixtures;
 namespace {
 
 // The smallest rect holding every pixel that passes the test; empty when none does.
-template <typename Pred>
-QRect inkBounds(const QImage &image, const QRect &area, Pred pred)
+template <typename Pred> QRect inkBounds(const QImage &image, const QRect &area, Pred pred)
 {
     QRect bounds;
     for (int y = area.top(); y <= area.bottom(); ++y) {
@@ -87,10 +86,12 @@ private slots:
         Consts::screenWidth = 1920;
         Consts::LABELS = QJsonObject{{"vip", QJsonObject{{"src", "/cdn/label/vip.svg"}}}};
         m_server->script("/cdn/label/vip.svg", imageAnswer(svgBadge("#00ff00"), "image/svg+xml"));
-        m_server->script("/movie/p1.jpg",
-                         imageAnswer(imageBytes({512, 768}, QColor(20, 40, 110), "JPEG", "Poster 1"), "image/jpeg"));
-        m_server->script("/movie/p2.jpg",
-                         imageAnswer(imageBytes({512, 768}, QColor(90, 20, 60), "JPEG", "Poster 2"), "image/jpeg"));
+        m_server->script(
+            "/movie/p1.jpg",
+            imageAnswer(imageBytes({512, 768}, QColor(20, 40, 110), "JPEG", "Poster 1"), "image/jpeg"));
+        m_server->script(
+            "/movie/p2.jpg",
+            imageAnswer(imageBytes({512, 768}, QColor(90, 20, 60), "JPEG", "Poster 2"), "image/jpeg"));
         MyImageView::setDisappearHook([] {});
     }
     void cleanup()
@@ -102,12 +103,13 @@ private slots:
     void posterCards()
     {
         std::unique_ptr<QWidget> sheet(page({760, 560}));
-        auto *over = new MovieCard({"/movie/p1.jpg", "vip", QStringLiteral("قەھرىمان")}, false, Qt::AlignCenter,
-                                   ContentMode::Fill, QSizeF(300, 450), sizeRule(24), sheet.get());
+        auto *over =
+            new MovieCard({"/movie/p1.jpg", "vip", QStringLiteral("قەھرىمان")}, false, Qt::AlignCenter,
+                          ContentMode::Fill, QSizeF(300, 450), sizeRule(24), sheet.get());
         over->move(420, 20);
         auto *below = new MovieCard(
-            {"/movie/p2.jpg", "vip", QStringLiteral("بۇ ئىنتايىن ئۇزۇن بىر فىلىم ئىسمى، بىر قۇرغا پاتمايدۇ")}, true,
-            Qt::AlignCenter, ContentMode::Fill, QSizeF(240, 360), sizeRule(24), sheet.get());
+            {"/movie/p2.jpg", "vip", QStringLiteral("بۇ ئىنتايىن ئۇزۇن بىر فىلىم ئىسمى، بىر قۇرغا پاتمايدۇ")},
+            true, Qt::AlignCenter, ContentMode::Fill, QSizeF(240, 360), sizeRule(24), sheet.get());
         below->resize(300, below->sizeHint().height());
         below->move(40, 20);
         sheet->show();
@@ -129,7 +131,8 @@ private slots:
 
         // Badge: a third of the shorter side, in the top trailing (left) corner.
         const QRect badge = inkBounds(overShot, QRect(0, 0, 300, 200), isBadgeGreen);
-        QVERIFY2(badge.left() <= 2 && badge.top() <= 2, qPrintable(QStringLiteral("%1,%2").arg(badge.left()).arg(badge.top())));
+        QVERIFY2(badge.left() <= 2 && badge.top() <= 2,
+                 qPrintable(QStringLiteral("%1,%2").arg(badge.left()).arg(badge.top())));
         QVERIFY2(qAbs(badge.width() - 100) <= 2 && qAbs(badge.height() - 100) <= 2,
                  qPrintable(QStringLiteral("%1x%2").arg(badge.width()).arg(badge.height())));
 
@@ -166,7 +169,8 @@ private slots:
         search->setGeometry(100, 250, 700, 90);
         double percentage = 40;
         bool editing = false;
-        auto *slider = new SeekSlider(Binding<double>::to(percentage), 12, 32, Binding<bool>::to(editing), sheet.get());
+        auto *slider =
+            new SeekSlider(Binding<double>::to(percentage), 12, 32, Binding<bool>::to(editing), sheet.get());
         slider->setGeometry(100, 360, 700, 32);
         bool toastShown = true;
         auto *toast = new TWToastView(Binding<bool>::to(toastShown), QStringLiteral("يانفون نومۇرى خاتا"), 3,

@@ -64,7 +64,8 @@ private slots:
         QTest::newRow("a lone #") << "#" << 0.0 << 0.0 << 0.0;
         QTest::newRow("only one prefix dropped") << "#0x12" << 0.0 << 18.0 << 0.0;
         QTest::newRow("0x then #") << "0x#12345" << 0.0 << double(0x23) << double(0x45);
-        QTest::newRow("eight digits: blue reads the last four") << "#11223344" << 17.0 << 34.0 << double(0x3344);
+        QTest::newRow("eight digits: blue reads the last four")
+            << "#11223344" << 17.0 << 34.0 << double(0x3344);
         QTest::newRow("a part without digits is 0") << "#zz00ff" << 0.0 << 0.0 << 255.0;
         QTest::newRow("reading stops at a non-digit") << "#1z2z3z" << 1.0 << 2.0 << 3.0;
         QTest::newRow("blanks before digits are skipped") << "# 1 2 3" << 1.0 << 2.0 << 3.0;
@@ -116,11 +117,11 @@ private slots:
         // Each corner keeps its own radius; the path covers the whole frame.
         const QPainterPath path = RoundedCorners::path(QSizeF(100, 60), {0, 30, 10, 0});
         QCOMPARE(path.boundingRect(), QRectF(0, 0, 100, 60));
-        QVERIFY(path.contains(QPointF(0.5, 0.5)));    // top-left square
-        QVERIFY(!path.contains(QPointF(99, 1)));      // top-right rounded (30)
-        QVERIFY(!path.contains(QPointF(1, 59)));      // bottom-left rounded (10)
-        QVERIFY(path.contains(QPointF(99.5, 59.5)));  // bottom-right square
-        QVERIFY(path.contains(QPointF(4, 56)));       // inside the small bottom-left arc
+        QVERIFY(path.contains(QPointF(0.5, 0.5)));   // top-left square
+        QVERIFY(!path.contains(QPointF(99, 1)));     // top-right rounded (30)
+        QVERIFY(!path.contains(QPointF(1, 59)));     // bottom-left rounded (10)
+        QVERIFY(path.contains(QPointF(99.5, 59.5))); // bottom-right square
+        QVERIFY(path.contains(QPointF(4, 56)));      // inside the small bottom-left arc
         const QPainterPath square = RoundedCorners::path(QSizeF(40, 20), {});
         QVERIFY(square.contains(QPointF(0.5, 0.5)) && square.contains(QPointF(39.5, 19.5)));
     }
@@ -163,8 +164,14 @@ private slots:
     {
         const QFont font = Icons::font(24);
         QCOMPARE(QFontInfo(font).family(), Icons::family);
-        const QStringList required{"xmark", "clock", "play.circle", "chevron.left", "chevron.right", "checkmark.circle",
-                                   "sparkle.magnifyingglass", "person.circle.fill"};
+        const QStringList required{"xmark",
+                                   "clock",
+                                   "play.circle",
+                                   "chevron.left",
+                                   "chevron.right",
+                                   "checkmark.circle",
+                                   "sparkle.magnifyingglass",
+                                   "person.circle.fill"};
         for (const QString &name : required)
             QVERIFY2(Icons::table().contains(name), qPrintable(name));
         for (auto it = Icons::table().cbegin(); it != Icons::table().cend(); ++it) {
@@ -188,8 +195,8 @@ private slots:
             for (int y = 0; y < image.height(); ++y) {
                 for (int x = 0; x < image.width(); ++x) {
                     const QColor p = image.pixelColor(x, y);
-                    if (p.alpha() > 200 && qAbs(p.red() - color.red()) < 30 && qAbs(p.green() - color.green()) < 30 &&
-                        qAbs(p.blue() - color.blue()) < 30)
+                    if (p.alpha() > 200 && qAbs(p.red() - color.red()) < 30 &&
+                        qAbs(p.green() - color.green()) < 30 && qAbs(p.blue() - color.blue()) < 30)
                         ++count;
                 }
             }
@@ -213,7 +220,7 @@ private slots:
         view.resize(view.sizeHint());
         const QImage image = view.grab().toImage();
         QCOMPARE(image.pixelColor(image.width() / 2, 3).alpha(), 200); // the disc, above the symbol
-        QCOMPARE(image.pixelColor(0, 0).alpha(), 0);                    // outside the disc
+        QCOMPARE(image.pixelColor(0, 0).alpha(), 0);                   // outside the disc
     }
 
     void plainButtonTakesClicksOnItsLabel()
@@ -243,8 +250,8 @@ private slots:
         target.resize(300, 60);
         QTRY_COMPARE(overlay->geometry(), QRect(0, 0, 300, 60));
         const QPainterPath capsule = OutlineCapsuleModifier::capsule(QRectF(0, 0, 300, 60));
-        QVERIFY(!capsule.contains(QPointF(2, 2)));   // round ends
-        QVERIFY(capsule.contains(QPointF(150, 1)));  // straight sides
+        QVERIFY(!capsule.contains(QPointF(2, 2)));  // round ends
+        QVERIFY(capsule.contains(QPointF(150, 1))); // straight sides
     }
 };
 

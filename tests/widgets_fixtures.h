@@ -32,7 +32,8 @@ inline QByteArray imageBytes(const QSize &size, const QColor &color, const char 
     return bytes;
 }
 
-inline DevServer::Answer imageAnswer(const QByteArray &bytes, const QByteArray &type = "image/png", int delayMs = 0)
+inline DevServer::Answer imageAnswer(const QByteArray &bytes, const QByteArray &type = "image/png",
+                                     int delayMs = 0)
 {
     DevServer::Answer answer;
     answer.body = bytes;
@@ -49,8 +50,9 @@ inline DevServer::Answer png(const QSize &size, const QColor &color, int delayMs
 // A square badge filled with one colour.
 inline QByteArray svgBadge(const QString &fill)
 {
-    return QStringLiteral("<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"40\" height=\"40\" viewBox=\"0 0 40 "
-                          "40\"><rect width=\"40\" height=\"40\" fill=\"%1\"/></svg>")
+    return QStringLiteral(
+               "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"40\" height=\"40\" viewBox=\"0 0 40 "
+               "40\"><rect width=\"40\" height=\"40\" fill=\"%1\"/></svg>")
         .arg(fill)
         .toUtf8();
 }

@@ -36,7 +36,8 @@ quint64 scanHex(QStringView part)
         ++i;
     // "0x" counts as a prefix only before a digit; "0x" alone reads as the digit 0.
     if (i + 2 < part.size() && part.at(i) == QLatin1Char('0') &&
-        (part.at(i + 1) == QLatin1Char('x') || part.at(i + 1) == QLatin1Char('X')) && hexDigit(part.at(i + 2)) >= 0)
+        (part.at(i + 1) == QLatin1Char('x') || part.at(i + 1) == QLatin1Char('X')) &&
+        hexDigit(part.at(i + 2)) >= 0)
         i += 2;
     quint64 value = 0;
     for (; i < part.size(); ++i) {

@@ -29,8 +29,8 @@ void makeDark(QWidget *w, const QColor &text)
 } // namespace
 
 CustomTextField::CustomTextField(const QString &placeholder, std::function<void(bool)> editingChanged,
-                                 std::function<void()> commit, Binding<QString> text, int limit, bool isPassword,
-                                 QWidget *parent)
+                                 std::function<void()> commit, Binding<QString> text, int limit,
+                                 bool isPassword, QWidget *parent)
     : QWidget(parent), m_editingChanged(std::move(editingChanged)), m_commit(std::move(commit)),
       m_text(std::move(text)), m_limit(limit), m_isPassword(isPassword)
 {

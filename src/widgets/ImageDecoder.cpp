@@ -112,7 +112,8 @@ bool looksLikeSvg(const QByteArray &bytes, const QByteArray &contentType, const 
     QByteArray head = bytes.left(1024).trimmed();
     if (head.startsWith("\xEF\xBB\xBF"))
         head = head.mid(3).trimmed();
-    return head.startsWith("<svg") || ((head.startsWith("<?xml") || head.startsWith("<!")) && head.contains("<svg"));
+    return head.startsWith("<svg") ||
+           ((head.startsWith("<?xml") || head.startsWith("<!")) && head.contains("<svg"));
 }
 
 QSize fittedSize(const QSize &size, qint64 maxPixels)
@@ -124,7 +125,8 @@ QSize fittedSize(const QSize &size, qint64 maxPixels)
     return QSize(qMax(1, qFloor(size.width() * factor)), qMax(1, qFloor(size.height() * factor)));
 }
 
-ImageHandle decode(const QByteArray &bytes, const QByteArray &contentType, const QUrl &url, const Limits &limits)
+ImageHandle decode(const QByteArray &bytes, const QByteArray &contentType, const QUrl &url,
+                   const Limits &limits)
 {
     if (bytes.isEmpty())
         return nullptr;

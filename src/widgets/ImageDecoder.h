@@ -39,7 +39,8 @@ struct Limits
 };
 
 // Null when the bytes are no image we can read.
-ImageHandle decode(const QByteArray &bytes, const QByteArray &contentType, const QUrl &url, const Limits &limits);
+ImageHandle decode(const QByteArray &bytes, const QByteArray &contentType, const QUrl &url,
+                   const Limits &limits);
 
 bool looksLikeSvg(const QByteArray &bytes, const QByteArray &contentType, const QUrl &url);
 // size scaled down (keeping its shape) to at most maxPixels; unchanged when it fits.

@@ -34,7 +34,7 @@ class ImageLoader : public QObject, public ImageMemory
 public:
     struct Options
     {
-        QString diskCacheDir;                      // empty: no disk cache
+        QString diskCacheDir; // empty: no disk cache
         qint64 diskCacheBytes = 256LL * 1024 * 1024;
         // About a hundred 512-wide posters: several screens of a feed, well under the
         // 300 MB at which the app purges image memory.
@@ -102,7 +102,12 @@ private:
         QPointer<QObject> context;
         Callback done;
     };
-    enum class Stage { Queued, Downloading, Decoding };
+    enum class Stage
+    {
+        Queued,
+        Downloading,
+        Decoding
+    };
     struct Job
     {
         QUrl url;

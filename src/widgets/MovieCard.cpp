@@ -48,7 +48,8 @@ MovieCard::MovieCard(const Item &item, bool nameIsBottom, Qt::Alignment labelAli
     connect(&m_poster->fade(), &QVariantAnimation::valueChanged, this, qOverload<>(&QWidget::update));
 
     if (!nameIsBottom)
-        m_band = new NameBand(item.name, UgFont(textSize), overlayNameAlignment(Consts::lang), sizeRule(16), this);
+        m_band =
+            new NameBand(item.name, UgFont(textSize), overlayNameAlignment(Consts::lang), sizeRule(16), this);
 
     applyIf(this, !item.labels.isEmpty(), [this, size](MovieCard *card) {
         const qreal side = badgeSide(size);

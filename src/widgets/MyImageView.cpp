@@ -181,7 +181,8 @@ void MyImageView::placement(QRectF *target, QRectF *source) const
     // Fill: cover the frame and keep only the middle part of the image that shows.
     const qreal scale = qMax(frame.width() / image.width(), frame.height() / image.height());
     const QSizeF shown(frame.width() / scale, frame.height() / scale);
-    *source = QRectF(QPointF((image.width() - shown.width()) / 2, (image.height() - shown.height()) / 2), shown);
+    *source =
+        QRectF(QPointF((image.width() - shown.width()) / 2, (image.height() - shown.height()) / 2), shown);
     *target = frame;
 }
 

@@ -7,8 +7,9 @@
 #include <QLabel>
 #include <QLineEdit>
 
-MyTextField::MyTextField(QWidget *placeholder, std::function<void(bool)> editingChanged, std::function<void()> commit,
-                         Binding<QString> text, Binding<bool> focused, QWidget *parent)
+MyTextField::MyTextField(QWidget *placeholder, std::function<void(bool)> editingChanged,
+                         std::function<void()> commit, Binding<QString> text, Binding<bool> focused,
+                         QWidget *parent)
     : QWidget(parent), m_placeholder(placeholder), m_editingChanged(std::move(editingChanged)),
       m_commit(std::move(commit)), m_text(std::move(text)), m_focused(std::move(focused))
 {

@@ -15,8 +15,9 @@ class MyTextField : public QWidget
 {
     Q_OBJECT
 public:
-    MyTextField(QWidget *placeholder, std::function<void(bool editing)> editingChanged, std::function<void()> commit,
-                Binding<QString> text, Binding<bool> focused, QWidget *parent = nullptr);
+    MyTextField(QWidget *placeholder, std::function<void(bool editing)> editingChanged,
+                std::function<void()> commit, Binding<QString> text, Binding<bool> focused,
+                QWidget *parent = nullptr);
 
     QLineEdit *lineEdit() const { return m_edit; }
     QWidget *placeholder() const { return m_placeholder; }

@@ -6,7 +6,8 @@
 #include <QPainter>
 #include <QtMath>
 
-NameBand::NameBand(const QString &text, const QFont &font, Qt::Alignment alignment, qreal padding, QWidget *parent)
+NameBand::NameBand(const QString &text, const QFont &font, Qt::Alignment alignment, qreal padding,
+                   QWidget *parent)
     : QWidget(parent), m_text(text), m_alignment(alignment), m_padding(padding)
 {
     m_text.replace(QLatin1Char('\n'), QLatin1Char(' '));

@@ -21,7 +21,8 @@ NavBar::NavBar(const QString &title, Binding<bool> show, qreal hPad, bool isLigh
 
     m_symbol = new SymbolView(QStringLiteral("xmark"), 20, Qt::white);
     // Dark disc on light pages, a faint grey one on the dark pages.
-    m_symbol->setCircle(isLight ? QColor(0, 0, 0, qRound(0.8 * 255)) : QColor(142, 142, 147, qRound(0.3 * 255)),
+    m_symbol->setCircle(isLight ? QColor(0, 0, 0, qRound(0.8 * 255))
+                                : QColor(142, 142, 147, qRound(0.3 * 255)),
                         Metrics::defaultPadding);
     m_close = new PlaintButton(m_symbol, this);
     m_close->setFixedSize(m_symbol->sizeHint());

@@ -16,7 +16,8 @@ class NavBar : public QWidget
 {
     Q_OBJECT
 public:
-    NavBar(const QString &title, Binding<bool> show, qreal hPad = 0, bool isLight = false, QWidget *parent = nullptr);
+    NavBar(const QString &title, Binding<bool> show, qreal hPad = 0, bool isLight = false,
+           QWidget *parent = nullptr);
 
     PlaintButton *closeButton() const { return m_close; }
     SymbolView *closeSymbol() const { return m_symbol; }

@@ -14,8 +14,8 @@ QString oneLine(QString text)
 }
 } // namespace
 
-OneLineLabel::OneLineLabel(const QString &text, const QFont &font, const QColor &color, Qt::Alignment alignment,
-                           qreal padding, QWidget *parent)
+OneLineLabel::OneLineLabel(const QString &text, const QFont &font, const QColor &color,
+                           Qt::Alignment alignment, qreal padding, QWidget *parent)
     : QWidget(parent), m_text(oneLine(text)), m_color(color), m_alignment(alignment), m_padding(padding)
 {
     setFont(font);
@@ -41,7 +41,8 @@ QRectF OneLineLabel::textRect() const
     const QRectF inner = QRectF(rect()).adjusted(m_padding, m_padding, -m_padding, -m_padding);
     const QString shown = shownText();
     const qreal w = qMin<qreal>(fontMetrics().horizontalAdvance(shown), inner.width());
-    const Qt::Alignment h = QStyle::visualAlignment(layoutDirection(), m_alignment) & Qt::AlignHorizontal_Mask;
+    const Qt::Alignment h =
+        QStyle::visualAlignment(layoutDirection(), m_alignment) & Qt::AlignHorizontal_Mask;
     qreal x = inner.left();
     if (h & Qt::AlignRight)
         x = inner.right() - w;
@@ -61,18 +62,19 @@ QSize OneLineLabel::minimumSizeHint() const
     return QSize(qCeil(2 * m_padding), sizeHint().height());
 }
 
-void OneLineLabel::drawLine(QPainter &painter, const QRectF &rect, const QString &text, Qt::Alignment alignment,
-                            Qt::LayoutDirection direction)
+void OneLineLabel::drawLine(QPainter &painter, const QRectF &rect, const QString &text,
+                            Qt::Alignment alignment, Qt::LayoutDirection direction)
 {
-    const QString shown = painter.fontMetrics().elidedText(text, Qt::ElideRight, qMax(0, qFloor(rect.width())));
+    const QString shown =
+        painter.fontMetrics().elidedText(text, Qt::ElideRight, qMax(0, qFloor(rect.width())));
     const Qt::Alignment visual = QStyle::visualAlignment(direction, alignment);
     painter.save();
     painter.setLayoutDirection(direction);
     // Already resolved to a side: absolute, so the painter does not mirror it a second time.
-    painter.drawText(rect,
-                     int((visual & Qt::AlignHorizontal_Mask) | Qt::AlignAbsolute | Qt::AlignVCenter |
-                         Qt::TextSingleLine),
-                     shown);
+    painter.drawText(
+        rect,
+        int((visual & Qt::AlignHorizontal_Mask) | Qt::AlignAbsolute | Qt::AlignVCenter | Qt::TextSingleLine),
+        shown);
     painter.restore();
 }
 

@@ -33,7 +33,8 @@ void OutlineCapsuleModifier::paint(QPainter &painter, const QRectF &rect, qreal 
 {
     // Leading and trailing swap sides with the reading direction.
     const bool rtl = direction == Qt::RightToLeft;
-    QLinearGradient gradient(rtl ? rect.topRight() : rect.topLeft(), rtl ? rect.bottomLeft() : rect.bottomRight());
+    QLinearGradient gradient(rtl ? rect.topRight() : rect.topLeft(),
+                             rtl ? rect.bottomLeft() : rect.bottomRight());
     gradient.setColorAt(0, QColor(255, 255, 255, qRound(0.1 * 255)));
     gradient.setColorAt(1, QColor(0, 0, 0, qRound(0.1 * 255)));
     QPen pen(QBrush(gradient), lineWidth, Qt::SolidLine, Qt::FlatCap, Qt::MiterJoin);

@@ -11,10 +11,10 @@ namespace {
 constexpr qreal kShadowRadius = 4;
 }
 
-SeekSlider::SeekSlider(Binding<double> percentage, qreal lineHeight, qreal thumbHeight, Binding<bool> editingState,
-                       QWidget *parent)
-    : QWidget(parent), m_percentage(std::move(percentage)), m_lineHeight(lineHeight), m_thumbHeight(thumbHeight),
-      m_editingState(std::move(editingState))
+SeekSlider::SeekSlider(Binding<double> percentage, qreal lineHeight, qreal thumbHeight,
+                       Binding<bool> editingState, QWidget *parent)
+    : QWidget(parent), m_percentage(std::move(percentage)), m_lineHeight(lineHeight),
+      m_thumbHeight(thumbHeight), m_editingState(std::move(editingState))
 {
     setAttribute(Qt::WA_TranslucentBackground);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);

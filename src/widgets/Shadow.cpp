@@ -18,9 +18,7 @@ void boxPass(QImage &image, int radius, bool horizontal)
     const int window = 2 * radius + 1;
     std::vector<int> line(size_t(length), 0);
     for (int l = 0; l < lines; ++l) {
-        auto at = [&](int i) -> uchar & {
-            return horizontal ? image.scanLine(l)[i] : image.scanLine(i)[l];
-        };
+        auto at = [&](int i) -> uchar & { return horizontal ? image.scanLine(l)[i] : image.scanLine(i)[l]; };
         for (int i = 0; i < length; ++i)
             line[size_t(i)] = at(i);
         int sum = 0;

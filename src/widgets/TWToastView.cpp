@@ -86,11 +86,13 @@ QRectF TWToastView::capsuleRect() const
     const QFontMetricsF fm(font());
     const qreal margin = Metrics::defaultPadding;
     const qreal maxText = qMax<qreal>(kMinTextWidth, width() - 2 * margin - 2 * kPadH);
-    const QRectF bounds = fm.boundingRect(QRectF(0, 0, maxText, 1e6), Qt::TextWordWrap | Qt::AlignCenter, m_info);
+    const QRectF bounds =
+        fm.boundingRect(QRectF(0, 0, maxText, 1e6), Qt::TextWordWrap | Qt::AlignCenter, m_info);
     const qreal textW = qMax(kMinTextWidth, bounds.width());
     const QSizeF capsule(textW + 2 * kPadH, bounds.height() + 2 * kPadV);
     const qreal bottom = height() - margin - kLiftFromBottom;
-    return QRectF((width() - capsule.width()) / 2, bottom - capsule.height(), capsule.width(), capsule.height());
+    return QRectF((width() - capsule.width()) / 2, bottom - capsule.height(), capsule.width(),
+                  capsule.height());
 }
 
 bool TWToastView::eventFilter(QObject *watched, QEvent *event)
@@ -116,5 +118,6 @@ void TWToastView::paintEvent(QPaintEvent *)
     painter.drawRoundedRect(capsule, radius, radius);
     painter.setPen(Qt::black);
     painter.setLayoutDirection(layoutDirection());
-    painter.drawText(capsule.adjusted(kPadH, kPadV, -kPadH, -kPadV), Qt::AlignCenter | Qt::TextWordWrap, m_info);
+    painter.drawText(capsule.adjusted(kPadH, kPadV, -kPadH, -kPadV), Qt::AlignCenter | Qt::TextWordWrap,
+                     m_info);
 }
