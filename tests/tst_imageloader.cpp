@@ -382,6 +382,11 @@ private slots:
         view->hide();
         QTRY_VERIFY(!view->isOnScreen());
         QCOMPARE(m_purgeRequests, 2); // once per disappearance
+
+        view->show();
+        QTRY_VERIFY(view->isOnScreen());
+        delete view; // its page closed while it was in sight
+        QCOMPARE(m_purgeRequests, 3);
     }
 
     void theTrackerFollowsMovesOfAnyAncestor()

@@ -42,6 +42,17 @@ MyImageView::~MyImageView()
     OnScreenTracker::instance().unwatch(this);
     if (m_ticket)
         ImageLoader::shared().cancel(m_ticket);
+    // A page closed with its images still in sight: they leave the screen all the same.
+    if (m_onScreen)
+        requestPurge();
+}
+
+void MyImageView::requestPurge()
+{
+    if (disappearHook())
+        disappearHook()();
+    else
+        Consts::clearImageMemory();
 }
 
 bool MyImageView::wantsRequest(const QString &url)
@@ -90,10 +101,7 @@ void MyImageView::onScreenChanged(bool onScreen)
     m_show = false;
     dropImage();
     emit disappeared();
-    if (disappearHook())
-        disappearHook()();
-    else
-        Consts::clearImageMemory();
+    requestPurge();
 }
 
 void MyImageView::request()

@@ -68,6 +68,7 @@ protected:
 
 private:
     void onScreenChanged(bool onScreen);
+    static void requestPurge();
     void request();
     void setImage(const ImageHandle &image);
     void dropImage();
