@@ -2,7 +2,7 @@
 // first feed page drawn with every poster in sight, and the time to paint one viewport
 // of the feed at many scroll positions (median and worst). The fake service runs on its
 // own thread, so the times are the client's.
-#include "DevServer.h"
+#include "ServerThread.h"
 #include "app/Application.h"
 #include "app/Consts.h"
 #include "app/ServiceSettings.h"
@@ -19,45 +19,11 @@
 #include <QScrollBar>
 #include <QStandardPaths>
 #include <QTemporaryDir>
-#include <QThread>
 #include <algorithm>
 #include <cstdio>
 
 namespace {
 const QString kReplyKey = QStringLiteral("0123456789abcdef0123456789abcdef");
-
-// The fake service, made and run on a thread of its own.
-class ServerThread
-{
-public:
-    ServerThread()
-    {
-        m_thread.start();
-        m_anchor.moveToThread(&m_thread);
-        QMetaObject::invokeMethod(
-            &m_anchor,
-            [this] {
-                m_server = new DevServer;
-                m_server->setReplyKey(kReplyKey);
-                m_base = m_server->listen() ? m_server->baseUrl() : QString();
-            },
-            Qt::BlockingQueuedConnection);
-    }
-    ~ServerThread()
-    {
-        QMetaObject::invokeMethod(
-            &m_anchor, [this] { delete m_server; }, Qt::BlockingQueuedConnection);
-        m_thread.quit();
-        m_thread.wait();
-    }
-    const QString &base() const { return m_base; }
-
-private:
-    QThread m_thread;
-    QObject m_anchor;
-    DevServer *m_server = nullptr;
-    QString m_base;
-};
 
 bool waitFor(const std::function<bool()> &done, int timeoutMs)
 {
@@ -97,7 +63,7 @@ int main(int argc, char *argv[])
     QStandardPaths::setTestModeEnabled(true);
     SettingsStore::clearAll();
 
-    ServerThread server;
+    ServerThread server([](DevServer &fake) { fake.setReplyKey(kReplyKey); });
     ServiceSettings settings;
     settings.apiBase = settings.staticBase = server.base();
     settings.replyKey = kReplyKey;

@@ -3,7 +3,7 @@
 // emptied), and warm from memory. Prints the time per image and the resident memory
 // after each pass. The fake service runs on its own thread, so the times are the
 // client's, not the server's.
-#include "DevServer.h"
+#include "ServerThread.h"
 #include "app/ImageMemoryPurge.h"
 #include "widgets/ImageLoader.h"
 
@@ -40,56 +40,6 @@ QByteArray posterJpeg(int index)
     image.save(&buffer, "JPEG", 85);
     return bytes;
 }
-
-// The fake service, made, scripted and read on its own thread.
-class ServerThread
-{
-public:
-    ServerThread()
-    {
-        m_thread.start();
-        m_anchor.moveToThread(&m_thread);
-    }
-    ~ServerThread()
-    {
-        run([this] {
-            delete m_server;
-            m_server = nullptr;
-        });
-        m_thread.quit();
-        m_thread.wait();
-    }
-    template <typename F> void run(F &&f)
-    {
-        QMetaObject::invokeMethod(&m_anchor, std::forward<F>(f), Qt::BlockingQueuedConnection);
-    }
-    void start(const QList<QByteArray> &posters)
-    {
-        run([this, posters] {
-            m_server = new DevServer;
-            for (int i = 0; i < posters.size(); ++i) {
-                DevServer::Answer answer;
-                answer.body = posters.at(i);
-                answer.contentType = "image/jpeg";
-                m_server->script(QStringLiteral("/movie/bench/p%1.jpg").arg(i), answer);
-            }
-            m_base = m_server->listen() ? m_server->baseUrl() : QString();
-        });
-    }
-    int requestCount()
-    {
-        int count = 0;
-        run([this, &count] { count = int(m_server->requests().size()); });
-        return count;
-    }
-    const QString &base() const { return m_base; }
-
-private:
-    QThread m_thread;
-    QObject m_anchor;
-    DevServer *m_server = nullptr;
-    QString m_base;
-};
 
 struct Pass
 {
@@ -150,8 +100,14 @@ int main(int argc, char *argv[])
     QList<QByteArray> posters;
     for (int i = 0; i < kPosters; ++i)
         posters.append(posterJpeg(i));
-    ServerThread server;
-    server.start(posters);
+    ServerThread server([&posters](DevServer &fake) {
+        for (int i = 0; i < posters.size(); ++i) {
+            DevServer::Answer answer;
+            answer.body = posters.at(i);
+            answer.contentType = "image/jpeg";
+            fake.script(QStringLiteral("/movie/bench/p%1.jpg").arg(i), answer);
+        }
+    });
     if (server.base().isEmpty()) {
         std::fprintf(stderr, "the fake service could not listen\n");
         return 1;
