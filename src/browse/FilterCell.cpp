@@ -1,0 +1,65 @@
+#include "browse/FilterCell.h"
+
+#include "app/Consts.h"
+#include "widgets/Fonts.h"
+#include "widgets/MovieCard.h"
+#include "widgets/MyImageView.h"
+#include "widgets/OneLineLabel.h"
+#include "widgets/SizeRule.h"
+
+#include <QEvent>
+#include <QPainterPath>
+#include <QtMath>
+
+FilterCell::FilterCell(const FilterMovieList &record, int itemW, double itemH, int nameHeight,
+                       QWidget *parent)
+    : QWidget(parent), m_id(record.id), m_itemW(itemW), m_itemH(itemH)
+{
+    setAttribute(Qt::WA_TranslucentBackground);
+    setAccessibleName(record.name);
+    m_poster = new MyImageView(posterUrl(record, itemW), QSizeF(itemW, itemH), ContentMode::Fit, true, this);
+    const QString label = Consts::getLabel(record.labels);
+    if (!label.isEmpty()) {
+        const qreal side = itemW / 3.0;
+        m_badge = new MyImageView(Consts::fullUrl(label), QSizeF(side, side), ContentMode::Fit, true, this);
+    }
+    m_name = new OneLineLabel(record.name, UgFont(sizeRule(22)), Qt::white, Qt::AlignHCenter, 0, this);
+    m_name->setFixedHeight(nameHeight);
+    setFixedSize(itemW, qCeil(itemH) + nameHeight);
+    place();
+}
+
+QString FilterCell::posterUrl(const FilterMovieList &record, int itemW)
+{
+    return MovieCard::posterUrl(record.vPos, itemW);
+}
+
+void FilterCell::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    place();
+}
+
+void FilterCell::changeEvent(QEvent *event)
+{
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::LayoutDirectionChange)
+        place();
+}
+
+void FilterCell::place()
+{
+    QPainterPath rounded;
+    rounded.addRoundedRect(QRectF(0, 0, m_itemW, m_itemH), kRadius, kRadius);
+    m_poster->move(0, 0);
+    m_poster->setClipPath(rounded);
+    if (m_badge) {
+        // Top-trailing: the top-left corner when reading right to left.
+        const int side = m_badge->width();
+        const QPoint at(layoutDirection() == Qt::RightToLeft ? 0 : m_itemW - side, 0);
+        m_badge->move(at);
+        m_badge->setClipPath(rounded.translated(-at));
+        m_badge->raise();
+    }
+    m_name->setGeometry(0, qCeil(m_itemH), m_itemW, m_name->height());
+}

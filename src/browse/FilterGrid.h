@@ -1,0 +1,61 @@
+#pragma once
+
+#include "browse/FilterGridMetrics.h"
+#include "models/FilterStudioModels.h"
+
+#include <QList>
+#include <QPointer>
+#include <QWidget>
+#include <functional>
+
+class FilterCell;
+class PlaintButton;
+
+// The filter page's poster grid: the titles in the columns of the current metrics, each
+// a button that opens its title. Cells are built only in and near the part of the grid
+// that is in sight, so a long list costs what the screen shows.
+class FilterGrid : public QWidget
+{
+    Q_OBJECT
+public:
+    using OpenTitle = std::function<void(const FilterMovieList &record)>;
+
+    explicit FilterGrid(OpenTitle open, QWidget *parent = nullptr);
+
+    void setMetrics(const FilterGridMetrics &metrics);
+    const FilterGridMetrics &metrics() const { return m_metrics; }
+    void setRecords(const QList<FilterMovieList> &records);
+    void appendRecords(const QList<FilterMovieList> &records);
+    qsizetype count() const { return m_records.size(); }
+
+    int lineCount() const;
+    int cellHeight() const;
+    int nameHeight() const;
+    // Where cell index lies at the grid's current width.
+    QRect cellRect(qsizetype index) const;
+    // The cell's button, or null while it is not built.
+    PlaintButton *cellButton(qsizetype index) const;
+    FilterCell *cell(qsizetype index) const;
+    qsizetype builtCount() const;
+
+    // Builds the cells that have come near the visible part (after a scroll).
+    void updateCells();
+
+    static constexpr int kLineSpacing = 8;
+
+protected:
+    void resizeEvent(QResizeEvent *event) override;
+    void showEvent(QShowEvent *event) override;
+    void changeEvent(QEvent *event) override;
+
+private:
+    void clearCells();
+    void updateHeight();
+    void placeCells();
+    QRect visibleArea() const;
+
+    OpenTitle m_open;
+    FilterGridMetrics m_metrics;
+    QList<FilterMovieList> m_records;
+    QList<QPointer<PlaintButton>> m_cells; // one per record; null until built
+};

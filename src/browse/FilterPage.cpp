@@ -1,0 +1,539 @@
+#include "browse/FilterPage.h"
+
+#include "app/Consts.h"
+#include "app/Log.h"
+#include "browse/FilterCategoryButton.h"
+#include "browse/FilterGrid.h"
+#include "browse/FilterQuery.h"
+#include "browse/FilterTagButton.h"
+#include "browse/ResizeThrottle.h"
+#include "home/PendingPage.h"
+#include "models/PageModels.h"
+#include "net/Http.h"
+#include "net/JsonText.h"
+#include "net/ToModel.h"
+#include "widgets/BusyIndicator.h"
+#include "widgets/Fonts.h"
+#include "widgets/OnScreenTracker.h"
+#include "widgets/PlaintButton.h"
+#include "widgets/RoundedCorners.h"
+#include "widgets/SizeRule.h"
+#include "widgets/SymbolView.h"
+#include "widgets/Transitions.h"
+
+#include <QCoreApplication>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPainter>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QShowEvent>
+#include <QStackedLayout>
+#include <QTimer>
+#include <QVBoxLayout>
+
+namespace {
+
+const QColor kBackground(0x1f, 0x26, 0x40);
+const QColor kColumnFill(0x44, 0x5f, 0x9b);
+constexpr int kColumnPadding = 26;
+constexpr int kEntryGap = 36;
+constexpr int kListGap = 36;
+
+FilterPage::DetailPageFactory &detailPageFactory()
+{
+    static FilterPage::DetailPageFactory factory;
+    return factory;
+}
+
+bool isCode1(const QJsonObject &reply)
+{
+    const QJsonValue code = reply.value(QStringLiteral("code"));
+    return code.isDouble() && code.toDouble() == 1.0;
+}
+
+// A scroll area that draws nothing of its own and shows no scroll bars.
+QScrollArea *bareScrollArea(QWidget *content, QWidget *parent)
+{
+    auto *scroll = new QScrollArea(parent);
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    scroll->setWidgetResizable(true);
+    scroll->setStyleSheet(QStringLiteral("QScrollArea { background: transparent; }"));
+    scroll->viewport()->setAutoFillBackground(false);
+    scroll->setWidget(content);
+    content->setAutoFillBackground(false); // setWidget turns it on; the page's colour shows through
+    return scroll;
+}
+
+QLabel *footerText(const QString &text, QWidget *parent)
+{
+    auto *label = new QLabel(text, parent);
+    label->setTextFormat(Qt::PlainText);
+    label->setFont(UgFont(22));
+    QPalette pal = label->palette();
+    pal.setColor(QPalette::WindowText, QColor(255, 255, 255, 204));
+    label->setPalette(pal);
+    return label;
+}
+
+QWidget *centredSpinner(QWidget *parent)
+{
+    auto *box = new QWidget(parent);
+    auto *layout = new QVBoxLayout(box);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(new BusyIndicator(box), 0, Qt::AlignCenter);
+    return box;
+}
+
+} // namespace
+
+FilterPage::FilterPage(Binding<bool> show, bool showClose, OpenDetail openDetailCaller, QWidget *parent)
+    : QWidget(parent), m_show(std::move(show)), m_showClose(showClose),
+      m_openDetailCaller(std::move(openDetailCaller))
+{
+    setAttribute(Qt::WA_OpaquePaintEvent);
+    m_throttle = new ResizeThrottle(
+        kThrottleMs, [this](const QSizeF &size) { recalcItemSize(size.width()); }, this);
+
+    m_body = new QWidget(this);
+    auto *row = new QHBoxLayout(m_body);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(0);
+    buildColumn();
+    row->addWidget(m_column, 0, Qt::AlignVCenter);
+    row->addSpacing(FilterGridMetrics::kGap);
+    auto *pane = new QWidget(m_body);
+    m_paneStack = new QStackedLayout(pane);
+    row->addWidget(pane, 1);
+    buildPane();
+    updateListArea();
+}
+
+FilterPage::~FilterPage()
+{
+    OnScreenTracker::instance().unwatch(m_loadingRow);
+}
+
+void FilterPage::setDetailPageFactory(DetailPageFactory factory)
+{
+    detailPageFactory() = std::move(factory);
+}
+
+void FilterPage::buildColumn()
+{
+    m_column = new RoundedCorners(kColumnFill, 16, 16, 16, 16, m_body);
+    m_column->setFixedWidth(int(kLeftW));
+    auto *layout = new QVBoxLayout(m_column);
+    layout->setContentsMargins(0, kColumnPadding, 0, kColumnPadding);
+    layout->setSpacing(0);
+    if (m_showClose) {
+        auto *symbol = new SymbolView(QStringLiteral("xmark"), 32, Qt::white);
+        symbol->setCircle(QColor(255, 255, 255, 77), 16);
+        auto *close = new PlaintButton(symbol, m_column);
+        close->setFixedSize(symbol->sizeHint());
+        close->setAccessibleName(QStringLiteral("xmark"));
+        connect(close, &QAbstractButton::clicked, this, &FilterPage::closePanel);
+        layout->addWidget(close, 0, Qt::AlignHCenter);
+        layout->addSpacing(kColumnPadding);
+        m_close = close;
+    }
+    m_columnEntries = new QWidget;
+    auto *entries = new QVBoxLayout(m_columnEntries);
+    entries->setContentsMargins(0, 0, 0, 0);
+    entries->setSpacing(0);
+    m_columnScroll = bareScrollArea(m_columnEntries, m_column);
+    layout->addWidget(m_columnScroll, 1);
+}
+
+void FilterPage::buildPane()
+{
+    QWidget *pane = m_paneStack->parentWidget();
+    m_paneStack->addWidget(centredSpinner(pane)); // until the options arrive
+
+    auto *content = new QWidget;
+    auto *column = new QVBoxLayout(content);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+
+    m_rows = new QWidget(content);
+    m_rowsLayout = new QVBoxLayout(m_rows);
+    m_rowsLayout->setContentsMargins(0, 0, 0, 0);
+    m_rowsLayout->setSpacing(Metrics::defaultSpacing);
+    column->addWidget(m_rows);
+    column->addSpacing(qRound(sizeRule(16)));
+
+    m_listSpinner = centredSpinner(content);
+    m_listSpinner->setFixedHeight(160);
+    column->addWidget(m_listSpinner);
+
+    m_listArea = new QWidget(content);
+    auto *list = new QVBoxLayout(m_listArea);
+    list->setContentsMargins(0, 0, 0, 0);
+    list->setSpacing(0);
+    m_grid = new FilterGrid([this](const FilterMovieList &record) { openTitle(record); }, m_listArea);
+    m_grid->setMetrics(m_metrics);
+    list->addWidget(m_grid);
+    list->addSpacing(kListGap);
+
+    m_footer = new QWidget(m_listArea);
+    auto *footer = new QVBoxLayout(m_footer);
+    footer->setContentsMargins(0, 0, 0, 0);
+    m_loadingRow = new QWidget(m_footer);
+    auto *loading = new QHBoxLayout(m_loadingRow);
+    loading->setContentsMargins(0, 0, 0, 0);
+    loading->setSpacing(10);
+    loading->addStretch();
+    loading->addWidget(footerText(QStringLiteral("يۈكلىنىۋاتىدۇ..."), m_loadingRow));
+    auto *busy = new BusyIndicator(m_loadingRow);
+    busy->setFixedSize(50, 50);
+    loading->addWidget(busy);
+    loading->addStretch();
+    footer->addWidget(m_loadingRow);
+    m_endText = footerText(QStringLiteral("مۇشۇنچىلىك بوسا بولا ~"), m_footer);
+    m_endText->setAlignment(Qt::AlignCenter);
+    footer->addWidget(m_endText);
+    list->addWidget(m_footer);
+    list->addSpacing(kListGap);
+    column->addWidget(m_listArea);
+    column->addStretch(1);
+
+    m_contentScroll = bareScrollArea(content, m_paneStack->parentWidget());
+    m_paneStack->addWidget(m_contentScroll);
+    m_paneStack->setCurrentIndex(0);
+
+    connect(m_contentScroll->verticalScrollBar(), &QScrollBar::valueChanged, m_grid,
+            &FilterGrid::updateCells);
+    OnScreenTracker::instance().watch(m_loadingRow, [this](bool onScreen) { onLoadingRowSeen(onScreen); });
+}
+
+QSize FilterPage::bodySize() const
+{
+    return QSize(qMax(0, width() - 2 * kHInset), qMax(0, height() - 2 * kVInset));
+}
+
+void FilterPage::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    if (m_appeared || event->spontaneous())
+        return;
+    m_appeared = true;
+    // Once the layout that shows the page has given it its size: the first page is asked
+    // for with the columns of that width.
+    QTimer::singleShot(0, this, [this] {
+        recalcItemSize(bodySize().width());
+        loadFilterData();
+    });
+}
+
+void FilterPage::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    const QSize body = bodySize();
+    m_body->setGeometry(kHInset, kVInset, body.width(), body.height());
+    // The column is the body's height less 60, plus its padding above and below.
+    m_column->setFixedHeight(qMax(0, body.height() - 60 + 2 * kColumnPadding));
+    if (m_detailPage && !Transitions::isAnimating(m_detailPage))
+        m_detailPage->setGeometry(rect());
+    if (m_appeared)
+        sizeChanged(QSizeF(body));
+}
+
+void FilterPage::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    painter.fillRect(rect(), kBackground);
+}
+
+void FilterPage::loadFilterData()
+{
+    m_loading = true;
+    Http::get(QStringLiteral("/tvapi/MovieController/getFIlterData"), this, [this](const Http::Reply &reply) {
+        m_loading = false;
+        if (!reply || !isCode1(*reply))
+            return;
+        const QJsonValue data = reply->value(QStringLiteral("data"));
+        if (!data.isObject())
+            return;
+        const auto decoded = toModel<FilterData>(dictToJsonText(data.toObject()));
+        if (!decoded)
+            return;
+        m_filterSelected = QList<int>(decoded->filterData.size(), 0);
+        m_filterData = *decoded;
+        rebuildOptions();
+        emit optionsChanged();
+        buildParams();
+    });
+}
+
+void FilterPage::rebuildOptions()
+{
+    auto *entries = static_cast<QVBoxLayout *>(m_columnEntries->layout());
+    while (QLayoutItem *item = entries->takeAt(0)) {
+        delete item->widget();
+        delete item;
+    }
+    m_categoryButtons.clear();
+    while (QLayoutItem *item = m_rowsLayout->takeAt(0)) {
+        delete item->widget();
+        delete item;
+    }
+    m_tagButtons.clear();
+    if (!m_filterData)
+        return;
+
+    auto *all = new FilterCategoryButton(QStringLiteral("بارلىق"), true, m_columnEntries);
+    connect(all, &QAbstractButton::clicked, this, [this] { selectCategory(-1); });
+    entries->addWidget(all);
+    m_categoryButtons.append(all);
+    for (qsizetype i = 0; i < m_filterData->leftCats.size(); ++i) {
+        entries->addSpacing(kEntryGap);
+        auto *entry = new FilterCategoryButton(m_filterData->leftCats.at(i).name, false, m_columnEntries);
+        connect(entry, &QAbstractButton::clicked, this, [this, i] { selectCategory(int(i)); });
+        entries->addWidget(entry);
+        m_categoryButtons.append(entry);
+    }
+    entries->addStretch(1);
+
+    for (qsizetype r = 0; r < m_filterData->filterData.size(); ++r) {
+        const QList<FilterDatum> &tags = m_filterData->filterData.at(r);
+        QList<FilterTagButton *> buttons;
+        if (tags.isEmpty()) {
+            m_tagButtons.append(buttons); // nothing to choose: no strip
+            continue;
+        }
+        auto *strip = new QWidget;
+        auto *stripLayout = new QHBoxLayout(strip);
+        stripLayout->setContentsMargins(0, 4, 0, 4);
+        stripLayout->setSpacing(Metrics::defaultSpacing);
+        for (qsizetype t = 0; t < tags.size(); ++t) {
+            auto *tag = new FilterTagButton(tags.at(t).name, strip);
+            connect(tag, &QAbstractButton::clicked, this, [this, r, t] { selectTag(int(r), int(t)); });
+            stripLayout->addWidget(tag);
+            buttons.append(tag);
+        }
+        stripLayout->addStretch(1);
+        QScrollArea *scroll = bareScrollArea(strip, m_rows);
+        scroll->setFixedHeight(strip->sizeHint().height());
+        m_rowsLayout->addWidget(scroll);
+        m_tagButtons.append(buttons);
+    }
+    updateSelectionMarks();
+    m_paneStack->setCurrentIndex(1);
+}
+
+void FilterPage::updateSelectionMarks()
+{
+    for (qsizetype i = 0; i < m_categoryButtons.size(); ++i)
+        m_categoryButtons.at(i)->setSelected(i - 1 == m_leftIndex);
+    for (qsizetype r = 0; r < m_tagButtons.size(); ++r) {
+        const int chosen = r < m_filterSelected.size() ? m_filterSelected.at(r) : -1;
+        for (qsizetype t = 0; t < m_tagButtons.at(r).size(); ++t)
+            m_tagButtons.at(r).at(t)->setSelected(t == chosen);
+    }
+}
+
+void FilterPage::selectCategory(int index)
+{
+    if (!m_filterData || index < -1 || index >= m_filterData->leftCats.size())
+        return;
+    m_leftIndex = index;
+    updateSelectionMarks();
+    buildParams();
+}
+
+void FilterPage::selectTag(int row, int tag)
+{
+    if (!m_filterData || row < 0 || row >= m_filterData->filterData.size() || row >= m_filterSelected.size())
+        return;
+    if (tag < 0 || tag >= m_filterData->filterData.at(row).size())
+        return;
+    m_filterSelected[row] = tag;
+    updateSelectionMarks();
+    buildParams();
+}
+
+void FilterPage::buildParams()
+{
+    if (!m_filterData)
+        return;
+    m_params = FilterQuery::categoryPart(*m_filterData, m_leftIndex);
+    logLine(m_params);
+    for (qsizetype r = 0; r < m_filterData->filterData.size(); ++r)
+        FilterQuery::appendTagParam(m_params, m_filterData->filterData.at(r), m_filterSelected.value(r, -1));
+    reloadList();
+}
+
+void FilterPage::reloadList()
+{
+    ++m_generation;
+    m_page = 1;
+    m_list.reset();
+    m_grid->setRecords({});
+    updateListArea();
+    emit listChanged();
+    loadList(1);
+}
+
+void FilterPage::loadList(int pageBefore)
+{
+    m_loading = true;
+    const QString path = QStringLiteral("/tvapi/MovieController/filterMovie?") + m_params +
+                         QStringLiteral("&page=") + QString::number(m_page) + QStringLiteral("&limit=") +
+                         QString::number(m_metrics.limit);
+    const quint64 generation = m_generation;
+    const int asked = m_page;
+    Http::get(path, this, [this, generation, asked, pageBefore](const Http::Reply &reply) {
+        // A newer choice has reloaded the grid since: its own request is the one that counts.
+        if (generation != m_generation)
+            return;
+        auto fail = [this, pageBefore] {
+            m_loading = false;
+            // The next try asks for the same page again rather than skipping its titles.
+            m_page = pageBefore;
+        };
+        if (!reply || !isCode1(*reply))
+            return fail();
+        const QJsonValue data = reply->value(QStringLiteral("data"));
+        const QJsonValue listValue = data.toObject().value(QStringLiteral("list"));
+        if (!data.isObject() || !listValue.isObject())
+            return fail();
+        const auto decoded = toModel<Paginate<FilterMovieList>>(dictToJsonText(listValue.toObject()));
+        if (!decoded || !decoded->data)
+            return fail();
+        const QList<FilterMovieList> &titles = *decoded->data;
+        const int currentPage = int(decoded->currentPage);
+        if (titles.isEmpty()) {
+            if (asked == 1 || !m_list) {
+                m_list = QList<FilterMovieList>();
+                m_grid->setRecords({});
+            }
+            m_page = currentPage;
+            m_hasMore = false;
+            logLine(QStringLiteral("FilterList 所有数据读取完毕! %1!").arg(m_page));
+            m_loading = false;
+            updateListArea();
+            emit listChanged();
+            return;
+        }
+        // The reported page decides; a page with no list to join starts one.
+        if (currentPage == 1 || !m_list) {
+            m_list = titles;
+            m_hasMore = true;
+            m_grid->setRecords(titles);
+        } else {
+            m_list->append(titles);
+            m_grid->appendRecords(titles);
+        }
+        m_page = currentPage;
+        m_loading = false;
+        updateListArea();
+        emit listChanged();
+        // A short page can leave the loading row in sight, where it would never come into
+        // view again: look once the grid has grown.
+        QTimer::singleShot(0, this, &FilterPage::checkLoadingRowInSight);
+    });
+}
+
+void FilterPage::loadMore()
+{
+    if (m_loading)
+        return;
+    const int pageBefore = m_page;
+    ++m_page;
+    loadList(pageBefore);
+}
+
+void FilterPage::onLoadingRowSeen(bool onScreen)
+{
+    if (onScreen)
+        checkLoadingRowInSight();
+}
+
+void FilterPage::checkLoadingRowInSight()
+{
+    if (m_loading || !m_hasMore || !m_list || m_list->isEmpty())
+        return;
+    // Right after a page arrives the row still sits under the grid's old, shorter height.
+    // Let the pending layouts place it first: their requests climb one widget a round
+    // (grid, list, scroll content, scroll area).
+    for (int round = 0; round < 4; ++round)
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+    if (OnScreenTracker::isOnScreen(m_loadingRow))
+        loadMore();
+}
+
+void FilterPage::updateListArea()
+{
+    m_listSpinner->setVisible(!m_list);
+    m_listArea->setVisible(bool(m_list));
+    const bool more = m_hasMore && m_list && !m_list->isEmpty();
+    m_loadingRow->setVisible(more);
+    m_endText->setVisible(!m_hasMore);
+    m_footer->setVisible(more || !m_hasMore);
+}
+
+PlayerData FilterPage::playerDataFor(const FilterMovieList &record)
+{
+    PlayerData data;
+    data.movie_id = record.id;
+    data.set_index = 1;
+    data.cur_sec = 0;
+    data.title = QString();
+    data.type = 1;
+    data.is_toplam = record.isToplam == 1;
+    data.can_search = true;
+    data.duration = 0;
+    return data;
+}
+
+void FilterPage::openTitle(const FilterMovieList &record)
+{
+    const PlayerData data = playerDataFor(record);
+    if (m_openDetailCaller) {
+        m_openDetailCaller(data);
+        return;
+    }
+    m_detailData = data;
+    setShowDetail(true);
+}
+
+void FilterPage::setShowDetail(bool show)
+{
+    if (m_showDetail == show)
+        return;
+    m_showDetail = show;
+    if (!show) {
+        if (m_detailPage)
+            Transitions::slideOutToBottom(m_detailPage); // the page beneath keeps its state
+        m_detailPage = nullptr;
+        return;
+    }
+    Binding<bool> binding([this] { return m_showDetail; }, [this](bool v) { setShowDetail(v); });
+    const PlayerData data = m_detailData.value_or(PlayerData{});
+    QWidget *page =
+        detailPageFactory() ? detailPageFactory()(data, binding, this) : new PendingPage(binding, this);
+    m_detailPage = page;
+    page->setGeometry(rect());
+    page->raise();
+    Transitions::slideInFromBottom(page);
+}
+
+void FilterPage::closePanel()
+{
+    m_show.set(false);
+}
+
+void FilterPage::recalcItemSize(double x)
+{
+    logLine(QStringLiteral("recalcItemSize !!!"));
+    m_metrics = FilterGridMetrics::compute(x, kLeftW, Consts::screenWidth);
+    m_grid->setMetrics(m_metrics);
+    emit itemSizeChanged();
+}
+
+void FilterPage::sizeChanged(const QSizeF &size)
+{
+    m_throttle->offer(size);
+}

@@ -1,0 +1,152 @@
+#pragma once
+
+#include "app/Binding.h"
+#include "browse/FilterGridMetrics.h"
+#include "home/TileTap.h"
+#include "models/FilterStudioModels.h"
+#include "models/HomeModels.h"
+
+#include <QLabel>
+#include <QList>
+#include <QPointer>
+#include <QWidget>
+#include <functional>
+#include <optional>
+
+class FilterCategoryButton;
+class FilterGrid;
+class FilterTagButton;
+class QScrollArea;
+class QStackedLayout;
+class QVBoxLayout;
+class ResizeThrottle;
+
+// Browses the catalogue by category and tags: a category column (the all entry, then the
+// service's categories), one row of tags per filter, and the matching titles as a poster
+// grid that adapts its columns to the width and grows page by page as its end comes
+// into view. Every choice rebuilds the query and reloads the grid from its first page.
+// A title goes to openDetailCaller when one is given, else to the page's own detail
+// overlay. The close button, drawn only with showClose, clears show.
+class FilterPage : public QWidget
+{
+    Q_OBJECT
+public:
+    using DetailPageFactory =
+        std::function<QWidget *(const PlayerData &data, Binding<bool> showDetail, QWidget *parent)>;
+
+    FilterPage(Binding<bool> show, bool showClose, OpenDetail openDetailCaller, QWidget *parent = nullptr);
+    ~FilterPage() override;
+
+    // What the page's own detail overlay shows; a stand-in page until one is set.
+    static void setDetailPageFactory(DetailPageFactory factory);
+
+    static constexpr double kLeftW = 260;   // the category column
+    static constexpr int kThrottleMs = 300; // size changes are handled at most this often
+    static constexpr int kHInset = 36;
+    static constexpr int kVInset = 22;
+
+    // What a click on a title hands on.
+    static PlayerData playerDataFor(const FilterMovieList &record);
+
+    // The user's choices and the page's own steps, as its controls run them.
+    void selectCategory(int index); // -1: the all entry
+    void selectTag(int row, int tag);
+    void loadMore();
+    void openTitle(const FilterMovieList &record);
+    void closePanel();
+    void recalcItemSize(double x);
+    void sizeChanged(const QSizeF &size);
+
+    // State.
+    bool showClose() const { return m_showClose; }
+    const FilterGridMetrics &metrics() const { return m_metrics; }
+    int itemW() const { return m_metrics.itemW; }
+    double itemH() const { return m_metrics.itemH; }
+    bool loading() const { return m_loading; }
+    const std::optional<FilterData> &filterData() const { return m_filterData; }
+    const QList<int> &filterSelected() const { return m_filterSelected; }
+    const std::optional<QList<FilterMovieList>> &list() const { return m_list; }
+    int leftIndex() const { return m_leftIndex; }
+    const QString &params() const { return m_params; }
+    int page() const { return m_page; }
+    int limit() const { return m_metrics.limit; }
+    bool hasMore() const { return m_hasMore; }
+    const std::optional<PlayerData> &detailData() const { return m_detailData; }
+    bool showDetail() const { return m_showDetail; }
+    ResizeThrottle *resizeThrottle() const { return m_throttle; }
+    // The size of the body the grid is fitted to (the page less its insets).
+    QSize bodySize() const;
+
+    // Parts, for tests.
+    QWidget *closeButton() const { return m_close; }
+    QList<FilterCategoryButton *> categoryButtons() const { return m_categoryButtons; }
+    QList<QList<FilterTagButton *>> tagButtons() const { return m_tagButtons; }
+    FilterGrid *grid() const { return m_grid; }
+    QWidget *loadingRow() const { return m_loadingRow; }
+    QWidget *endText() const { return m_endText; }
+    QWidget *listSpinner() const { return m_listSpinner; }
+    QScrollArea *contentScroll() const { return m_contentScroll; }
+    QWidget *detailPage() const { return m_detailPage; }
+
+signals:
+    void optionsChanged(); // the categories and tag rows arrived
+    void listChanged();    // a page was handled or the list was cleared
+    void itemSizeChanged();
+
+protected:
+    void showEvent(QShowEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+    void paintEvent(QPaintEvent *event) override;
+
+private:
+    void loadFilterData();
+    void buildParams();
+    void reloadList();
+    void loadList(int pageBefore); // pageBefore: where a failed request leaves page
+    void setShowDetail(bool show);
+
+    void buildColumn();
+    void buildPane();
+    void rebuildOptions();
+    void updateSelectionMarks();
+    void updateListArea();
+    void onLoadingRowSeen(bool onScreen);
+    void checkLoadingRowInSight();
+
+    Binding<bool> m_show;
+    bool m_showClose;
+    FilterGridMetrics m_metrics; // itemW, itemH, the columns and the page size
+    bool m_loading = false;
+    std::optional<FilterData> m_filterData;
+    QList<int> m_filterSelected;
+    std::optional<QList<FilterMovieList>> m_list;
+    int m_leftIndex = -1;
+    QString m_params;
+    int m_page = 1;
+    bool m_hasMore = true;
+    std::optional<PlayerData> m_detailData;
+    bool m_showDetail = false;
+    OpenDetail m_openDetailCaller;
+    ResizeThrottle *m_throttle = nullptr;
+    quint64 m_generation = 0; // bumped by each reload; replies to older ones are dropped
+    bool m_appeared = false;
+
+    QWidget *m_body = nullptr;
+    QWidget *m_column = nullptr;
+    QWidget *m_close = nullptr;
+    QScrollArea *m_columnScroll = nullptr;
+    QWidget *m_columnEntries = nullptr;
+    QList<FilterCategoryButton *> m_categoryButtons;
+    QStackedLayout *m_paneStack = nullptr;
+    QScrollArea *m_contentScroll = nullptr;
+    QWidget *m_rows = nullptr;
+    QVBoxLayout *m_rowsLayout = nullptr;
+    QList<QList<FilterTagButton *>> m_tagButtons;
+    QWidget *m_listSpinner = nullptr;
+    QWidget *m_listArea = nullptr;
+    FilterGrid *m_grid = nullptr;
+    QWidget *m_footer = nullptr;
+    QWidget *m_loadingRow = nullptr;
+    QLabel *m_endText = nullptr;
+    QPointer<QWidget> m_detailPage;
+};

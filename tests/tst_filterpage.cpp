@@ -1,0 +1,808 @@
+// The filter page against the fake service: the query, paging, the grid's size and its
+// resize throttle, stale replies, opening a title, and the page inside the home screen.
+#include "app/Application.h"
+#include "app/Consts.h"
+#include "app/Log.h"
+#include "browse/FilterCategoryButton.h"
+#include "browse/FilterCell.h"
+#include "browse/FilterGrid.h"
+#include "browse/FilterGridMetrics.h"
+#include "browse/FilterPage.h"
+#include "browse/FilterQuery.h"
+#include "browse/FilterTagButton.h"
+#include "browse/ResizeThrottle.h"
+#include "home/HomeView.h"
+#include "home/ObserverdParam.h"
+#include "home/PageOverlay.h"
+#include "home/Pages.h"
+#include "home/PendingPage.h"
+#include "home/TabChildView.h"
+#include "net/Http.h"
+#include "support/TestSupport.h"
+#include "widgets/MyImageView.h"
+#include "widgets/PlaintButton.h"
+
+#include <QDir>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QPointer>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QSignalSpy>
+#include <QTest>
+
+namespace {
+
+const QString kOptionsPath = QStringLiteral("/tvapi/MovieController/getFIlterData");
+const QString kListPath = QStringLiteral("/tvapi/MovieController/filterMovie");
+
+QJsonObject tag(qint64 id, qint64 type, const QString &name, qint64 isAll)
+{
+    return QJsonObject{{"id", id}, {"type", type}, {"name", name}, {"is_all", isAll}};
+}
+
+QJsonObject category(const QString &name, const QString &params)
+{
+    return QJsonObject{{"icon", ""}, {"icon_s", ""}, {"name", name}, {"params", params}};
+}
+
+// Three categories (the second fixes tag type 1, the third tag type 12) and three rows
+// of tags: type 1 (all, id 7), type 2 (an "all" tag whose id is 9, id 4) and type 12.
+QJsonObject options(bool withEmptyRow = false)
+{
+    QJsonArray rows{
+        QJsonArray{tag(0, 1, "ھەممىسى", 1), tag(7, 1, "كومېدىيە", 0)},
+        QJsonArray{tag(9, 2, "ھەممىسى", 1), tag(4, 2, "ھىندىستان", 0)},
+        QJsonArray{tag(0, 12, "ھەممىسى", 1), tag(3, 12, "ئەسلى تىل", 0)},
+    };
+    if (withEmptyRow)
+        rows.insert(1, QJsonArray{});
+    return QJsonObject{
+        {"left_cats", QJsonArray{category("كىنو", "type=1"), category("كومېدىيە", "type=2&tag_type_1=5"),
+                                 category("ئۇيغۇرچە", "type=2&tag_type_12=1")}},
+        {"filter_data", rows}};
+}
+
+QJsonObject title(qint64 id, qint64 isToplam = 0)
+{
+    return QJsonObject{{"cur_set", 1},
+                       {"score", "8.0"},
+                       {"labels", ""},
+                       {"id", id},
+                       {"v_pos", QStringLiteral("/movie/v/%1.jpg").arg(id)},
+                       {"is_toplam", isToplam},
+                       {"type", 1},
+                       {"name", QStringLiteral("فىلىم %1").arg(id)},
+                       {"max_set", 1}};
+}
+
+QJsonArray titles(qint64 firstId, int count)
+{
+    QJsonArray out;
+    for (int i = 0; i < count; ++i)
+        out.append(title(firstId + i));
+    return out;
+}
+
+QByteArray envelope(const QJsonValue &data, int code = 1)
+{
+    return QJsonDocument(QJsonObject{{"code", code}, {"msg", "ok"}, {"data", data}, {"isJiami", 0}}).toJson();
+}
+
+QByteArray listPage(const QJsonArray &data, int currentPage)
+{
+    const QJsonObject list{
+        {"total", 100}, {"last_page", 10}, {"current_page", currentPage}, {"per_page", 20}, {"data", data}};
+    return envelope(QJsonObject{{"list", list}});
+}
+
+DevServer::Answer answer(const QByteArray &body, int delayMs = 0)
+{
+    return DevServer::Answer{200, body, "application/json; charset=utf-8", delayMs};
+}
+
+QList<qint64> ids(const std::optional<QList<FilterMovieList>> &list)
+{
+    QList<qint64> out;
+    if (list) {
+        for (const FilterMovieList &record : *list)
+            out.append(record.id);
+    }
+    return out;
+}
+
+QList<qint64> idRange(qint64 first, int count)
+{
+    QList<qint64> out;
+    for (int i = 0; i < count; ++i)
+        out.append(first + i);
+    return out;
+}
+
+// The query of a list request without its page and limit.
+QString choiceOf(const DevServer::Request &request)
+{
+    QString query = request.rawQuery;
+    return query.left(query.indexOf(QStringLiteral("&page=")));
+}
+
+} // namespace
+
+class TestFilterPage : public QObject
+{
+    Q_OBJECT
+    std::unique_ptr<DevServer> m_server;
+    std::unique_ptr<FilterPage> m_page;
+    bool m_show = true;
+    QList<PlayerData> m_opened;
+
+    // A shown page over the fake service, its options and first page handled.
+    FilterPage *makePage(QSize size = QSize(1280, 500), bool withCaller = true, bool showClose = true)
+    {
+        Consts::screenWidth = size.width();
+        OpenDetail caller;
+        if (withCaller)
+            caller = [this](const PlayerData &data) { m_opened.append(data); };
+        m_page = std::make_unique<FilterPage>(Binding<bool>::to(m_show), showClose, caller);
+        m_page->setLayoutDirection(Qt::RightToLeft);
+        m_page->resize(size);
+        m_page->show();
+        return m_page.get();
+    }
+    bool waitForFirstPage(FilterPage *page)
+    {
+        return QTest::qWaitFor([page] { return page->list().has_value() && !page->loading(); }, 10000);
+    }
+    int listRequests() const { return int(m_server->requestsTo(kListPath).size()); }
+    QString lastChoice() const { return choiceOf(m_server->requestsTo(kListPath).constLast()); }
+    int requestedPage(int index) const
+    {
+        return m_server->requestsTo(kListPath).at(index).query.queryItemValue("page").toInt();
+    }
+
+private slots:
+    void init()
+    {
+        TestSupport::resetAppState();
+        m_server = TestSupport::startFakeService();
+        m_server->script(kOptionsPath, answer(envelope(options())));
+        // Ten titles a page: two lines of posters, so the loading row starts out of sight.
+        m_server->script(kListPath, [](const DevServer::Request &r) {
+            const int page = r.query.queryItemValue("page").toInt();
+            return answer(page <= 1 ? listPage(titles(100, 10), 1) : listPage({}, page));
+        });
+        m_show = true;
+        m_opened.clear();
+        FilterPage::setDetailPageFactory({});
+    }
+    void cleanup()
+    {
+        m_page.reset();
+        m_server.reset();
+    }
+
+    void queryText_data()
+    {
+        QTest::addColumn<QStringList>("steps");
+        QTest::addColumn<QString>("category");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("all entry, every row on its first tag")
+            << QStringList{} << "type=-1"
+            << "type=-1&tag_type_1=-1&tag_type_2=-1&tag_type_12=-1";
+        QTest::newRow("all entry, a tag chosen") << QStringList{"tag:0:1"} << "type=-1"
+                                                 << "type=-1&tag_type_1=7&tag_type_2=-1&tag_type_12=-1";
+        QTest::newRow("an all tag sends -1 whatever its id")
+            << QStringList{"tag:1:0"} << "type=-1"
+            << "type=-1&tag_type_1=-1&tag_type_2=-1&tag_type_12=-1";
+        QTest::newRow("a plain tag sends its id") << QStringList{"tag:1:1", "tag:2:1"} << "type=-1"
+                                                  << "type=-1&tag_type_1=-1&tag_type_2=4&tag_type_12=3";
+        QTest::newRow("a category fixes its tag type")
+            << QStringList{"tag:0:1", "cat:1"} << "type=2&tag_type_1=5"
+            << "type=2&tag_type_1=5&tag_type_2=-1&tag_type_12=-1";
+        QTest::newRow("tag_type_12 does not fix tag_type_1")
+            << QStringList{"tag:0:1", "cat:2"} << "type=2&tag_type_12=1"
+            << "type=2&tag_type_12=1&tag_type_1=7&tag_type_2=-1";
+        QTest::newRow("a category keeps the chosen tags")
+            << QStringList{"tag:1:1", "cat:0"} << "type=1"
+            << "type=1&tag_type_1=-1&tag_type_2=4&tag_type_12=-1";
+        QTest::newRow("back to the all entry") << QStringList{"cat:1", "cat:-1"} << "type=-1"
+                                               << "type=-1&tag_type_1=-1&tag_type_2=-1&tag_type_12=-1";
+    }
+    void queryText()
+    {
+        QFETCH(QStringList, steps);
+        QFETCH(QString, category);
+        QFETCH(QString, expected);
+        LogCapture log;
+        FilterPage *page = makePage();
+        QVERIFY(waitForFirstPage(page));
+        for (const QString &step : steps) {
+            const QStringList parts = step.split(':');
+            if (parts.first() == "tag")
+                page->selectTag(parts.at(1).toInt(), parts.at(2).toInt());
+            else
+                page->selectCategory(parts.at(1).toInt());
+        }
+        QCOMPARE(page->params(), expected);
+        QTRY_COMPARE(lastChoice(), expected);
+        const auto last = m_server->requestsTo(kListPath).constLast();
+        QCOMPARE(last.query.queryItemValue("page"), QStringLiteral("1"));
+        QCOMPARE(last.query.queryItemValue("limit"), QString::number(page->limit()));
+        // The category's part is logged on its own, before the tag terms are added.
+        QStringList logged;
+        for (const QString &line : log.lines()) {
+            if (line.startsWith(QStringLiteral("type=")))
+                logged.append(line);
+        }
+        QVERIFY(!logged.isEmpty());
+        QCOMPARE(logged.constLast(), category);
+    }
+
+    void exactKeys_data()
+    {
+        QTest::addColumn<QString>("params");
+        QTest::addColumn<QString>("key");
+        QTest::addColumn<bool>("fixed");
+        QTest::newRow("same key") << "type=2&tag_type_1=5"
+                                  << "tag_type_1" << true;
+        QTest::newRow("longer key is another") << "type=2&tag_type_12=1"
+                                               << "tag_type_1" << false;
+        QTest::newRow("shorter key is another") << "type=2&tag_type_1=1"
+                                                << "tag_type_12" << false;
+        QTest::newRow("key without a value") << "type=2&tag_type_3"
+                                             << "tag_type_3" << true;
+        QTest::newRow("a value is not a key") << "type=tag_type_1"
+                                              << "tag_type_1" << false;
+        QTest::newRow("empty") << ""
+                               << "tag_type_1" << false;
+    }
+    void exactKeys()
+    {
+        QFETCH(QString, params);
+        QFETCH(QString, key);
+        QFETCH(bool, fixed);
+        QCOMPARE(FilterQuery::fixesKey(params, key), fixed);
+    }
+
+    void emptyRowAddsNothingAndDrawsNoStrip()
+    {
+        m_server->script(kOptionsPath, answer(envelope(options(true))));
+        FilterPage *page = makePage();
+        QVERIFY(waitForFirstPage(page));
+        QCOMPARE(page->filterSelected(), (QList<int>{0, 0, 0, 0}));
+        QCOMPARE(lastChoice(), QStringLiteral("type=-1&tag_type_1=-1&tag_type_2=-1&tag_type_12=-1"));
+        QVERIFY(page->tagButtons().at(1).isEmpty());
+        page->selectTag(1, 0); // nothing to choose there
+        QCOMPARE(page->filterSelected(), (QList<int>{0, 0, 0, 0}));
+        page->selectTag(2, 1);
+        QTRY_COMPARE(lastChoice(), QStringLiteral("type=-1&tag_type_1=-1&tag_type_2=4&tag_type_12=-1"));
+    }
+
+    void reselectingReloads_data()
+    {
+        QTest::addColumn<bool>("byClick");
+        QTest::addColumn<bool>("category");
+        QTest::newRow("the current tag, clicked") << true << false;
+        QTest::newRow("the current tag") << false << false;
+        QTest::newRow("the current category, clicked") << true << true;
+    }
+    void reselectingReloads()
+    {
+        QFETCH(bool, byClick);
+        QFETCH(bool, category);
+        FilterPage *page = makePage();
+        QVERIFY(waitForFirstPage(page));
+        const int before = listRequests();
+        const QString query = lastChoice();
+        QSignalSpy cleared(page, &FilterPage::listChanged);
+        if (category && byClick)
+            QTest::mouseClick(page->categoryButtons().at(0), Qt::LeftButton); // the all entry, already chosen
+        else if (byClick)
+            QTest::mouseClick(page->tagButtons().at(0).at(0), Qt::LeftButton);
+        else
+            page->selectTag(0, 0);
+        QVERIFY(!cleared.isEmpty());
+        QVERIFY(!page->list().has_value()); // the spinner stands in for the grid
+        QVERIFY(page->listSpinner()->isVisibleTo(page));
+        QCOMPARE(page->page(), 1);
+        QTRY_COMPARE(listRequests(), before + 1);
+        QCOMPARE(lastChoice(), query);
+        QVERIFY(waitForFirstPage(page));
+        QCOMPARE(ids(page->list()), idRange(100, 10));
+    }
+
+    void emptyFirstPageShowsTheEndText()
+    {
+        m_server->script(kListPath, answer(listPage({}, 1)));
+        LogCapture log;
+        FilterPage *page = makePage();
+        QVERIFY(waitForFirstPage(page));
+        QVERIFY(page->list()->isEmpty());
+        QVERIFY(!page->hasMore());
+        QVERIFY(!page->loading());
+        QCOMPARE(page->grid()->count(), 0);
+        QVERIFY(page->endText()->isVisibleTo(page));
+        QVERIFY(!page->loadingRow()->isVisibleTo(page));
+        QVERIFY(log.contains(QStringLiteral("FilterList 所有数据读取完毕! 1!")));
+    }
+
+    void currentPageDecidesReplaceOrAppend_data()
+    {
+        QTest::addColumn<int>("reported");
+        QTest::addColumn<int>("count");
+        QTest::addColumn<QList<qint64>>("expected");
+        QTest::addColumn<bool>("hasMore");
+        QTest::addColumn<int>("page");
+        QTest::newRow("page 2 appends") << 2 << 3 << (idRange(100, 10) + idRange(500, 3)) << true << 2;
+        QTest::newRow("reported page 1 replaces") << 1 << 10 << idRange(500, 10) << true << 1;
+        QTest::newRow("reported page 3 appends")
+            << 3 << 3 << (idRange(100, 10) + idRange(500, 3)) << true << 3;
+        QTest::newRow("an empty later page ends") << 2 << 0 << idRange(100, 10) << false << 2;
+        QTest::newRow("an empty page takes its reported number") << 5 << 0 << idRange(100, 10) << false << 5;
+    }
+    void currentPageDecidesReplaceOrAppend()
+    {
+        QFETCH(int, reported);
+        QFETCH(int, count);
+        QFETCH(QList<qint64>, expected);
+        QFETCH(bool, hasMore);
+        QFETCH(int, page);
+        m_server->script(kListPath, [reported, count](const DevServer::Request &r) {
+            const int asked = r.query.queryItemValue("page").toInt();
+            if (asked == 1)
+                return answer(listPage(titles(100, 10), 1));
+            return answer(listPage(titles(500, count), reported));
+        });
+        FilterPage *filter = makePage();
+        QVERIFY(waitForFirstPage(filter));
+        QCOMPARE(filter->page(), 1);
+        LogCapture log;
+        filter->loadMore();
+        QVERIFY(filter->loading());
+        QCOMPARE(filter->page(), 2);
+        QTRY_VERIFY(!filter->loading());
+        QCOMPARE(requestedPage(1), 2);
+        QCOMPARE(ids(filter->list()), expected);
+        QCOMPARE(filter->grid()->count(), expected.size());
+        QCOMPARE(filter->hasMore(), hasMore);
+        QCOMPARE(filter->page(), page);
+        QCOMPARE(filter->endText()->isVisibleTo(filter), !hasMore);
+        QCOMPARE(log.contains(QStringLiteral("FilterList 所有数据读取完毕! %1!").arg(page)), !hasMore);
+    }
+
+    void pagingAsTheEndComesIntoView_data()
+    {
+        QTest::addColumn<QSize>("size");
+        QTest::addColumn<int>("perPage");
+        QTest::addColumn<bool>("scroll");
+        QTest::addColumn<QList<int>>("pages");
+        QTest::addColumn<int>("titles");
+        QTest::newRow("the end out of sight: one page")
+            << QSize(1280, 500) << 10 << false << QList<int>{1} << 10;
+        QTest::newRow("scrolled to the end: the next page")
+            << QSize(1280, 500) << 10 << true << QList<int>{1, 2} << 20;
+        QTest::newRow("short pages fill a tall page to the end")
+            << QSize(1280, 1400) << 3 << false << QList<int>{1, 2, 3} << 6;
+    }
+    void pagingAsTheEndComesIntoView()
+    {
+        QFETCH(QSize, size);
+        QFETCH(int, perPage);
+        QFETCH(bool, scroll);
+        QFETCH(QList<int>, pages);
+        QFETCH(int, titles);
+        m_server->script(kListPath, [perPage](const DevServer::Request &r) {
+            const int page = r.query.queryItemValue("page").toInt();
+            return answer(listPage(page <= 2 ? ::titles(100 * page, perPage) : QJsonArray{}, page));
+        });
+        FilterPage *page = makePage(size);
+        QVERIFY(waitForFirstPage(page));
+        if (scroll) {
+            QTest::qWait(50);
+            QCOMPARE(listRequests(), 1);
+            QScrollBar *bar = page->contentScroll()->verticalScrollBar();
+            QTRY_VERIFY(bar->maximum() > 0);
+            bar->setValue(bar->maximum());
+        }
+        QTRY_COMPARE(listRequests(), pages.size());
+        QTRY_VERIFY(!page->loading());
+        QTest::qWait(100); // nothing more follows
+        QList<int> asked;
+        for (int i = 0; i < listRequests(); ++i)
+            asked.append(requestedPage(i));
+        QCOMPARE(asked, pages);
+        QCOMPARE(page->list()->size(), titles);
+        QCOMPARE(page->hasMore(), pages.size() < 3);
+        QCOMPARE(page->endText()->isVisibleTo(page), pages.size() == 3);
+    }
+
+    void loadMoreWaitsForTheRequestUnderWay()
+    {
+        m_server->script(kListPath, [](const DevServer::Request &r) {
+            const int page = r.query.queryItemValue("page").toInt();
+            return answer(listPage(titles(100 * page, 10), page), page == 2 ? 200 : 0);
+        });
+        FilterPage *page = makePage();
+        QVERIFY(waitForFirstPage(page));
+        page->loadMore();
+        page->loadMore(); // the loading row seen twice while page 2 travels
+        QTRY_VERIFY(!page->loading());
+        QCOMPARE(listRequests(), 2);
+        QCOMPARE(page->list()->size(), 20);
+    }
+
+    void failedReplies_data()
+    {
+        QTest::addColumn<QByteArray>("body");
+        QTest::addColumn<int>("status");
+        QTest::newRow("server error") << QByteArray("{}") << 500;
+        QTest::newRow("code 0") << envelope(QJsonObject{}, 0) << 200;
+        QTest::newRow("data not an object") << envelope(QJsonArray{}) << 200;
+        QTest::newRow("no list") << envelope(QJsonObject{{"items", QJsonArray{}}}) << 200;
+        QJsonObject noPoster = title(1);
+        noPoster.insert("v_pos", QJsonValue());
+        QTest::newRow("a title without its poster") << listPage(QJsonArray{title(2), noPoster}, 1) << 200;
+        QTest::newRow("a page without its data")
+            << envelope(QJsonObject{
+                   {"list",
+                    QJsonObject{{"total", 0}, {"last_page", 1}, {"current_page", 1}, {"per_page", 20}}}})
+            << 200;
+    }
+    void failedReplies()
+    {
+        QFETCH(QByteArray, body);
+        QFETCH(int, status);
+        // The first page fails: the spinner stays, nothing else changes.
+        m_server->script(kListPath, DevServer::Answer{status, body, "application/json", 0});
+        FilterPage *page = makePage();
+        QTRY_VERIFY(listRequests() == 1 && !page->loading());
+        QVERIFY(!page->list().has_value());
+        QVERIFY(page->listSpinner()->isVisibleTo(page));
+        QVERIFY(page->hasMore());
+
+        // A later page fails: the list stays, and the next try asks for the same page again.
+        m_server->script(kListPath, [status, body](const DevServer::Request &r) {
+            const int asked = r.query.queryItemValue("page").toInt();
+            if (asked == 1)
+                return answer(listPage(titles(100, 10), 1));
+            return DevServer::Answer{status, body, "application/json", 0};
+        });
+        page->selectTag(0, 0);
+        QVERIFY(waitForFirstPage(page));
+        page->loadMore();
+        QTRY_VERIFY(!page->loading());
+        QCOMPARE(ids(page->list()), idRange(100, 10));
+        QVERIFY(page->hasMore());
+        QCOMPARE(page->page(), 1);
+        page->loadMore();
+        QTRY_VERIFY(!page->loading());
+        const int n = listRequests();
+        QCOMPARE(requestedPage(n - 2), 2);
+        QCOMPARE(requestedPage(n - 1), 2);
+    }
+
+    void failedOptionsKeepTheSpinner()
+    {
+        m_server->script(kOptionsPath, answer(envelope(QJsonObject{{"left_cats", "none"}})));
+        FilterPage *page = makePage();
+        QTRY_COMPARE(m_server->requestsTo(kOptionsPath).size(), 1);
+        QTRY_VERIFY(!page->loading());
+        QTest::qWait(50);
+        QVERIFY(!page->filterData().has_value());
+        QVERIFY(page->categoryButtons().isEmpty());
+        QCOMPARE(listRequests(), 0);
+    }
+
+    void onlyTheLatestChoiceFillsTheGrid_data()
+    {
+        QTest::addColumn<QString>("scenario");
+        QTest::newRow("two quick tag choices") << "tags";
+        QTest::newRow("a later page arriving after a reload") << "page";
+    }
+    void onlyTheLatestChoiceFillsTheGrid()
+    {
+        QFETCH(QString, scenario);
+        // Titles by choice: a comedy choice answers slowly; page 2 answers slowly.
+        m_server->script(kListPath, [](const DevServer::Request &r) {
+            const int page = r.query.queryItemValue("page").toInt();
+            if (r.rawQuery.contains("tag_type_1=7"))
+                return answer(listPage(titles(700, 10), 1), 300);
+            if (page == 2)
+                return answer(listPage(titles(200, 10), 2), 300);
+            if (r.rawQuery.startsWith("type=1&"))
+                return answer(listPage(titles(900, 10), 1));
+            return answer(listPage(page == 1 ? titles(100, 10) : QJsonArray{}, page));
+        });
+        FilterPage *page = makePage();
+        QVERIFY(waitForFirstPage(page));
+        if (scenario == "tags") {
+            page->selectTag(0, 1); // slow
+            page->selectTag(0, 0); // quick: the one that counts
+            QTRY_VERIFY(page->list().has_value());
+            QCOMPARE(ids(page->list()), idRange(100, 10));
+        } else {
+            page->loadMore();        // page 2 of the first choice, slow
+            page->selectCategory(0); // a new first page, quick
+            QTRY_VERIFY(page->list().has_value());
+            QCOMPARE(ids(page->list()), idRange(900, 10));
+        }
+        const QList<qint64> shown = ids(page->list());
+        QTest::qWait(500); // the slow reply arrives meanwhile
+        QCOMPARE(ids(page->list()), shown);
+        QCOMPARE(page->grid()->count(), shown.size());
+        QVERIFY(!page->loading());
+        QCOMPARE(page->page(), 1);
+    }
+
+    void gridSizes_data()
+    {
+        QTest::addColumn<double>("window");
+        QTest::addColumn<int>("columns");
+        QTest::addColumn<int>("limit");
+        QTest::addColumn<double>("spacing");
+        QTest::addColumn<int>("itemW");
+        QTest::addColumn<double>("itemH");
+        QTest::newRow("1920") << 1920.0 << 9 << 36 << 24.0 << 148 << 223.74788;
+        QTest::newRow("1002") << 1002.0 << 3 << 12 << 26 - 3840 / 1002.0 << 188 << 284.22028;
+    }
+    void gridSizes()
+    {
+        QFETCH(double, window);
+        QFETCH(int, columns);
+        QFETCH(int, limit);
+        QFETCH(double, spacing);
+        QFETCH(int, itemW);
+        QFETCH(double, itemH);
+        const FilterGridMetrics m = FilterGridMetrics::compute(window - 72, FilterPage::kLeftW, window);
+        QCOMPARE(m.columns, columns);
+        QCOMPARE(m.limit, limit);
+        QVERIFY(qFuzzyCompare(m.spacing, spacing));
+        QCOMPARE(m.itemW, itemW);
+        QVERIFY(qAbs(m.itemH - itemH) < 1e-6);
+
+        // The page sizes itself before it asks for the first page.
+        LogCapture log;
+        FilterPage *page = makePage(QSize(int(window), 642));
+        QVERIFY(waitForFirstPage(page));
+        QCOMPARE(page->itemW(), itemW);
+        QCOMPARE(page->limit(), limit);
+        QCOMPARE(m_server->requestsTo(kListPath).first().query.queryItemValue("limit"),
+                 QString::number(limit));
+        QCOMPARE(log.lines().count(QStringLiteral("recalcItemSize !!!")), 1);
+        // Posters are asked for at their width, rounded up by the image host.
+        QTRY_VERIFY(page->grid()->cell(0));
+        QVERIFY(page->grid()->cell(0)->poster()->url().endsWith(QStringLiteral("?w=256")));
+        QCOMPARE(page->grid()->cellRect(0).size(), QSize(itemW, page->grid()->cellHeight()));
+        // Right to left: the first title on the right.
+        QVERIFY(page->grid()->cellRect(0).x() > page->grid()->cellRect(1).x());
+    }
+
+    void narrowPanes_data()
+    {
+        QTest::addColumn<double>("x");
+        QTest::addColumn<int>("itemW");
+        QTest::newRow("narrower than a column") << 400.0 << 80;
+        QTest::newRow("no pane at all") << 200.0 << 0;
+    }
+    void narrowPanes()
+    {
+        QFETCH(double, x);
+        QFETCH(int, itemW);
+        const FilterGridMetrics m = FilterGridMetrics::compute(x, FilterPage::kLeftW, 1002);
+        QCOMPARE(m.columns, 1);
+        QCOMPARE(m.limit, 4);
+        QCOMPARE(m.itemW, itemW);
+        // A page that narrow still loads and draws its list.
+        FilterPage *page = makePage(QSize(int(x) + 72, 600));
+        QVERIFY(waitForFirstPage(page));
+        QCOMPARE(page->limit(), 4);
+        QCOMPARE(page->grid()->count(), 10);
+        page->grab();
+    }
+
+    void resizesAreThrottled()
+    {
+        FilterPage *page = makePage(QSize(1920, 800));
+        QVERIFY(waitForFirstPage(page));
+        ResizeThrottle *throttle = page->resizeThrottle();
+        QCOMPARE(throttle->interval(), FilterPage::kThrottleMs);
+        LogCapture log;
+        QSignalSpy recalcs(page, &FilterPage::itemSizeChanged);
+        page->resize(1500, 800);
+        page->resize(1700, 800);
+        page->resize(1002, 800);
+        QVERIFY(throttle->isPending());
+        QVERIFY(recalcs.isEmpty());
+        QCOMPARE(page->limit(), 36); // unchanged until the handler runs
+        throttle->flush();
+        QCOMPARE(recalcs.size(), 1);
+        QCOMPARE(log.lines().count(QStringLiteral("recalcItemSize !!!")), 1);
+        QCOMPARE(page->metrics().paneWidth, 1002 - 72 - 260 - 60); // the last size
+        QCOMPARE(page->limit(), 12);
+        QVERIFY(!throttle->isPending());
+        // The list is not reloaded; the new limit applies to the next request.
+        const int before = listRequests();
+        QCOMPARE(ids(page->list()), idRange(100, 10));
+        page->loadMore();
+        QTRY_COMPARE(listRequests(), before + 1);
+        QCOMPARE(m_server->requestsTo(kListPath).constLast().query.queryItemValue("limit"),
+                 QStringLiteral("12"));
+
+        // A change after that opens a new window, handled when its time comes.
+        page->resize(1920, 800);
+        QVERIFY(throttle->isPending());
+        QTRY_COMPARE(recalcs.size(), 2);
+        QCOMPARE(page->limit(), 36);
+    }
+
+    void openingATitle_data()
+    {
+        QTest::addColumn<bool>("withCaller");
+        QTest::addColumn<int>("isToplam");
+        QTest::newRow("to the caller") << true << 0;
+        QTest::newRow("a collection, to the caller") << true << 1;
+        QTest::newRow("toplam 2 is no collection") << true << 2;
+        QTest::newRow("own overlay") << false << 1;
+    }
+    void openingATitle()
+    {
+        QFETCH(bool, withCaller);
+        QFETCH(int, isToplam);
+        m_server->script(kListPath, [isToplam](const DevServer::Request &r) {
+            const int page = r.query.queryItemValue("page").toInt();
+            QJsonArray data = titles(100, 10);
+            data.replace(0, title(42, isToplam));
+            return answer(listPage(page == 1 ? data : QJsonArray{}, page));
+        });
+        FilterPage *page = makePage(QSize(1280, 500), withCaller);
+        QVERIFY(waitForFirstPage(page));
+        QTRY_VERIFY(page->grid()->cellButton(0));
+        QTest::mouseClick(page->grid()->cellButton(0), Qt::LeftButton);
+        if (withCaller) {
+            QCOMPARE(m_opened.size(), 1);
+            const PlayerData &data = m_opened.first();
+            QCOMPARE(data.movie_id, 42);
+            QCOMPARE(data.set_index, 1);
+            QCOMPARE(data.cur_sec, 0);
+            QVERIFY(data.title.isEmpty());
+            QCOMPARE(data.type, 1);
+            QCOMPARE(data.is_toplam, isToplam == 1);
+            QVERIFY(data.can_search);
+            QVERIFY(data.set_list.isEmpty());
+            QCOMPARE(data.duration, 0);
+            QVERIFY(!page->detailData().has_value());
+            QVERIFY(!page->showDetail());
+            QVERIFY(!page->detailPage());
+            return;
+        }
+        QVERIFY(page->showDetail());
+        QCOMPARE(page->detailData()->movie_id, 42);
+        QVERIFY(page->detailData()->is_toplam);
+        QPointer<PendingPage> detail = qobject_cast<PendingPage *>(page->detailPage());
+        QVERIFY(detail);
+        QTRY_COMPARE(detail->geometry(), page->rect()); // over the whole page, insets included
+        // The detail page closes itself; the grid beneath keeps its state.
+        auto *close = detail->findChild<QAbstractButton *>();
+        QVERIFY(close);
+        QTest::mouseClick(close, Qt::LeftButton);
+        QVERIFY(!page->showDetail());
+        QTRY_VERIFY(!detail); // slid out and gone
+        QCOMPARE(ids(page->list()).first(), 42);
+        QCOMPARE(listRequests(), 1);
+    }
+
+    void closeButton()
+    {
+        FilterPage *page = makePage(QSize(1280, 500), false, true);
+        QVERIFY(page->closeButton());
+        QTest::mouseClick(page->closeButton(), Qt::LeftButton);
+        QVERIFY(!m_show);
+        m_show = true;
+        page = makePage(QSize(1280, 500), false, false);
+        QVERIFY(!page->closeButton());
+    }
+
+    void theHomeScreenShowsIt()
+    {
+        installPages();
+        Consts::screenWidth = 1280;
+        Application app;
+        HomeView home(&app);
+        home.resize(1280, 800);
+        home.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&home));
+        TabChildView *tabs = home.tabChildView();
+        QTRY_VERIFY_WITH_TIMEOUT(!tabs->cats().isEmpty() && tabs->cats().constLast().id == -1, 10000);
+
+        // The All tab: inline, no close button, titles go to the home screen's detail page.
+        tabs->tapTab(int(tabs->cats().size() - 1));
+        auto *inline_ = qobject_cast<FilterPage *>(tabs->filterPage());
+        QVERIFY(inline_);
+        QVERIFY(!inline_->closeButton());
+        QVERIFY(waitForFirstPage(inline_));
+        inline_->openTitle(inline_->list()->first());
+        QVERIFY(!inline_->showDetail());
+        QVERIFY(home.showDetail());
+        QCOMPARE(home.detailData()->movie_id, 100);
+        home.setShowDetail(false);
+
+        // The router's filter layer: a close button that clears the request.
+        home.showRankParam()->request(QStringLiteral("filter"));
+        auto *layered = qobject_cast<FilterPage *>(home.overlay()->page(0));
+        QVERIFY(layered);
+        QVERIFY(layered->closeButton());
+        QVERIFY(waitForFirstPage(layered));
+        layered->openTitle(layered->list()->first());
+        QVERIFY(layered->showDetail()); // its own overlay
+        QVERIFY(!home.showDetail());
+        QTest::mouseClick(layered->closeButton(), Qt::LeftButton);
+        QVERIFY(!home.showRankParam()->show());
+        PageOverlay::clearFactories();
+        TabChildView::setFilterPageFactory({});
+    }
+
+    void screenshotInTheAllTab_data()
+    {
+        QTest::addColumn<QSize>("window");
+        QTest::newRow("1280x800") << QSize(1280, 800);
+        QTest::newRow("1920x1080") << QSize(1920, 1080);
+    }
+    void screenshotInTheAllTab()
+    {
+        QFETCH(QSize, window);
+        m_server->clearScripts(); // the demo catalogue
+        installPages();
+        Consts::screenWidth = window.width();
+        Consts::screenHeight = window.height();
+        Application app;
+        // The label badges come with the configuration.
+        bool configured = false;
+        Http::get(QStringLiteral("/tvapi/Index/getAppConfig"), this, [&](const Http::Reply &reply) {
+            if (reply)
+                app.saveConfig(reply->value(QStringLiteral("data")).toObject());
+            configured = true;
+        });
+        QTRY_VERIFY_WITH_TIMEOUT(configured, 10000);
+
+        HomeView home(&app);
+        home.setLayoutDirection(Qt::RightToLeft);
+        home.resize(window);
+        home.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&home));
+        TabChildView *tabs = home.tabChildView();
+        QTRY_VERIFY_WITH_TIMEOUT(tabs->cats().size() > 1 && !tabs->tabData().isEmpty(), 10000);
+        QTest::mouseClick(tabs->tabButton(int(tabs->cats().size() - 1)), Qt::LeftButton);
+        auto *page = qobject_cast<FilterPage *>(tabs->filterPage());
+        QVERIFY(page);
+        QVERIFY(waitForFirstPage(page));
+        QVERIFY(!page->list()->isEmpty());
+        page->selectTag(0, 0); // shows the chosen marks; same titles
+        QVERIFY(waitForFirstPage(page));
+
+        auto postersInSight = [&home] {
+            QList<MyImageView *> out;
+            for (MyImageView *view : home.findChildren<MyImageView *>()) {
+                if (view->isOnScreen() && MyImageView::wantsRequest(view->url()))
+                    out << view;
+            }
+            return out;
+        };
+        auto allArrived = [&postersInSight] {
+            const QList<MyImageView *> posters = postersInSight();
+            return !posters.isEmpty() && std::all_of(posters.cbegin(), posters.cend(),
+                                                     [](MyImageView *v) { return v->hasImage(); });
+        };
+        QTRY_VERIFY_WITH_TIMEOUT(allArrived(), 15000);
+        QTest::qWait(MyImageView::kFadeMs + 100);
+        const QString file =
+            QDir(TestSupport::outputDir())
+                .filePath(
+                    QStringLiteral("filterpage-alltab-%1x%2.png").arg(window.width()).arg(window.height()));
+        QVERIFY(home.grab().save(file));
+        PageOverlay::clearFactories();
+        TabChildView::setFilterPageFactory({});
+    }
+};
+
+QTEST_MAIN(TestFilterPage)
+#include "tst_filterpage.moc"
