@@ -8,6 +8,7 @@
 #include <QEvent>
 #include <QFontMetrics>
 #include <QtMath>
+#include <algorithm>
 
 FilterGrid::FilterGrid(OpenTitle open, QWidget *parent) : QWidget(parent), m_open(std::move(open))
 {

@@ -191,8 +191,9 @@ void FilterPage::buildPane()
     loading->addWidget(busy);
     loading->addStretch();
     footer->addWidget(m_loadingRow);
-    m_endText = footerText(QStringLiteral("مۇشۇنچىلىك بوسا بولا ~"), m_footer);
-    m_endText->setAlignment(Qt::AlignCenter);
+    QLabel *endText = footerText(QStringLiteral("مۇشۇنچىلىك بوسا بولا ~"), m_footer);
+    endText->setAlignment(Qt::AlignCenter);
+    m_endText = endText;
     footer->addWidget(m_endText);
     list->addWidget(m_footer);
     list->addSpacing(kListGap);
@@ -216,12 +217,13 @@ QSize FilterPage::bodySize() const
 void FilterPage::showEvent(QShowEvent *event)
 {
     QWidget::showEvent(event);
-    if (m_appeared || event->spontaneous())
+    if (m_appearing || event->spontaneous())
         return;
-    m_appeared = true;
+    m_appearing = true;
     // Once the layout that shows the page has given it its size: the first page is asked
-    // for with the columns of that width.
+    // for with the columns of that width, and later sizes go through the throttle.
     QTimer::singleShot(0, this, [this] {
+        m_appeared = true;
         recalcItemSize(bodySize().width());
         loadFilterData();
     });

@@ -6,7 +6,6 @@
 #include "models/FilterStudioModels.h"
 #include "models/HomeModels.h"
 
-#include <QLabel>
 #include <QList>
 #include <QPointer>
 #include <QWidget>
@@ -129,7 +128,8 @@ private:
     OpenDetail m_openDetailCaller;
     ResizeThrottle *m_throttle = nullptr;
     quint64 m_generation = 0; // bumped by each reload; replies to older ones are dropped
-    bool m_appeared = false;
+    bool m_appearing = false; // shown once; the first sizing and the options request are queued
+    bool m_appeared = false;  // sized for the first time
 
     QWidget *m_body = nullptr;
     QWidget *m_column = nullptr;
@@ -147,6 +147,6 @@ private:
     FilterGrid *m_grid = nullptr;
     QWidget *m_footer = nullptr;
     QWidget *m_loadingRow = nullptr;
-    QLabel *m_endText = nullptr;
+    QWidget *m_endText = nullptr;
     QPointer<QWidget> m_detailPage;
 };
