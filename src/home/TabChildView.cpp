@@ -161,6 +161,8 @@ void TabChildView::resizeEvent(QResizeEvent *event)
         return;
     const bool widthChanged = qAbs(newSize.width() - m_size.width()) >= 1;
     m_size = newSize;
+    if (m_showFilter && m_filterPage && filterPageFactory())
+        m_filterPage->setFixedHeight(qMax(0, int(m_size.height()) - 60));
     if (widthChanged && !m_tabData.isEmpty())
         m_relayout.start(); // rows are laid out for a width: build them again once it settles
     if (m_tabData.isEmpty())
