@@ -35,9 +35,8 @@ void LangSelectView::requestConfig()
             closeGate();
             return;
         }
-        const QJsonValue code = reply->value(QStringLiteral("code"));
         const QJsonValue data = reply->value(QStringLiteral("data"));
-        if (code.isDouble() && code.toDouble() == 1.0 && data.isObject()) {
+        if (Http::isSuccess(*reply) && data.isObject()) {
             m_app->saveConfig(data.toObject());
             logLine(QStringLiteral("Config已更新!"));
             closeGate();

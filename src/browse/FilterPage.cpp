@@ -13,6 +13,7 @@
 #include "net/JsonText.h"
 #include "net/ToModel.h"
 #include "widgets/BusyIndicator.h"
+#include "widgets/FeedParts.h"
 #include "widgets/Fonts.h"
 #include "widgets/OnScreenTracker.h"
 #include "widgets/PlaintButton.h"
@@ -44,38 +45,6 @@ FilterPage::DetailPageFactory &detailPageFactory()
 {
     static FilterPage::DetailPageFactory factory;
     return factory;
-}
-
-bool isCode1(const QJsonObject &reply)
-{
-    const QJsonValue code = reply.value(QStringLiteral("code"));
-    return code.isDouble() && code.toDouble() == 1.0;
-}
-
-// A scroll area that draws nothing of its own and shows no scroll bars.
-QScrollArea *bareScrollArea(QWidget *content, QWidget *parent)
-{
-    auto *scroll = new QScrollArea(parent);
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    scroll->setWidgetResizable(true);
-    scroll->setStyleSheet(QStringLiteral("QScrollArea { background: transparent; }"));
-    scroll->viewport()->setAutoFillBackground(false);
-    scroll->setWidget(content);
-    content->setAutoFillBackground(false); // setWidget turns it on; the page's colour shows through
-    return scroll;
-}
-
-QLabel *footerText(const QString &text, QWidget *parent)
-{
-    auto *label = new QLabel(text, parent);
-    label->setTextFormat(Qt::PlainText);
-    label->setFont(UgFont(22));
-    QPalette pal = label->palette();
-    pal.setColor(QPalette::WindowText, QColor(255, 255, 255, 204));
-    label->setPalette(pal);
-    return label;
 }
 
 QWidget *centredSpinner(QWidget *parent)
@@ -185,13 +154,13 @@ void FilterPage::buildPane()
     loading->setContentsMargins(0, 0, 0, 0);
     loading->setSpacing(10);
     loading->addStretch();
-    loading->addWidget(footerText(QStringLiteral("يۈكلىنىۋاتىدۇ..."), m_loadingRow));
+    loading->addWidget(feedFooterText(QStringLiteral("يۈكلىنىۋاتىدۇ..."), m_loadingRow));
     auto *busy = new BusyIndicator(m_loadingRow);
     busy->setFixedSize(50, 50);
     loading->addWidget(busy);
     loading->addStretch();
     footer->addWidget(m_loadingRow);
-    QLabel *endText = footerText(QStringLiteral("مۇشۇنچىلىك بوسا بولا ~"), m_footer);
+    QLabel *endText = feedFooterText(QStringLiteral("مۇشۇنچىلىك بوسا بولا ~"), m_footer);
     endText->setAlignment(Qt::AlignCenter);
     m_endText = endText;
     footer->addWidget(m_endText);
@@ -253,7 +222,7 @@ void FilterPage::loadFilterData()
     m_loading = true;
     Http::get(QStringLiteral("/tvapi/MovieController/getFIlterData"), this, [this](const Http::Reply &reply) {
         m_loading = false;
-        if (!reply || !isCode1(*reply))
+        if (!reply || !Http::isSuccess(*reply))
             return;
         const QJsonValue data = reply->value(QStringLiteral("data"));
         if (!data.isObject())
@@ -395,7 +364,7 @@ void FilterPage::loadList(int pageBefore)
             // The next try asks for the same page again rather than skipping its titles.
             m_page = pageBefore;
         };
-        if (!reply || !isCode1(*reply))
+        if (!reply || !Http::isSuccess(*reply))
             return fail();
         const QJsonValue data = reply->value(QStringLiteral("data"));
         const QJsonValue listValue = data.toObject().value(QStringLiteral("list"));
@@ -478,16 +447,7 @@ void FilterPage::updateListArea()
 
 PlayerData FilterPage::playerDataFor(const FilterMovieList &record)
 {
-    PlayerData data;
-    data.movie_id = record.id;
-    data.set_index = 1;
-    data.cur_sec = 0;
-    data.title = QString();
-    data.type = 1;
-    data.is_toplam = record.isToplam == 1;
-    data.can_search = true;
-    data.duration = 0;
-    return data;
+    return detailHandOff(record.id, record.isToplam == 1);
 }
 
 void FilterPage::openTitle(const FilterMovieList &record)

@@ -9,6 +9,7 @@
 #include "net/JsonText.h"
 #include "net/ToModel.h"
 #include "widgets/BusyIndicator.h"
+#include "widgets/FeedParts.h"
 #include "widgets/Fonts.h"
 #include "widgets/SizeRule.h"
 
@@ -27,23 +28,6 @@ TabChildView::FilterPageFactory &filterPageFactory()
     return factory;
 }
 
-QLabel *footerText(const QString &text, QWidget *parent)
-{
-    auto *label = new QLabel(text, parent);
-    label->setTextFormat(Qt::PlainText);
-    label->setFont(UgFont(22));
-    QPalette pal = label->palette();
-    pal.setColor(QPalette::WindowText, QColor(255, 255, 255, 204));
-    label->setPalette(pal);
-    label->setContentsMargins(0, 0, 10, 0);
-    return label;
-}
-
-bool isCode1(const QJsonObject &reply)
-{
-    const QJsonValue code = reply.value(QStringLiteral("code"));
-    return code.isDouble() && code.toDouble() == 1.0;
-}
 } // namespace
 
 TabChildView::TabChildView(OpenDetail openDetail, TabChange tabChange, OpenStudioDetail openStudioDetail,
@@ -65,20 +49,11 @@ TabChildView::TabChildView(OpenDetail openDetail, TabChange tabChange, OpenStudi
     m_gap->setFixedHeight(qRound(sizeRule(16)));
     m_rootLayout->addWidget(m_gap);
 
-    m_scroll = new QScrollArea(this);
-    m_scroll->setFrameShape(QFrame::NoFrame);
-    m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    m_scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    m_scroll->setWidgetResizable(true);
-    m_scroll->viewport()->setAutoFillBackground(false);
-    m_scroll->setStyleSheet(QStringLiteral("QScrollArea { background: transparent; }"));
     m_feed = new QWidget;
-    m_feed->setAutoFillBackground(false);
     m_feedLayout = new QVBoxLayout(m_feed);
     m_feedLayout->setContentsMargins(0, 0, 0, 0);
     m_feedLayout->setSpacing(0);
-    m_scroll->setWidget(m_feed);
-    m_feed->setAutoFillBackground(false); // setWidget turns it on; the category colours show through
+    m_scroll = bareScrollArea(m_feed, this);
     m_rootLayout->addWidget(m_scroll, 1);
 
     m_spinner = new QWidget(m_feed);
@@ -93,13 +68,13 @@ TabChildView::TabChildView(OpenDetail openDetail, TabChange tabChange, OpenStudi
     auto *loadingLayout = new QHBoxLayout(m_loadingRow);
     loadingLayout->setContentsMargins(0, 0, 0, 0);
     loadingLayout->addStretch();
-    loadingLayout->addWidget(footerText(QStringLiteral("يۈكلىنىۋاتىدۇ..."), m_loadingRow));
+    loadingLayout->addWidget(feedFooterText(QStringLiteral("يۈكلىنىۋاتىدۇ..."), m_loadingRow));
     auto *busy = new BusyIndicator(m_loadingRow);
     busy->setFixedSize(50, 50);
     loadingLayout->addWidget(busy);
     loadingLayout->addStretch();
     footerLayout->addWidget(m_loadingRow);
-    m_endText = footerText(QStringLiteral("مۇشۇنچىلىك بوسا بولا ~"), m_footer);
+    m_endText = feedFooterText(QStringLiteral("مۇشۇنچىلىك بوسا بولا ~"), m_footer);
     m_endText->setAlignment(Qt::AlignCenter);
     footerLayout->addWidget(m_endText);
     m_feedLayout->addWidget(m_footer);
@@ -187,7 +162,7 @@ void TabChildView::getCats(std::function<void()> then)
             logLine(QStringLiteral("TabList 请求失败!"));
             return;
         }
-        if (!isCode1(*reply) || !reply->value(QStringLiteral("data")).isObject())
+        if (!Http::isSuccess(*reply) || !reply->value(QStringLiteral("data")).isObject())
             return;
         const QJsonValue rawCats =
             reply->value(QStringLiteral("data")).toObject().value(QStringLiteral("cats"));
@@ -249,7 +224,7 @@ void TabChildView::loadData(int n)
         bool rowsAreObjects = rows.isArray();
         for (const QJsonValue &row : rows.toArray())
             rowsAreObjects = rowsAreObjects && row.isObject();
-        if (!isCode1(*reply) || !data.isObject() || !rowsAreObjects) {
+        if (!Http::isSuccess(*reply) || !data.isObject() || !rowsAreObjects) {
             m_loadingData = false;
             return;
         }
@@ -344,7 +319,7 @@ void TabChildView::setShowFilter(bool show)
             auto *row = new QWidget(m_filterPage);
             auto *rowLayout = new QHBoxLayout(row);
             rowLayout->addStretch();
-            rowLayout->addWidget(footerText(QStringLiteral("يۈكلىنىۋاتىدۇ..."), row));
+            rowLayout->addWidget(feedFooterText(QStringLiteral("يۈكلىنىۋاتىدۇ..."), row));
             auto *busy = new BusyIndicator(row);
             busy->setFixedSize(50, 50);
             rowLayout->addWidget(busy);

@@ -337,15 +337,7 @@ ViewType1::~ViewType1()
 
 PlayerData ViewType1::bannerPlayerData(const ChildItem &banner)
 {
-    PlayerData data;
-    data.movie_id = banner.id;
-    data.set_index = 1;
-    data.cur_sec = 0;
-    data.type = 1;
-    data.is_toplam = banner.isToplam && *banner.isToplam == 1;
-    data.can_search = true;
-    data.duration = 0;
-    return data;
+    return detailHandOff(banner.id, banner.isToplam && *banner.isToplam == 1);
 }
 
 QString ViewType1::bannerUrl(const ChildItem &banner, qreal width)

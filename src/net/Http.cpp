@@ -53,6 +53,12 @@ QNetworkAccessManager &Http::manager()
     return *nam;
 }
 
+bool Http::isSuccess(const QJsonObject &reply)
+{
+    const auto code = asInteger(reply.value(QStringLiteral("code")));
+    return code && *code == 1;
+}
+
 QString Http::percentEncodeForQuery(const QString &text)
 {
     static const char hex[] = "0123456789ABCDEF";

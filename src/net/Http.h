@@ -48,6 +48,9 @@ public:
 
     static QNetworkAccessManager &manager();
 
+    // A reply whose "code" is 1: what every caller counts as success.
+    static bool isSuccess(const QJsonObject &reply);
+
 private:
     static void send(Method method, const QString &url, const QByteArray &body, QObject *context,
                      Callback callback);

@@ -1,0 +1,15 @@
+#pragma once
+
+#include <QString>
+
+class QLabel;
+class QScrollArea;
+class QWidget;
+
+// Pieces every paged list shares.
+
+// A scroll area that draws nothing of its own and shows no scroll bars; the page's
+// colours show through it.
+QScrollArea *bareScrollArea(QWidget *content, QWidget *parent);
+// The loading and end texts under a paged list: white at 0.8, 10 of trailing padding.
+QLabel *feedFooterText(const QString &text, QWidget *parent);
