@@ -225,7 +225,14 @@ private slots:
         m_pages["10/1"] = {200, page(rows({{7, 1}, {7, 2}, {7, 3}}), 1)};
         m_pages["10/2"] = {200, page(rows({{7, 4}}), 2)};
         TabChildView *feed = makeFeed({1280, 500});
+        // Rows count in the layout the moment they arrive: the loading row is judged
+        // below them, never where it stood in the empty feed.
+        bool rowsShownOnArrival = false;
+        connect(feed, &TabChildView::feedChanged, this, [feed, &rowsShownOnArrival] {
+            rowsShownOnArrival = !feed->rowWidgets().isEmpty() && feed->rowWidgets().first()->isVisible();
+        });
         QTRY_COMPARE(feed->tabData().size(), 3);
+        QVERIFY(rowsShownOnArrival);
         QTest::qWait(200);
         QCOMPARE(tabDataRequests().size(), 1);
         QScrollBar *bar = feed->feedScrollArea()->verticalScrollBar();

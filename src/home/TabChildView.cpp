@@ -13,6 +13,7 @@
 #include "widgets/Fonts.h"
 #include "widgets/SizeRule.h"
 
+#include <QCoreApplication>
 #include <QHBoxLayout>
 #include <QJsonArray>
 #include <QLabel>
@@ -380,8 +381,10 @@ void TabChildView::appendRows(qsizetype from)
     const FeedContext context = feedContext();
     for (qsizetype i = from; i < m_tabData.size(); ++i) {
         QWidget *row = rowView(m_tabData.at(i), context, m_feed);
-        if (row)
+        if (row) {
             m_feedLayout->insertWidget(m_feedLayout->indexOf(m_footer), row);
+            row->show(); // Qt would show it on a later turn; the layout must count it now
+        }
         m_rowWidgets.append(row);
     }
 }
@@ -401,6 +404,9 @@ void TabChildView::checkLoadingRowVisible()
         m_loadingRowWasVisible = false;
         return;
     }
+    // Rows just added are laid out only when their layout request comes round; place
+    // them now, or the loading row is judged where it stood before they came.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
     QWidget *viewport = m_scroll->viewport();
     const QRect inViewport(m_loadingRow->mapTo(viewport, QPoint(0, 0)), m_loadingRow->size());
     const bool visible = inViewport.intersects(viewport->rect());
