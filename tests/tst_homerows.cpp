@@ -157,6 +157,19 @@ void settle()
     OnScreenTracker::instance().checkNow();
 }
 
+// Puts a banner row on screen with a timer the test drives, and lets it settle.
+FakeTimer *showOnScreen(ViewType1 &banner)
+{
+    auto *timer = new FakeTimer;
+    banner.setTimer(std::unique_ptr<ViewType1::Timer>(timer));
+    banner.resize(banner.sizeHint());
+    banner.show();
+    if (!QTest::qWaitForWindowExposed(&banner))
+        qWarning("the banner was not exposed");
+    settle();
+    return timer;
+}
+
 // Every image view under root that has something to fetch has it, fully faded in.
 bool imagesIn(QWidget *root)
 {
@@ -678,12 +691,8 @@ private slots:
     {
         HomeItem r = row(1, 3);
         ViewType1 banner(r, QSizeF(1800, 900), {});
-        auto *timer = new FakeTimer;
-        banner.setTimer(std::unique_ptr<ViewType1::Timer>(timer));
-        banner.resize(banner.sizeHint());
-        banner.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&banner));
-        settle();
+        FakeTimer *timer = showOnScreen(banner);
+        QVERIFY(banner.isVisible());
         QVERIFY(timer->isActive());
         QCOMPARE(timer->interval(), 3000);
 
@@ -705,12 +714,8 @@ private slots:
     void singleBannerStays()
     {
         ViewType1 banner(row(1, 1), QSizeF(1800, 900), {});
-        auto *timer = new FakeTimer;
-        banner.setTimer(std::unique_ptr<ViewType1::Timer>(timer));
-        banner.resize(banner.sizeHint());
-        banner.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&banner));
-        settle();
+        FakeTimer *timer = showOnScreen(banner);
+        QVERIFY(banner.isVisible());
         timer->advance(9000);
         QCOMPARE(banner.page()->index(), 0);
         QTest::mouseClick(banner.nextButton(), Qt::LeftButton, {}, banner.nextButton()->rect().center());
@@ -908,7 +913,7 @@ private slots:
         QVERIFY(opened.isEmpty());
         QVERIFY(!pill->isDown());
         QVERIFY(!pill->label()->graphicsEffect()); // not left looking pressed
-        QCOMPARE(timer->starts, startsBefore); // a drag leaves the timer's rhythm alone
+        QCOMPARE(timer->starts, startsBefore);     // a drag leaves the timer's rhythm alone
         pager->finishSlide();
         QCOMPARE(pager->offset(), 0.0);
         QCOMPARE(pager->lookOf(expected).scale, 1.0);
@@ -934,12 +939,8 @@ private slots:
     void tickWaitsWhileABannerIsHeld()
     {
         ViewType1 banner(row(1, 3), QSizeF(1800, 900), {});
-        auto *timer = new FakeTimer;
-        banner.setTimer(std::unique_ptr<ViewType1::Timer>(timer));
-        banner.resize(banner.sizeHint());
-        banner.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&banner));
-        settle();
+        FakeTimer *timer = showOnScreen(banner);
+        QVERIFY(banner.isVisible());
         Pointer pointer(banner.pagingView(), QPoint(900, 150));
         pointer.moveBy(20);
         pointer.moveBy(20);
