@@ -9,6 +9,7 @@
 #include "support/TestSupport.h"
 
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QSizeF>
 #include <QTest>
 
@@ -110,13 +111,18 @@ private slots:
         QCOMPARE(Consts::screenWidth, 1300.0);
 
         // A steady drag: one update per period, never restarted, the last size applied last.
+        // A restarted debounce would post once; a machine that runs slow only stretches the drag.
         posted.clear();
+        QElapsedTimer drag;
+        drag.start();
         for (int i = 1; i <= 20; ++i) {
             app.window()->resize(1300 + i * 10, 810);
             QTest::qWait(50);
         }
+        const qint64 periods = drag.elapsed() / AppWindow::kResizeDebounceMs;
         QTest::qWait(500);
-        QVERIFY2(posted.size() >= 3 && posted.size() <= 5, qPrintable(QString::number(posted.size())));
+        QVERIFY2(posted.size() >= 2 && posted.size() <= periods + 2,
+                 qPrintable(QStringLiteral("%1 posts in %2 periods").arg(posted.size()).arg(periods)));
         QCOMPARE(posted.last(), QSizeF(1500, 810));
         QCOMPARE(Consts::screenWidth, 1500.0);
     }
