@@ -4,12 +4,6 @@
 #include "app/ImageMemoryPurge.h"
 #include "app/StorageUtil.h"
 
-QString Consts::textOf(const QJsonObject &dict, const QString &key)
-{
-    const QJsonValue v = dict.value(key);
-    return v.isString() ? v.toString() : QString();
-}
-
 void Consts::reset()
 {
     token.clear();

@@ -14,19 +14,16 @@ class Consts
 public:
     Consts() = delete;
 
-    static inline QString token;                        // empty when signed out
+    static inline QString token;                               // empty when signed out
     static inline std::shared_ptr<const UserData> currentUser; // absent when signed out
-    static inline QJsonObject config;                   // the last server configuration
-    static inline QJsonObject LABELS;                   // label key -> {"src", "src_zh"}
+    static inline QJsonObject config;                          // the last server configuration
+    static inline QJsonObject LABELS;                          // label key -> {"src", "src_zh"}
     static inline bool V = false;
-    static inline double screenWidth = 1280;            // the window's content size,
-    static inline double screenHeight = 800;            // set at launch and on resize
+    static inline double screenWidth = 1280; // the window's content size,
+    static inline double screenHeight = 800; // set at launch and on resize
     static inline const QString lang = QStringLiteral("ug");
     static inline QString appVersion = QStringLiteral("0");
     static inline bool pageShowing = false; // a page that keeps its images is on screen
-
-    // The member's value when it is text, else the empty text.
-    static QString textOf(const QJsonObject &dict, const QString &key);
 
     // Fetches the signed-in user's record again and keeps it (token, record, stores), then
     // runs done, whatever the outcome; neither runs once context is gone. Waits for the

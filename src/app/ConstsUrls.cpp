@@ -36,5 +36,5 @@ QString Consts::getLabel(const QString &key)
     const QJsonObject entry = getDict(LABELS, key);
     if (entry.isEmpty())
         return {};
-    return textOf(entry, lang == QLatin1String("ug") ? QStringLiteral("src") : QStringLiteral("src_zh"));
+    return getString(entry, lang == QLatin1String("ug") ? QStringLiteral("src") : QStringLiteral("src_zh"));
 }

@@ -4,6 +4,7 @@
 #include "widgets/Colors.h"
 #include "widgets/Fonts.h"
 #include "widgets/MyImageView.h"
+#include "widgets/OutlineCapsuleModifier.h"
 #include "widgets/SizeRule.h"
 
 #include <QFontMetricsF>
@@ -78,9 +79,7 @@ void CategoryTabButton::paintEvent(QPaintEvent *)
     p.setRenderHint(QPainter::Antialiasing);
     const QRectF capsule = capsuleRect();
     if (m_selected) {
-        QPainterPath path;
-        path.addRoundedRect(capsule, capsule.height() / 2, capsule.height() / 2);
-        p.fillPath(path, namedColor(QStringLiteral("blue")));
+        p.fillPath(OutlineCapsuleModifier::capsule(capsule), namedColor(QStringLiteral("blue")));
     }
     if (!m_image) {
         p.setPen(Qt::white);

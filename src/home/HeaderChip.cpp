@@ -1,5 +1,7 @@
 #include "home/HeaderChip.h"
 
+#include "widgets/OutlineCapsuleModifier.h"
+
 #include <QHBoxLayout>
 #include <QPainter>
 #include <QPainterPath>
@@ -38,9 +40,7 @@ void HeaderChip::paintEvent(QPaintEvent *)
 {
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
-    QPainterPath capsule;
-    const QRectF r = rect();
-    capsule.addRoundedRect(r, r.height() / 2, r.height() / 2);
+    const QPainterPath capsule = OutlineCapsuleModifier::capsule(rect());
     p.fillPath(capsule, QColor(255, 255, 255, 51));
     if (isDown())
         p.fillPath(capsule, QColor(255, 255, 255, 30));

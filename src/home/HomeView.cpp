@@ -1,6 +1,7 @@
 #include "home/HomeView.h"
 
 #include "app/Consts.h"
+#include "app/DictExt.h"
 #include "app/Log.h"
 #include "home/HeaderBar.h"
 #include "home/ObserverdParam.h"
@@ -11,7 +12,6 @@
 #include "widgets/Colors.h"
 #include "widgets/SizeRule.h"
 
-#include <QJsonArray>
 #include <QLinearGradient>
 #include <QPainter>
 #include <QVBoxLayout>
@@ -154,20 +154,12 @@ void HomeView::handleShowPage(const QVariant &value)
 
 QList<QColor> HomeView::tabBackground(const std::optional<QJsonObject> &bgDict)
 {
-    if (!bgDict)
+    if (!bgDict || getString(*bgDict, QStringLiteral("type")) != QLatin1String("color"))
         return {};
-    const QJsonValue type = bgDict->value(QStringLiteral("type"));
-    if (!type.isString() || type.toString() != QLatin1String("color"))
-        return {};
-    const QJsonValue colors = bgDict->value(QStringLiteral("color"));
-    if (!colors.isArray())
-        return {};
+    // A missing list, or one that is not all texts, counts as empty.
     QList<QColor> out;
-    for (const QJsonValue &c : colors.toArray()) {
-        if (!c.isString())
-            return {}; // a list that is not all texts counts as empty
-        out.append(hexColor(c.toString()));
-    }
+    for (const QString &color : getStringArray(*bgDict, QStringLiteral("color")))
+        out.append(hexColor(color));
     return out;
 }
 

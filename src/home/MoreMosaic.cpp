@@ -6,6 +6,7 @@
 #include "widgets/MovieCard.h"
 #include "widgets/MyImageView.h"
 #include "widgets/OneLineLabel.h"
+#include "widgets/RoundedCorners.h"
 #include "widgets/Shadow.h"
 #include "widgets/SizeRule.h"
 
@@ -25,13 +26,6 @@ constexpr qreal kLineSpacing = 8;
 constexpr qreal kShadowBlur = 6;
 constexpr qreal kShadowOffsetY = 6;
 
-QPainterPath rounded(const QRectF &rect, qreal radius)
-{
-    QPainterPath path;
-    path.addRoundedRect(rect, radius, radius);
-    return path;
-}
-
 // The veil over the posters, the chevron and the words: drawn above the images.
 class VeilLayer : public QWidget
 {
@@ -49,7 +43,7 @@ protected:
         painter.setRenderHint(QPainter::Antialiasing);
         painter.setRenderHint(QPainter::TextAntialiasing);
         const QRectF area(rect());
-        painter.fillPath(rounded(area, kCornerRadius), QColor(0, 0, 0, qRound(0.7 * 255)));
+        painter.fillPath(RoundedCorners::path(area, kCornerRadius), QColor(0, 0, 0, qRound(0.7 * 255)));
 
         // "More" points on along the reading direction: to the left when reading right
         // to left.
@@ -94,7 +88,7 @@ MoreMosaic::MoreMosaic(const QStringList &paths, const QSizeF &tileSize, qreal c
     const QSizeF image = imageSize(tileSize);
     for (const QString &path : paths) {
         auto *view = new MyImageView(imageUrl(path, tileSize), image, ContentMode::Fill, true, this);
-        view->setClipPath(rounded(QRectF(QPointF(0, 0), QSizeF(view->size())), kImageRadius));
+        view->setClipPath(RoundedCorners::path(QRectF(QPointF(0, 0), QSizeF(view->size())), kImageRadius));
         m_images.append(view);
     }
     m_veil = new VeilLayer(this);
@@ -159,7 +153,7 @@ void MoreMosaic::paintEvent(QPaintEvent *)
     painter.drawPixmap(
         area.topLeft() + QPointF(-m, -m + kShadowOffsetY),
         Shadow::roundedRect(area.size(), kCornerRadius, kShadowBlur, QColor(0, 0, 0, qRound(0.4 * 255))));
-    painter.fillPath(rounded(area, kCornerRadius), QColor(0, 0, 0, qRound(0.5 * 255)));
+    painter.fillPath(RoundedCorners::path(area, kCornerRadius), QColor(0, 0, 0, qRound(0.5 * 255)));
 }
 
 void MoreMosaic::resizeEvent(QResizeEvent *event)

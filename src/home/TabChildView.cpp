@@ -364,14 +364,12 @@ void TabChildView::rebuildFeed()
         }
     }
     m_rowWidgets.clear();
-    const bool drawFeed = m_size.width() > 100;
-    m_spinner->setVisible(drawFeed && m_tabData.isEmpty());
-    if (m_spinner->isVisibleTo(this))
+    if (m_tabData.isEmpty()) {
         m_spinner->setFixedSize(m_size.toSize());
-    if (drawFeed)
-        appendRows(0);
+        m_scroll->verticalScrollBar()->setValue(0);
+    }
+    appendRows(0);
     updateFooter();
-    m_scroll->verticalScrollBar()->setValue(m_tabData.isEmpty() ? 0 : m_scroll->verticalScrollBar()->value());
 }
 
 void TabChildView::appendRows(qsizetype from)

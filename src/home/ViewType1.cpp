@@ -10,6 +10,7 @@
 #include "widgets/OnScreenTracker.h"
 #include "widgets/OutlineCapsuleModifier.h"
 #include "widgets/PlaintButton.h"
+#include "widgets/RoundedCorners.h"
 #include "widgets/Shadow.h"
 #include "widgets/SizeRule.h"
 #include "widgets/SymbolView.h"
@@ -67,13 +68,6 @@ private:
     QTimer m_timer;
     std::function<void()> m_tick;
 };
-
-QPainterPath roundedPath(const QRectF &rect, qreal radius)
-{
-    QPainterPath path;
-    path.addRoundedRect(rect, radius, radius);
-    return path;
-}
 
 // The "play" pill: the word and the play symbol on a frosted capsule with a faint
 // shaded outline.
@@ -208,14 +202,14 @@ protected:
         // Where the image is still on its way, a faint card keeps the banner's shape.
         QPainter painter(this);
         painter.setRenderHint(QPainter::Antialiasing);
-        painter.fillPath(roundedPath(QRectF(rect()), kCornerRadius), QColor(255, 255, 255, 14));
+        painter.fillPath(RoundedCorners::path(QRectF(rect()), kCornerRadius), QColor(255, 255, 255, 14));
     }
 
 private:
     void layoutChildren()
     {
         const QRect area = rect();
-        const QPainterPath rounded = roundedPath(QRectF(area), kCornerRadius);
+        const QPainterPath rounded = RoundedCorners::path(QRectF(area), kCornerRadius);
         const QPoint imageAt((area.width() - m_image->width()) / 2, (area.height() - m_image->height()) / 2);
         m_image->move(imageAt);
         m_image->setClipPath(rounded.translated(-imageAt));

@@ -15,6 +15,13 @@ RoundedCorners::Radii RoundedCorners::clamped(const Radii &radii, const QSizeF &
     return Radii{clamp(radii.tl), clamp(radii.tr), clamp(radii.bl), clamp(radii.br)};
 }
 
+QPainterPath RoundedCorners::path(const QRectF &rect, qreal radius)
+{
+    QPainterPath path;
+    path.addRoundedRect(rect, radius, radius);
+    return path;
+}
+
 QPainterPath RoundedCorners::path(const QSizeF &size, const Radii &radii)
 {
     const qreal w = size.width();

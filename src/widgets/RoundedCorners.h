@@ -27,6 +27,8 @@ public:
     // Each radius limited to half the width and half the height.
     static Radii clamped(const Radii &radii, const QSizeF &size);
     static QPainterPath path(const QSizeF &size, const Radii &radii);
+    // A rectangle with the same circular radius at every corner.
+    static QPainterPath path(const QRectF &rect, qreal radius);
 
 protected:
     void paintEvent(QPaintEvent *event) override;
