@@ -267,7 +267,13 @@ void TabChildView::loadData(int n)
         m_loadingRowWasVisible = false;
         updateFooter();
         emit feedChanged();
-        QTimer::singleShot(0, this, &TabChildView::checkLoadingRowVisible);
+        QTimer::singleShot(0, this, [this] {
+            // Rows just added are placed only when their layout request comes round; place
+            // them now, or the loading row is judged where it stood before they came.
+            // Scrolling needs none of this, so it stays off the scroll path.
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+            checkLoadingRowVisible();
+        });
     });
 }
 
@@ -402,9 +408,6 @@ void TabChildView::checkLoadingRowVisible()
         m_loadingRowWasVisible = false;
         return;
     }
-    // Rows just added are laid out only when their layout request comes round; place
-    // them now, or the loading row is judged where it stood before they came.
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
     QWidget *viewport = m_scroll->viewport();
     const QRect inViewport(m_loadingRow->mapTo(viewport, QPoint(0, 0)), m_loadingRow->size());
     const bool visible = inViewport.intersects(viewport->rect());
