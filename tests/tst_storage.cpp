@@ -1,16 +1,27 @@
-// Local caches: the home copies and the payment QR code reused while it is fresh.
+// Local storage: the settings file, kept private to its owner, and the caches (the home
+// copies and the payment QR code reused while it is fresh).
 #include "app/Log.h"
 #include "app/SettingsStore.h"
 #include "app/StorageUtil.h"
 #include "models/UserModels.h"
 #include "support/TestSupport.h"
 
+#include <QDir>
+#include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QScopeGuard>
 #include <QTest>
+#include <sys/stat.h>
 
 namespace {
+int modeOf(const QString &path)
+{
+    struct stat st{};
+    return ::stat(QFile::encodeName(path).constData(), &st) == 0 ? int(st.st_mode & 07777) : -1;
+}
+
 const QString kQrJson = QStringLiteral(
     R"({"code_url":"d2VpeGluOi8vd3hwYXkvYml6cGF5dXJsP3ByPUFiQzEyMw","out_trade_no":"T20240501"})");
 } // namespace
@@ -23,6 +34,47 @@ private slots:
     {
         TestSupport::resetAppState();
         StorageUtil::setClock([this] { return m_now; });
+    }
+
+    // The settings file may hold the keyring-less token: it is created for its owner only,
+    // in a folder of its owner's where it makes one, even when the umask would allow all,
+    // and a world-readable file an older run left is made private before the next write.
+    void settingsFileIsPrivate_data()
+    {
+        QTest::addColumn<bool>("folderExists");
+        QTest::addColumn<bool>("olderFile");
+        QTest::newRow("first run") << false << false;
+        QTest::newRow("folder there, no file") << true << false;
+        QTest::newRow("world-readable file from an older run") << true << true;
+    }
+    void settingsFileIsPrivate()
+    {
+        QFETCH(bool, folderExists);
+        QFETCH(bool, olderFile);
+        const mode_t mask = ::umask(0);
+        auto restoreMask = qScopeGuard([mask] { ::umask(mask); });
+        const QString path = SettingsStore::userFilePath();
+        const QString folder = QFileInfo(path).absolutePath();
+        SettingsStore::reset();
+        QDir(folder).removeRecursively();
+        if (folderExists) {
+            QVERIFY(QDir().mkpath(folder));
+            QVERIFY(QFile::setPermissions(folder, QFileDevice::Permissions(0x7755))); // rwxr-xr-x
+        }
+        if (olderFile) {
+            QFile old(path);
+            QVERIFY(old.open(QIODevice::WriteOnly));
+            old.write("[General]\nuser_info={}\n");
+            old.close();
+            QVERIFY(QFile::setPermissions(path, QFileDevice::Permissions(0x6644))); // rw-r--r--
+        }
+        SettingsStore::setText("config_data", "{}");
+        QCOMPARE(modeOf(path), 0600);
+        QCOMPARE(modeOf(folder), folderExists ? 0755 : 0700); // a folder the user made stays theirs
+        SettingsStore::setText("config_data", R"({"V":true})");
+        QCOMPARE(modeOf(path), 0600);
+        SettingsStore::reset();
+        QCOMPARE(SettingsStore::text("config_data"), QStringLiteral(R"({"V":true})"));
     }
 
     void homeCopies()

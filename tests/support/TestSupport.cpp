@@ -1,6 +1,7 @@
 #include "support/TestSupport.h"
 
 #include "app/Consts.h"
+#include "app/KeychainTokenStore.h"
 #include "app/ServiceSettings.h"
 #include "app/SettingsStore.h"
 #include "app/TokenStore.h"
@@ -16,6 +17,7 @@ MemoryTokenStore &resetAppState()
     QStandardPaths::setTestModeEnabled(true);
     SettingsStore::reset();
     SettingsStore::clearAll();
+    KeychainTokenStore::reset();
     Consts::reset();
     auto store = std::make_unique<MemoryTokenStore>();
     MemoryTokenStore &ref = *store;
