@@ -2,6 +2,7 @@
 
 #include "app/Consts.h"
 #include "app/KeychainTokenStore.h"
+#include "app/ReplyCache.h"
 #include "app/ServiceSettings.h"
 #include "app/SettingsStore.h"
 #include "app/TokenStore.h"
@@ -17,6 +18,7 @@ MemoryTokenStore &resetAppState()
     QStandardPaths::setTestModeEnabled(true);
     SettingsStore::reset();
     SettingsStore::clearAll();
+    ReplyCache::clearAll();
     KeychainTokenStore::reset();
     Consts::reset();
     auto store = std::make_unique<MemoryTokenStore>();
