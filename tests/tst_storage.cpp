@@ -12,10 +12,8 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QScopeGuard>
 #include <QStandardPaths>
 #include <QTest>
-#include <sys/stat.h>
 
 namespace {
 QByteArray fileBytes(const QString &path)
@@ -24,16 +22,6 @@ QByteArray fileBytes(const QString &path)
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("(unreadable)");
 }
 
-int modeOf(const QString &path)
-{
-    struct stat st
-    {
-    };
-    return ::stat(QFile::encodeName(path).constData(), &st) == 0 ? int(st.st_mode & 07777) : -1;
-}
-} // namespace
-
-namespace {
 const QString kQrJson = QStringLiteral(
     R"({"code_url":"d2VpeGluOi8vd3hwYXkvYml6cGF5dXJsP3ByPUFiQzEyMw","out_trade_no":"T20240501"})");
 } // namespace
@@ -63,28 +51,16 @@ private slots:
     {
         QFETCH(bool, folderExists);
         QFETCH(bool, olderFile);
-        const mode_t mask = ::umask(0);
-        auto restoreMask = qScopeGuard([mask] { ::umask(mask); });
+        TestSupport::UmaskCleared anyPermissions;
+        TestSupport::freshSettingsFile(folderExists, olderFile);
         const QString path = SettingsStore::userFilePath();
         const QString folder = QFileInfo(path).absolutePath();
-        SettingsStore::reset();
-        QDir(folder).removeRecursively();
-        if (folderExists) {
-            QVERIFY(QDir().mkpath(folder));
-            QVERIFY(QFile::setPermissions(folder, QFileDevice::Permissions(0x7755))); // rwxr-xr-x
-        }
-        if (olderFile) {
-            QFile old(path);
-            QVERIFY(old.open(QIODevice::WriteOnly));
-            old.write("[General]\nuser_info={}\n");
-            old.close();
-            QVERIFY(QFile::setPermissions(path, QFileDevice::Permissions(0x6644))); // rw-r--r--
-        }
         SettingsStore::setText("config_data", "{}");
-        QCOMPARE(modeOf(path), 0600);
-        QCOMPARE(modeOf(folder), folderExists ? 0755 : 0700); // a folder the user made stays theirs
+        QCOMPARE(TestSupport::fileMode(path), 0600);
+        QCOMPARE(TestSupport::fileMode(folder),
+                 folderExists ? 0755 : 0700); // a folder the user made stays theirs
         SettingsStore::setText("config_data", R"({"V":true})");
-        QCOMPARE(modeOf(path), 0600);
+        QCOMPARE(TestSupport::fileMode(path), 0600);
         SettingsStore::reset();
         QCOMPARE(SettingsStore::text("config_data"), QStringLiteral(R"({"V":true})"));
     }

@@ -24,7 +24,6 @@
 #include <QStandardPaths>
 #include <QTest>
 #include <sys/inotify.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -79,14 +78,6 @@ QStringList filesHolding(const QString &text)
         }
     }
     return found;
-}
-
-int modeOf(const QString &path)
-{
-    struct stat st
-    {
-    };
-    return ::stat(QFile::encodeName(path).constData(), &st) == 0 ? int(st.st_mode & 07777) : -1;
 }
 
 // The file events of one folder, in the order the kernel saw them.
@@ -440,7 +431,7 @@ private slots:
         const QStringList holders = filesHolding(token);
         if (keyring && SettingsStore::contains("user_token")) {
             QCOMPARE(holders, QStringList{SettingsStore::userFilePath()});
-            QCOMPARE(modeOf(SettingsStore::userFilePath()), 0600);
+            QCOMPARE(TestSupport::fileMode(SettingsStore::userFilePath()), 0600);
             QFile file(SettingsStore::userFilePath());
             QVERIFY(file.open(QIODevice::ReadOnly));
             QCOMPARE(file.readAll().count(token.toUtf8()), 1); // as "user_token", nowhere else
@@ -480,21 +471,10 @@ private slots:
     void fallbackFileIsPrivateBeforeTheTokenLands()
     {
         QFETCH(bool, olderFile);
-        const mode_t mask = ::umask(0);
-        auto restoreMask = qScopeGuard([mask] { ::umask(mask); });
+        TestSupport::UmaskCleared anyPermissions;
+        TestSupport::freshSettingsFile(true, olderFile);
         const QString path = SettingsStore::userFilePath();
         const QString folder = QFileInfo(path).absolutePath();
-        SettingsStore::reset();
-        QDir(folder).removeRecursively();
-        QVERIFY(QDir().mkpath(folder));
-        if (olderFile) {
-            QFile old(path);
-            QVERIFY(old.open(QIODevice::WriteOnly));
-            old.write("[General]\nconfig_data={}\n");
-            old.close();
-            QVERIFY(QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner |
-                                                    QFileDevice::ReadGroup | QFileDevice::ReadOther));
-        }
         FolderEvents events(folder);
         KeychainTokenStore::saveFallback(QStringLiteral("tok-fallback-5e1d"));
 
@@ -511,7 +491,7 @@ private slots:
                 landed = true;
         }
         QVERIFY(landed);
-        QCOMPARE(modeOf(path), 0600);
+        QCOMPARE(TestSupport::fileMode(path), 0600);
         SettingsStore::reset();
         QCOMPARE(KeychainTokenStore::fallbackToken(), QStringLiteral("tok-fallback-5e1d"));
         QCOMPARE(filesHolding("tok-fallback-5e1d"), QStringList{path});

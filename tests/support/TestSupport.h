@@ -22,4 +22,25 @@ std::unique_ptr<DevServer> startFakeService();
 // Where a test may write files for a person to look at (screenshots).
 QString outputDir();
 
+// The permission bits of a file as the system gives them (e.g. 0600), -1 when missing.
+int fileMode(const QString &path);
+
+// Starts the settings file over: no file and no folder, or the folder (rwxr-xr-x) and,
+// when olderFile, a world-readable settings file such as an older run left.
+void freshSettingsFile(bool folderExists, bool olderFile);
+
+// Clears the umask for its lifetime, so that only the code under test decides what
+// permissions a new file or folder gets.
+class UmaskCleared
+{
+public:
+    UmaskCleared();
+    ~UmaskCleared();
+    UmaskCleared(const UmaskCleared &) = delete;
+    UmaskCleared &operator=(const UmaskCleared &) = delete;
+
+private:
+    unsigned m_previous;
+};
+
 } // namespace TestSupport
