@@ -1,7 +1,7 @@
 // The home feed against the fake service: categories, paging, last_id, stale replies.
 #include "app/Consts.h"
 #include "app/Log.h"
-#include "app/SettingsStore.h"
+#include "app/ReplyCache.h"
 #include "home/ObserverdParam.h"
 #include "home/TabChildView.h"
 #include "support/TestSupport.h"
@@ -140,8 +140,8 @@ private slots:
         QTRY_COMPARE(m_tabChanges.size(), 1);
         QCOMPARE(m_tabChanges.first().id, 10);
         // The raw lists are kept for the next start.
-        QVERIFY(SettingsStore::text("cats_data").contains(QStringLiteral("تۈر 1")));
-        QVERIFY(SettingsStore::text("tab_data_10").contains("\"ui_type\":20"));
+        QVERIFY(ReplyCache::text("cats_data").contains(QStringLiteral("تۈر 1")));
+        QVERIFY(ReplyCache::text("tab_data_10").contains("\"ui_type\":20"));
     }
 
     void allTabKeepsTheFeedAndRetappingSendsNothing()

@@ -1,10 +1,12 @@
 // The signed-in user: sign-in, restore across runs, sign-out, refresh from the service,
 // and the token store that keeps the token out of the settings file.
+#include "Catalogue.h"
 #include "app/Application.h"
 #include "app/Consts.h"
 #include "app/KeychainTokenStore.h"
 #include "app/Log.h"
 #include "app/SettingsStore.h"
+#include "app/StorageUtil.h"
 #include "app/TokenStore.h"
 #include "models/UserModels.h"
 #include "net/Http.h"
@@ -12,10 +14,17 @@
 #include "net/ToModel.h"
 #include "support/TestSupport.h"
 
+#include <QDir>
+#include <QDirIterator>
 #include <QFile>
+#include <QJsonArray>
 #include <QJsonObject>
+#include <QScopeGuard>
 #include <QSignalSpy>
+#include <QStandardPaths>
 #include <QTest>
+#include <sys/inotify.h>
+#include <unistd.h>
 
 namespace {
 const QString kRefresh = QStringLiteral("/tvapi/UserController/refreshInfo");
@@ -47,6 +56,64 @@ void restart()
     Consts::reset();
     SettingsStore::reset();
 }
+
+// Every file under the config, cache and data folders whose bytes hold text, in UTF-8
+// or UTF-16, whatever else surrounds it.
+QStringList filesHolding(const QString &text)
+{
+    const QByteArray utf8 = text.toUtf8();
+    const QByteArray utf16(reinterpret_cast<const char *>(text.utf16()), text.size() * 2);
+    QStringList found;
+    for (const auto location : {QStandardPaths::GenericConfigLocation, QStandardPaths::GenericCacheLocation,
+                                QStandardPaths::GenericDataLocation}) {
+        QDirIterator it(QStandardPaths::writableLocation(location), QDir::Files | QDir::Hidden | QDir::System,
+                        QDirIterator::Subdirectories);
+        while (it.hasNext()) {
+            QFile file(it.next());
+            if (!file.open(QIODevice::ReadOnly))
+                continue;
+            const QByteArray bytes = file.readAll();
+            if (bytes.contains(utf8) || bytes.contains(utf16))
+                found.append(file.fileName());
+        }
+    }
+    return found;
+}
+
+// The file events of one folder, in the order the kernel saw them.
+class FolderEvents
+{
+public:
+    explicit FolderEvents(const QString &folder) : m_fd(inotify_init1(IN_NONBLOCK | IN_CLOEXEC))
+    {
+        inotify_add_watch(m_fd, QFile::encodeName(folder).constData(),
+                          IN_CREATE | IN_MODIFY | IN_ATTRIB | IN_MOVED_TO | IN_CLOSE_WRITE);
+    }
+    ~FolderEvents() { ::close(m_fd); }
+    FolderEvents(const FolderEvents &) = delete;
+    FolderEvents &operator=(const FolderEvents &) = delete;
+
+    // (mask, name) of every event so far.
+    QList<std::pair<quint32, QString>> take()
+    {
+        QList<std::pair<quint32, QString>> events;
+        alignas(inotify_event) char buffer[64 * 1024];
+        for (;;) {
+            const ssize_t n = ::read(m_fd, buffer, sizeof buffer);
+            if (n <= 0)
+                break;
+            for (ssize_t at = 0; at < n;) {
+                const auto *event = reinterpret_cast<const inotify_event *>(buffer + at);
+                events.append({event->mask, event->len ? QFile::decodeName(event->name) : QString()});
+                at += ssize_t(sizeof(inotify_event) + event->len);
+            }
+        }
+        return events;
+    }
+
+private:
+    int m_fd;
+};
 } // namespace
 
 class TestUser : public QObject
@@ -255,7 +322,9 @@ private slots:
         QCOMPARE(Consts::token, taken ? QStringLiteral("tok-fresh") : QStringLiteral("tok-abcdef"));
         QCOMPARE(m_tokens->token(), Consts::token);
         QCOMPARE(Consts::currentUser->isVip, taken);
-        QCOMPARE(userOf(jsonTextToDict(SettingsStore::text("user_info"))).isVip, taken);
+        const QJsonObject stored = jsonTextToDict(SettingsStore::text("user_info"));
+        QCOMPARE(stored.value("isVip").toBool(), taken);
+        QVERIFY(!stored.contains("token")); // the record is kept without its token
         QCOMPARE(log.lines().contains("刷新用户信息 : [tok-***]"), taken);
         for (const QString &line : log.lines())
             QVERIFY2(!line.contains("tok-fresh") && !line.contains("tok-abcdef"), qPrintable(line));
@@ -325,6 +394,107 @@ private slots:
         QVERIFY(m_tokens->token().isEmpty());
         QVERIFY(!SettingsStore::contains("user_info"));
         QCOMPARE(tokenOnNextRequest(), QByteArray(""));
+    }
+
+    // Signed in through the sign-in and refresh paths, with replies cached and a restart
+    // in between, no file under the config, cache or data folders holds the token: it
+    // lives in the token store only. Without a keyring that store is the settings file,
+    // and then that file alone holds it, readable by its owner only.
+    void noFileHoldsTheToken_data()
+    {
+        QTest::addColumn<bool>("keyring");
+        QTest::newRow("in-memory token store") << false;
+        QTest::newRow("keyring or its file fallback") << true;
+    }
+    void noFileHoldsTheToken()
+    {
+        QFETCH(bool, keyring);
+        if (keyring)
+            TokenStore::install(std::make_unique<KeychainTokenStore>(QStringLiteral("TovrinTest")));
+        auto forget = qScopeGuard([] { TokenStore::instance().remove(); });
+        const QString token = Catalogue::kGuestToken;
+        signIn(Catalogue::guestUser()); // the sign-in page's reply data
+        QObject page;
+        QVERIFY(refresh(&page));
+        QCOMPARE(Consts::token, token);
+        StorageUtil::saveCatsData(QJsonArray{QJsonObject{{"id", 3}}});
+        StorageUtil::saveTabData(3, QJsonArray{QJsonObject{{"ui_type", 1}}});
+
+        restart();
+        Application app;
+        app.loadUser();
+        QVERIFY(QTest::qWaitFor([] { return !Application::tokenPending(); }, 30000));
+        QCOMPARE(Consts::token, token); // the keyring's writes ran before this read
+        QCOMPARE(Consts::currentUser->token, token);
+        QCOMPARE(Consts::currentUser->id, qint64(880347));
+
+        const QStringList holders = filesHolding(token);
+        if (keyring && SettingsStore::contains("user_token")) {
+            QCOMPARE(holders, QStringList{SettingsStore::userFilePath()});
+            QCOMPARE(TestSupport::fileMode(SettingsStore::userFilePath()), 0600);
+            QFile file(SettingsStore::userFilePath());
+            QVERIFY(file.open(QIODevice::ReadOnly));
+            QCOMPARE(file.readAll().count(token.toUtf8()), 1); // as "user_token", nowhere else
+        } else {
+            QVERIFY2(holders.isEmpty(), qPrintable(holders.join(", ")));
+        }
+    }
+
+    // A record stored by an older version still carries the token: the restore keeps
+    // the token from its own store and writes the record back without it.
+    void restoreDropsTheTokenOfAnOldRecord()
+    {
+        SettingsStore::setText("user_info", dictToJsonText(userJson(7, "tok-in-the-record")));
+        m_tokens->save("tok-stored");
+        Application app;
+        app.loadUser();
+        QCOMPARE(Consts::token, QStringLiteral("tok-stored"));
+        QCOMPARE(Consts::currentUser->token, QStringLiteral("tok-stored"));
+        QVERIFY(!SettingsStore::text("user_info").isEmpty());
+        QVERIFY(filesHolding("tok-in-the-record").isEmpty());
+
+        restart();
+        app.loadUser();
+        QCOMPARE(Consts::currentUser->id, qint64(7));
+        QCOMPARE(Consts::token, QStringLiteral("tok-stored"));
+    }
+
+    // Without a keyring the token goes to the settings file, which must already be
+    // private when the token's bytes land: its permissions never change after a write,
+    // and they end owner-only, whatever the umask and whatever an older run left.
+    void fallbackFileIsPrivateBeforeTheTokenLands_data()
+    {
+        QTest::addColumn<bool>("olderFile");
+        QTest::newRow("no settings file yet") << false;
+        QTest::newRow("a world-readable file from an older run") << true;
+    }
+    void fallbackFileIsPrivateBeforeTheTokenLands()
+    {
+        QFETCH(bool, olderFile);
+        TestSupport::UmaskCleared anyPermissions;
+        TestSupport::freshSettingsFile(true, olderFile);
+        const QString path = SettingsStore::userFilePath();
+        const QString folder = QFileInfo(path).absolutePath();
+        FolderEvents events(folder);
+        KeychainTokenStore::saveFallback(QStringLiteral("tok-fallback-5e1d"));
+
+        // Qt writes a new copy aside and then links or renames it into place, so the
+        // file appears with its bytes (created, moved in or modified); from then on its
+        // permissions must stay as they are.
+        const QString name = QFileInfo(path).fileName();
+        bool landed = false;
+        for (const auto &[mask, eventName] : events.take()) {
+            if (eventName != name)
+                continue;
+            QVERIFY2(!(landed && (mask & IN_ATTRIB)), "the permissions changed after the token was written");
+            if (mask & (IN_CREATE | IN_MOVED_TO | IN_MODIFY))
+                landed = true;
+        }
+        QVERIFY(landed);
+        QCOMPARE(TestSupport::fileMode(path), 0600);
+        SettingsStore::reset();
+        QCOMPARE(KeychainTokenStore::fallbackToken(), QStringLiteral("tok-fallback-5e1d"));
+        QCOMPARE(filesHolding("tok-fallback-5e1d"), QStringList{path});
     }
 
     // The real store: the system keyring when one answers, else the settings file made

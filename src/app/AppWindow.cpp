@@ -4,6 +4,7 @@
 #include "app/Consts.h"
 #include "app/EventBus.h"
 #include "app/Log.h"
+#include "app/StorageUtil.h"
 
 #include <QResizeEvent>
 #include <QTimer>
@@ -44,6 +45,7 @@ void AppWindow::launch()
     Consts::screenWidth = width();
     Consts::screenHeight = height();
     m_app->loadUser();
+    StorageUtil::dropCopiesFromSettings();
     Consts::appVersion = QStringLiteral(TOVRIN_VERSION);
 }
 

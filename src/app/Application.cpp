@@ -46,6 +46,24 @@ void Application::saveConfig(const QJsonObject &data)
 
 namespace {
 const QString kUserInfoKey = QStringLiteral("user_info");
+const QString kTokenField = QStringLiteral("token");
+
+// The user record as it is stored: the reply's data without its token, which lives in
+// the token store only (the settings file is no place for a secret).
+QString recordWithoutToken(const QString &json)
+{
+    QJsonObject record = jsonTextToDict(json);
+    record.remove(kTokenField);
+    return dictToJsonText(record);
+}
+
+// The signed-in user with the token the token store gave.
+std::shared_ptr<const UserData> withToken(const UserData &user, const QString &token)
+{
+    auto copy = std::make_shared<UserData>(user);
+    copy->token = token;
+    return copy;
+}
 
 struct Waiter
 {
@@ -78,17 +96,30 @@ void Application::loadUser()
     const QString stored = SettingsStore::text(kUserInfoKey);
     if (stored.isEmpty())
         return;
-    const std::optional<UserData> user = toModel<UserData>(stored);
+    // The record carries no token; its field is filled from the token store. A record an
+    // older version stored may still carry one: it is ignored, and dropped from the file.
+    const std::optional<QJsonObject> dict = stringToDict(stored);
+    const bool oldRecord = dict && dict->contains(kTokenField);
+    QString text = stored;
+    if (dict) {
+        QJsonObject record = *dict;
+        record.insert(kTokenField, QString());
+        text = dictToJsonText(record);
+    }
+    const std::optional<UserData> user = toModel<UserData>(text);
     if (!user)
         return; // toModel logged why; the stored texts stay as they are
+    if (oldRecord)
+        SettingsStore::setText(kUserInfoKey, recordWithoutToken(stored));
     Consts::currentUser = std::make_shared<const UserData>(*user);
-    // The token comes from its own store, never from the record's copy.
     const quint64 generation = ++g_user.generation;
     g_user.tokenPending = true;
     TokenStore::instance().load(this, [generation](const QString &token) {
         if (generation != g_user.generation)
             return;
         Consts::token = token;
+        if (Consts::currentUser)
+            Consts::currentUser = withToken(*Consts::currentUser, token);
         tokenSettled();
     });
 }
@@ -99,7 +130,7 @@ void Application::keepUser(const UserData &user, const QString &json)
     Consts::token = user.token;
     TokenStore::instance().save(user.token);
     Consts::currentUser = std::make_shared<const UserData>(user);
-    SettingsStore::setText(kUserInfoKey, json);
+    SettingsStore::setText(kUserInfoKey, recordWithoutToken(json));
     tokenSettled();
 }
 

@@ -19,7 +19,8 @@ public:
     void saveConfig(const QJsonObject &data);
 
     // Restores the signed-in user stored by an earlier run: the record ("user_info") at
-    // once, the token when the token store answers (a keyring answers later). Requests
+    // once, the token (also into the record) when the token store answers (a keyring
+    // answers later). Requests
     // sent in between carry an empty token, as a signed-out client's do; whatever needs
     // the token waits with whenTokenKnown. A sign-in or sign-out before the answer wins
     // over it.
@@ -32,7 +33,8 @@ public:
     // Forgets the signed-in user: token and record, in memory and in the stores. Also the
     // HTTP client's sign-out on a 401.
     static void signOut();
-    // Makes user the signed-in user, with its token, and stores both (json as the record).
+    // Makes user the signed-in user, with its token, and stores both: the token in the
+    // token store only, json without its "token" as the record.
     static void keepUser(const UserData &user, const QString &json);
 
     // True from loadUser until the stored token is in Consts::token (or a sign-in or

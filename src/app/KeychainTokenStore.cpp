@@ -3,7 +3,6 @@
 #include "app/Log.h"
 #include "app/SettingsStore.h"
 
-#include <QFile>
 #include <QObject>
 #include <qt6keychain/keychain.h>
 
@@ -50,15 +49,20 @@ QString KeychainTokenStore::fallbackToken()
 
 void KeychainTokenStore::saveFallback(const QString &token)
 {
+    // The settings store keeps its file owner-only from the moment it is created, so the
+    // token never sits in a file others can read, not even for an instant.
     SettingsStore::setText(kKey, token);
-    // The file holds a secret now; later rewrites keep these permissions.
-    QFile::setPermissions(SettingsStore::userFilePath(), QFileDevice::ReadOwner | QFileDevice::WriteOwner);
 }
 
 void KeychainTokenStore::removeFallback()
 {
     if (SettingsStore::contains(kKey))
         SettingsStore::remove(kKey);
+}
+
+void KeychainTokenStore::reset()
+{
+    g_fallbackAnnounced = false;
 }
 
 void KeychainTokenStore::load(QObject *context, std::function<void(const QString &)> done)

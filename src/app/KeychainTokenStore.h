@@ -24,6 +24,9 @@ public:
     static void saveFallback(const QString &token);
     static void removeFallback();
 
+    // Forgets that the fallback was announced, as in a fresh process (tests).
+    static void reset();
+
 private:
     struct State;
     QString m_service;

@@ -1,5 +1,8 @@
 #include "app/SettingsStore.h"
 
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QSettings>
 #include <QStandardPaths>
 #include <memory>
@@ -7,6 +10,34 @@
 namespace {
 const QString kRelativePath = QStringLiteral("Tovrin/tovrin.conf");
 std::unique_ptr<QSettings> g_settings;
+
+constexpr QFileDevice::Permissions kOwnerOnly = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
+constexpr QFileDevice::Permissions kOthers = QFileDevice::ReadGroup | QFileDevice::WriteGroup |
+                                             QFileDevice::ExeGroup | QFileDevice::ReadOther |
+                                             QFileDevice::WriteOther | QFileDevice::ExeOther;
+
+// The file may hold the sign-in token (where no keyring answers), so it must be private
+// before any byte lands in it. QSettings would create it with the umask's permissions;
+// once it exists, its rewrites keep the permissions it has.
+void makeFilePrivate(const QString &path)
+{
+    const QFileInfo info(path);
+    const QString folder = info.absolutePath();
+    if (!QFileInfo::exists(folder)) {
+        // Ours to make: for this user only. A folder that is already there stays as it is.
+        QDir().mkpath(QFileInfo(folder).absolutePath());
+        QDir().mkdir(folder, kOwnerOnly | QFileDevice::ExeOwner);
+    }
+    if (!info.exists()) {
+        QFile file(path);
+        // Created with these permissions in one step; nothing is written here.
+        if (file.open(QIODevice::WriteOnly | QIODevice::NewOnly, kOwnerOnly))
+            file.close();
+        return;
+    }
+    if (QFile::permissions(path) & kOthers) // left so by an older run
+        QFile::setPermissions(path, kOwnerOnly);
+}
 } // namespace
 
 QString SettingsStore::userFilePath()
@@ -17,9 +48,18 @@ QString SettingsStore::userFilePath()
 
 QSettings &SettingsStore::settings()
 {
-    if (!g_settings)
+    if (!g_settings) {
+        makeFilePrivate(userFilePath());
         g_settings = std::make_unique<QSettings>(userFilePath(), QSettings::IniFormat);
+    }
     return *g_settings;
+}
+
+QSettings &SettingsStore::settingsToWrite()
+{
+    QSettings &s = settings();
+    makeFilePrivate(s.fileName()); // again: the file may have been removed or replaced since
+    return s;
 }
 
 QString SettingsStore::text(const QString &key)
@@ -29,8 +69,17 @@ QString SettingsStore::text(const QString &key)
 
 void SettingsStore::setText(const QString &key, const QString &value)
 {
-    settings().setValue(key, value);
-    settings().sync();
+    QSettings &s = settingsToWrite();
+    s.setValue(key, value);
+    s.sync();
+}
+
+void SettingsStore::remove(const QStringList &keys)
+{
+    QSettings &s = settingsToWrite();
+    for (const QString &key : keys)
+        s.remove(key);
+    s.sync(); // one rewrite for them all
 }
 
 bool SettingsStore::contains(const QString &key)
@@ -40,8 +89,9 @@ bool SettingsStore::contains(const QString &key)
 
 void SettingsStore::remove(const QString &key)
 {
-    settings().remove(key);
-    settings().sync();
+    QSettings &s = settingsToWrite();
+    s.remove(key);
+    s.sync();
 }
 
 QStringList SettingsStore::keys()
@@ -71,6 +121,7 @@ void SettingsStore::reset()
 
 void SettingsStore::clearAll()
 {
-    settings().clear();
-    settings().sync();
+    QSettings &s = settingsToWrite();
+    s.clear();
+    s.sync();
 }

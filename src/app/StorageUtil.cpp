@@ -1,5 +1,6 @@
 #include "app/StorageUtil.h"
 
+#include "app/ReplyCache.h"
 #include "app/SettingsStore.h"
 #include "app/StringExt.h"
 #include "models/UserModels.h"
@@ -7,6 +8,7 @@
 #include "net/ToModel.h"
 
 #include <QDateTime>
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -26,16 +28,32 @@ QString itemKey(const QString &k)
 {
     return QStringLiteral("qr_item_") + k;
 }
+
+const QString kCatsKey = QStringLiteral("cats_data");
+const QString kTabPrefix = QStringLiteral("tab_data_");
 } // namespace
 
 void StorageUtil::saveCatsData(const QJsonValue &cats)
 {
-    SettingsStore::setText(QStringLiteral("cats_data"), toJsonText(cats));
+    ReplyCache::setText(kCatsKey, toJsonText(cats));
 }
 
 void StorageUtil::saveTabData(qint64 tabId, const QJsonValue &rows)
 {
-    SettingsStore::setText(QStringLiteral("tab_data_") + QString::number(tabId), toJsonText(rows));
+    ReplyCache::setText(kTabPrefix + QString::number(tabId), toJsonText(rows));
+}
+
+void StorageUtil::dropCopiesFromSettings()
+{
+    const QStringList prefixes{kTabPrefix, timeKey({}), itemKey({})};
+    QStringList copies;
+    for (const QString &key : SettingsStore::keys()) {
+        if (key == kCatsKey || std::any_of(prefixes.begin(), prefixes.end(),
+                                           [&key](const QString &p) { return key.startsWith(p); }))
+            copies.append(key);
+    }
+    if (!copies.isEmpty())
+        SettingsStore::remove(copies);
 }
 
 QString StorageUtil::qrKey(const QString &prefix, qint64 id)
@@ -47,23 +65,23 @@ void StorageUtil::saveQrItem(const QString &prefix, qint64 id, const QString &js
 {
     const QString k = qrKey(prefix, id);
     if (json.isEmpty()) {
-        SettingsStore::remove(timeKey(k));
-        SettingsStore::remove(itemKey(k));
+        ReplyCache::remove(timeKey(k));
+        ReplyCache::remove(itemKey(k));
         return;
     }
-    SettingsStore::setText(timeKey(k), QString::number(now(), 'f', 6));
-    SettingsStore::setText(itemKey(k), json);
+    ReplyCache::setText(timeKey(k), QString::number(now(), 'f', 6));
+    ReplyCache::setText(itemKey(k), json);
 }
 
 std::optional<QrCodeItem> StorageUtil::loadQrItem(const QString &prefix, qint64 id)
 {
     const QString k = qrKey(prefix, id);
     // Both times in whole seconds: stored at 1000.9, still fresh at 1539.9.
-    const double stored = readNumber(SettingsStore::text(timeKey(k))).value_or(0);
+    const double stored = readNumber(ReplyCache::text(timeKey(k))).value_or(0);
     const double age = std::trunc(now()) - std::trunc(std::isfinite(stored) ? stored : 0);
     if (age > double(kQrFreshSeconds))
         return std::nullopt; // stale; left in place until overwritten or cleared
-    const QString json = SettingsStore::text(itemKey(k));
+    const QString json = ReplyCache::text(itemKey(k));
     if (json.isEmpty())
         return std::nullopt;
     return toModel<QrCodeItem>(json);

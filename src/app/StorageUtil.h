@@ -7,8 +7,9 @@
 
 struct QrCodeItem;
 
-// Small caches in the settings store: copies of the home categories and of each tab's
-// first page, and the last payment QR code of each price, reused while it is fresh.
+// Small caches in the reply cache (ReplyCache), never in the settings file: copies of the
+// home categories and of each tab's first page, and the last payment QR code of each
+// price, reused while it is fresh.
 class StorageUtil
 {
 public:
@@ -27,6 +28,10 @@ public:
     static std::optional<QrCodeItem> loadQrItem(const QString &prefix, qint64 id);
     // md5 of prefix + "_" + id: the suffix of the "qr_time_" and "qr_item_" keys.
     static QString qrKey(const QString &prefix, qint64 id);
+
+    // Removes the copies an older version kept in the settings file, which made every
+    // settings write rewrite them all.
+    static void dropCopiesFromSettings();
 
     // Seconds since 1970 with fraction; null restores the system clock (tests).
     using Clock = std::function<double()>;

@@ -1,13 +1,17 @@
 #include "support/TestSupport.h"
 
 #include "app/Consts.h"
+#include "app/KeychainTokenStore.h"
+#include "app/ReplyCache.h"
 #include "app/ServiceSettings.h"
 #include "app/SettingsStore.h"
 #include "app/TokenStore.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QStandardPaths>
 #include <QTest>
+#include <sys/stat.h>
 
 namespace TestSupport {
 
@@ -16,6 +20,8 @@ MemoryTokenStore &resetAppState()
     QStandardPaths::setTestModeEnabled(true);
     SettingsStore::reset();
     SettingsStore::clearAll();
+    ReplyCache::clearAll();
+    KeychainTokenStore::reset();
     Consts::reset();
     auto store = std::make_unique<MemoryTokenStore>();
     MemoryTokenStore &ref = *store;
@@ -50,6 +56,40 @@ QString outputDir()
         dir = QDir::tempPath() + QStringLiteral("/tovrin-test-output");
     QDir().mkpath(dir);
     return dir;
+}
+
+int fileMode(const QString &path)
+{
+    struct stat st
+    {
+    };
+    return ::stat(QFile::encodeName(path).constData(), &st) == 0 ? int(st.st_mode & 07777) : -1;
+}
+
+void freshSettingsFile(bool folderExists, bool olderFile)
+{
+    const QString path = SettingsStore::userFilePath();
+    const QString folder = QFileInfo(path).absolutePath();
+    SettingsStore::reset();
+    QDir(folder).removeRecursively();
+    if (!folderExists)
+        return;
+    QDir().mkpath(folder);
+    QFile::setPermissions(folder, QFileDevice::Permissions(0x7755)); // rwxr-xr-x
+    if (!olderFile)
+        return;
+    QFile old(path);
+    if (old.open(QIODevice::WriteOnly))
+        old.write("[General]\nconfig_data={}\n");
+    old.close();
+    QFile::setPermissions(path, QFileDevice::Permissions(0x6644)); // rw-r--r--
+}
+
+UmaskCleared::UmaskCleared() : m_previous(::umask(0)) {}
+
+UmaskCleared::~UmaskCleared()
+{
+    ::umask(mode_t(m_previous));
 }
 
 } // namespace TestSupport

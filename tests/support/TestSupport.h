@@ -12,8 +12,8 @@ namespace TestSupport {
 // The reply key tests share with the fake service (test data, not a real key).
 inline const QString kReplyKey = QStringLiteral("0123456789abcdef0123456789abcdef");
 
-// A clean slate for one test: test-mode standard paths, an empty settings store, fresh
-// statics and an in-memory token store. Call from initTestCase() and init().
+// A clean slate for one test: test-mode standard paths, an empty settings store and reply
+// cache, fresh statics and an in-memory token store. Call from initTestCase() and init().
 MemoryTokenStore &resetAppState();
 
 // Starts the fake service on a free loopback port and points the client at it.
@@ -21,5 +21,26 @@ std::unique_ptr<DevServer> startFakeService();
 
 // Where a test may write files for a person to look at (screenshots).
 QString outputDir();
+
+// The permission bits of a file as the system gives them (e.g. 0600), -1 when missing.
+int fileMode(const QString &path);
+
+// Starts the settings file over: no file and no folder, or the folder (rwxr-xr-x) and,
+// when olderFile, a world-readable settings file such as an older run left.
+void freshSettingsFile(bool folderExists, bool olderFile);
+
+// Clears the umask for its lifetime, so that only the code under test decides what
+// permissions a new file or folder gets.
+class UmaskCleared
+{
+public:
+    UmaskCleared();
+    ~UmaskCleared();
+    UmaskCleared(const UmaskCleared &) = delete;
+    UmaskCleared &operator=(const UmaskCleared &) = delete;
+
+private:
+    unsigned m_previous;
+};
 
 } // namespace TestSupport

@@ -1,0 +1,101 @@
+#include "app/ReplyCache.h"
+
+#include <QCryptographicHash>
+#include <QDir>
+#include <QFile>
+#include <QSaveFile>
+#include <QStandardPaths>
+
+namespace {
+// Longer keys, or keys with any other character, are named by their hash.
+constexpr qsizetype kMaxPlainName = 128;
+
+bool plainName(const QString &key)
+{
+    if (key.isEmpty() || key.size() > kMaxPlainName)
+        return false;
+    for (const QChar c : key) {
+        const char16_t u = c.unicode();
+        const bool ok = (u >= 'a' && u <= 'z') || (u >= 'A' && u <= 'Z') || (u >= '0' && u <= '9') ||
+                        u == '_' || u == '-';
+        if (!ok)
+            return false;
+    }
+    return true;
+}
+
+// The entry's file name: the key itself when it is made only of letters, digits, "_" and
+// "-" (so no "/", no "." and never "." or ".."), else "~" and the SHA-256 of the key,
+// which no plain key can equal.
+QString fileName(const QString &key)
+{
+    if (plainName(key))
+        return key;
+    return QLatin1Char('~') +
+           QString::fromLatin1(QCryptographicHash::hash(key.toUtf8(), QCryptographicHash::Sha256).toHex());
+}
+} // namespace
+
+QString ReplyCache::folder()
+{
+    const QString base = QStandardPaths::writableLocation(QStandardPaths::CacheLocation);
+    if (base.isEmpty())
+        return {}; // no home to keep anything in
+    return base + QStringLiteral("/replies");
+}
+
+QString ReplyCache::filePath(const QString &key)
+{
+    const QString dir = folder();
+    return dir.isEmpty() ? QString() : dir + QLatin1Char('/') + fileName(key);
+}
+
+QString ReplyCache::text(const QString &key)
+{
+    const QString path = filePath(key);
+    if (path.isEmpty())
+        return {};
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly) || file.size() > kMaxEntryBytes)
+        return {};
+    return QString::fromUtf8(file.readAll());
+}
+
+bool ReplyCache::contains(const QString &key)
+{
+    const QString path = filePath(key);
+    return !path.isEmpty() && QFile::exists(path);
+}
+
+bool ReplyCache::setText(const QString &key, const QString &value)
+{
+    // A UTF-8 text has at least as many bytes as UTF-16 units: a huge text is turned away
+    // before it is converted.
+    const QByteArray bytes = value.size() > kMaxEntryBytes ? QByteArray() : value.toUtf8();
+    if (value.size() > kMaxEntryBytes || bytes.size() > kMaxEntryBytes) {
+        remove(key);
+        return false;
+    }
+    const QString dir = folder();
+    if (dir.isEmpty() || !QDir().mkpath(dir))
+        return false;
+    QSaveFile file(filePath(key));
+    if (!file.open(QIODevice::WriteOnly))
+        return false;
+    file.write(bytes);
+    return file.commit();
+}
+
+void ReplyCache::remove(const QString &key)
+{
+    const QString path = filePath(key);
+    if (!path.isEmpty())
+        QFile::remove(path);
+}
+
+void ReplyCache::clearAll()
+{
+    const QString dir = folder();
+    if (!dir.isEmpty())
+        QDir(dir).removeRecursively();
+}
