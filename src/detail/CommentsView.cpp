@@ -9,7 +9,6 @@
 #include "widgets/Assets.h"
 #include "widgets/BusyIndicator.h"
 #include "widgets/FeedParts.h"
-#include "widgets/Fonts.h"
 
 #include <QHideEvent>
 #include <QImage>
@@ -55,12 +54,9 @@ QWidget *emptyStateView(QWidget *parent)
     picture->setFixedSize(180, 180);
     picture->setPixmap(noDataPicture(180, view->devicePixelRatioF()));
     column->addWidget(picture, 0, Qt::AlignHCenter);
-    auto *text = new QLabel(QStringLiteral("ئىنكاس يوق ~ "), view);
-    text->setTextFormat(Qt::PlainText);
-    text->setFont(UgFont(22));
-    QPalette palette = text->palette();
-    palette.setColor(QPalette::WindowText, QColor(255, 255, 255, 204));
-    text->setPalette(palette);
+    // The list's footer text, without the footer's trailing padding.
+    QLabel *text = feedFooterText(QStringLiteral("ئىنكاس يوق ~ "), view);
+    text->setContentsMargins(0, 0, 0, 0);
     column->addWidget(text, 0, Qt::AlignHCenter);
     column->addStretch(1);
     return view;
