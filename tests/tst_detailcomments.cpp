@@ -298,7 +298,8 @@ private slots:
 
     void loadingRowAsksForTheNextPage()
     {
-        m_server->script(kPath, scripted({"comment:1=20", "comment:2=20"}));
+        m_server->script(kPath,
+                         scripted({"comment:1=20", "comment:2=20", "comment:3=code0", "comment:4=20"}));
         Host host(QSize(1000, 700));
         host.view->setMovieId(1001);
         host.window.show();
@@ -313,12 +314,29 @@ private slots:
         QCOMPARE(host.view->listSize(), 40);
         QCOMPARE(host.view->commentPage(), 2);
 
+        // A failed load-more leaves the loading row; staying in view it asks nothing more,
+        // coming back into view it asks for the page after the one that failed.
+        bar->setValue(bar->maximum());
+        QTRY_COMPARE(requests().size(), 3);
+        QVERIFY(settle(*host.view, 3));
+        QCOMPARE(host.view->commentPage(), 3);
+        QVERIFY(OnScreenTracker::isOnScreen(host.view->listBody()->loadingRow()));
+        QTest::qWait(300);
+        QCOMPARE(requests().size(), 3);
+        bar->setValue(0);
+        QTRY_VERIFY(!OnScreenTracker::isOnScreen(host.view->listBody()->loadingRow()));
+        QTest::qWait(50);
+        bar->setValue(bar->maximum());
+        QTRY_COMPARE(requests(), (QStringList{"comment:1", "comment:2", "comment:3", "comment:4"}));
+        QVERIFY(settle(*host.view, 4));
+        QCOMPARE(host.view->listSize(), 60);
+
         // Leaving the tab and coming back after the list loaded asks for nothing.
         bar->setValue(0);
         host.view->hide();
         host.view->show();
         QTest::qWait(300);
-        QCOMPARE(requests().size(), 2);
+        QCOMPARE(requests().size(), 4);
     }
 
     void replyOfAnOldTitleIsDropped()
@@ -341,7 +359,7 @@ private slots:
         QVERIFY(!view.commentList());
         view.loadCommentsIfNeeded();
         QVERIFY(settle(view, 4));
-        QTest::qWait(1000); // the held-back reply has come and gone
+        QTest::qWait(1500); // the held-back reply has come and gone
 
         QCOMPARE(view.movieId(), 2002);
         QCOMPARE(view.listSize(), 4);
@@ -375,7 +393,7 @@ private slots:
         QVERIFY(!view.commentLoading());
         view.loadCommentsIfNeeded(); // and came back while the list is still absent
         QVERIFY(settle(view, 4));
-        QTest::qWait(1000);
+        QTest::qWait(1500); // the held-back comments page has come and gone
 
         QCOMPARE(requests(), (QStringList{"comment:1", "comment:1", "danmu:1", "danmu:2"}));
         QCOMPARE(view.listSize(), 3);
