@@ -92,8 +92,11 @@ std::unique_ptr<QTextLayout> layoutContent(const QString &content, const Style &
     qreal y = 0;
     int lines = 0;
     layout->beginLayout();
-    for (QTextLine line = layout->createLine(); line.isValid(); line = layout->createLine()) {
-        line.setLineWidth(qMax<qreal>(1, width));
+    // A row not yet given its width (a fresh widget is 100 wide) lays out nothing rather
+    // than one glyph per line.
+    for (QTextLine line = width >= 1 ? layout->createLine() : QTextLine(); line.isValid();
+         line = layout->createLine()) {
+        line.setLineWidth(width);
         line.setPosition(QPointF(0, y));
         y += line.height() + kLineSpacing;
         ++lines;
