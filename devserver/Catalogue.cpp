@@ -1,5 +1,6 @@
 #include "Catalogue.h"
 
+#include "CommentsCatalogue.h"
 #include "DemoImages.h"
 #include "DemoTitles.h"
 #include "DevServer.h"
@@ -89,6 +90,7 @@ void install(DevServer &server)
     installUsers(server);
     HomeFeed::install(server);
     FilterCatalogue::install(server);
+    CommentsCatalogue::install(server);
 
     auto images = std::make_shared<DemoImages>();
     const DevServer::Handler serveImage = [images](const DevServer::Request &request) {

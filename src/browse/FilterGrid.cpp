@@ -2,6 +2,7 @@
 
 #include "browse/FilterCell.h"
 #include "widgets/Fonts.h"
+#include "widgets/OnScreenTracker.h"
 #include "widgets/PlaintButton.h"
 #include "widgets/SizeRule.h"
 
@@ -105,19 +106,7 @@ void FilterGrid::updateHeight()
 
 QRect FilterGrid::visibleArea() const
 {
-    if (!isVisible())
-        return {};
-    // The part of the grid that its ancestors (the scroll area's viewport) still show.
-    QRect visible = rect();
-    const QWidget *w = this;
-    while (!w->isWindow() && w->parentWidget()) {
-        visible.translate(w->pos());
-        w = w->parentWidget();
-        visible &= w->rect();
-        if (visible.isEmpty())
-            return {};
-    }
-    return visible.translated(mapFrom(w, QPoint(0, 0)));
+    return OnScreenTracker::visiblePart(this);
 }
 
 void FilterGrid::updateCells()

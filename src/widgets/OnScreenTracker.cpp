@@ -39,11 +39,17 @@ void OnScreenTracker::unwatch(QWidget *widget)
 
 bool OnScreenTracker::isOnScreen(const QWidget *widget)
 {
-    if (!widget || !widget->isVisible() || widget->width() <= 0 || widget->height() <= 0)
+    if (!widget || widget->width() <= 0 || widget->height() <= 0)
         return false;
-    const QWidget *window = widget->window();
-    if (window->windowState() & Qt::WindowMinimized)
+    if (widget->window()->windowState() & Qt::WindowMinimized)
         return false;
+    return !visiblePart(widget).isEmpty();
+}
+
+QRect OnScreenTracker::visiblePart(const QWidget *widget)
+{
+    if (!widget || !widget->isVisible())
+        return {};
     // Walk up, keeping the part of the widget that each ancestor still shows.
     QRect visible = widget->rect();
     const QWidget *w = widget;
@@ -52,9 +58,9 @@ bool OnScreenTracker::isOnScreen(const QWidget *widget)
         w = w->parentWidget();
         visible &= w->rect();
         if (visible.isEmpty())
-            return false;
+            return {};
     }
-    return true;
+    return visible.translated(widget->mapFrom(w, QPoint(0, 0)));
 }
 
 void OnScreenTracker::checkSoon()

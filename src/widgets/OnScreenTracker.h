@@ -4,6 +4,7 @@
 #include <QList>
 #include <QObject>
 #include <QPointer>
+#include <QRect>
 #include <QTimer>
 #include <functional>
 
@@ -29,6 +30,9 @@ public:
 
     // The geometric test alone.
     static bool isOnScreen(const QWidget *widget);
+    // The part of widget (in its own coordinates) that its ancestors still show; empty when
+    // it is hidden or clipped away. Lazy lists build what lies in and near it.
+    static QRect visiblePart(const QWidget *widget);
     // Runs the pending check now (tests; code that needs the answer before painting).
     void checkNow();
 
