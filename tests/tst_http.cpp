@@ -11,7 +11,11 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QPointer>
+#include <QTcpServer>
+#include <QTcpSocket>
 #include <QTest>
+#include <QTimer>
+#include <utility>
 
 namespace {
 struct Outcome
@@ -473,6 +477,41 @@ private slots:
         QVERIFY(!big.reply.has_value());
         QVERIFY(!bigPost.reply.has_value());
         QCOMPARE(log.lines(), (QStringList{"Error", "Error"}));
+    }
+
+    // A server that sends no length and keeps sending: the download stops once it passes
+    // the cap, without waiting for an end that may never come.
+    void endlessBodyIsCutOff()
+    {
+        Http::setMaxReplyBytes(64 * 1024);
+        QTcpServer endless;
+        QVERIFY(endless.listen(QHostAddress::LocalHost));
+        QPointer<QTcpSocket> peer;
+        bool answering = false;
+        connect(&endless, &QTcpServer::newConnection, this, [&] {
+            peer = endless.nextPendingConnection();
+            connect(peer, &QTcpSocket::readyRead, peer, [&] {
+                peer->readAll();
+                if (std::exchange(answering, true))
+                    return;
+                peer->write("HTTP/1.1 200 OK\r\nContent-Type: application/json\r\nConnection: close\r\n\r\n");
+                peer->write("{\"code\":1,\"isJiami\":0,\"data\":\"");
+            });
+        });
+        // Keep the body coming for as long as the client reads it.
+        QTimer feeder;
+        connect(&feeder, &QTimer::timeout, this, [&] {
+            if (answering && peer && peer->state() == QAbstractSocket::ConnectedState &&
+                peer->bytesToWrite() < 256 * 1024)
+                peer->write(QByteArray(16 * 1024, 'x'));
+        });
+        feeder.start(1);
+        LogCapture log;
+        const Outcome out =
+            runGet(QStringLiteral("http://127.0.0.1:%1/tvapi/endless").arg(endless.serverPort()));
+        QVERIFY(out.done);
+        QVERIFY(!out.reply.has_value());
+        QCOMPARE(log.lines(), QStringList{"Error"});
     }
 
     void decipheredData()
