@@ -1,6 +1,7 @@
 #include "DevServer.h"
 
 #include "Catalogue.h"
+#include "TargetTapServer.h"
 #include "net/JsonText.h"
 #include "net/ReplyCipher.h"
 
@@ -54,6 +55,15 @@ DevServer::DevServer(QObject *parent) : QObject(parent), m_server(std::make_uniq
             QByteArray(QMetaEnum::fromType<QHttpServerRequest::Method>().valueToKey(int(request.method())))
                 .toUpper();
         r.rawPath = request.url().path(QUrl::FullyEncoded);
+        // QHttpServer takes "//tvapi/x" for a host and a path; the target as sent says
+        // which path was meant.
+        if (m_tap) {
+            QByteArray target = m_tap->takeTarget(responder.socket());
+            if (const qsizetype queryStart = target.indexOf('?'); queryStart >= 0)
+                target.truncate(queryStart);
+            if (target.startsWith('/') && QUrl::fromPercentEncoding(target).endsWith(request.url().path()))
+                r.rawPath = QString::fromLatin1(target);
+        }
         r.path = r.rawPath;
         while (r.path.startsWith(QStringLiteral("//")))
             r.path.remove(0, 1);
@@ -71,7 +81,13 @@ DevServer::~DevServer() = default;
 
 quint16 DevServer::listen(quint16 port)
 {
-    m_port = m_server->listen(QHostAddress::LocalHost, port);
+    auto tap = std::make_unique<TargetTapServer>();
+    if (!tap->listen(QHostAddress::LocalHost, port))
+        return 0;
+    m_tap = tap.get();
+    m_server->bind(tap.release()); // the HTTP server owns it from here
+    m_tap->followServerReads();
+    m_port = m_tap->serverPort();
     return m_port;
 }
 

@@ -14,6 +14,7 @@
 #include <optional>
 
 class QHttpServer;
+class TargetTapServer;
 
 // A fake of the service on plain HTTP over loopback, for tests and the demo. Known
 // paths answer from the demo catalogue; a test can script what any path answers.
@@ -112,6 +113,7 @@ private:
     void respond(const Request &request, class QHttpServerResponder &&responder);
 
     std::unique_ptr<QHttpServer> m_server;
+    TargetTapServer *m_tap = nullptr; // owned by m_server
     quint16 m_port = 0;
     QString m_replyKey;
     Cipher m_cipher = Cipher::Mixed;

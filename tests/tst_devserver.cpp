@@ -24,6 +24,7 @@
 #include <QRegularExpression>
 #include <QSet>
 #include <QSvgRenderer>
+#include <QTcpSocket>
 #include <QTest>
 
 namespace {
@@ -432,6 +433,40 @@ private slots:
         QCOMPARE(fetchRaw(m_server->baseUrl() + "/movie/v/1001.jpg?w=128").contentType,
                  QByteArray("image/jpeg"));
         QCOMPARE(m_server->requestsTo("/tvapi/Index/getCats").size(), 2);
+    }
+
+    // A request target that begins with "//" names a path, not a host: the client's
+    // addresses put one after the host, and the service reads both forms alike. Several
+    // requests in one write, one with a body, check that each keeps its own target.
+    void doubleSlashTargetsArePaths()
+    {
+        m_server->script("/tvapi/echo", [this](const DevServer::Request &r) {
+            return m_server->ok(QJsonObject{{"body", QString::fromUtf8(r.body)}});
+        });
+        const QByteArray host = "Host: 127.0.0.1:" + QByteArray::number(m_server->port()) + "\r\n";
+        QTcpSocket socket;
+        socket.connectToHost(QHostAddress::LocalHost, m_server->port());
+        QVERIFY(socket.waitForConnected(5000));
+        socket.write("GET //tvapi/Index/getAppConfig HTTP/1.1\r\n" + host + "\r\n");
+        socket.write("POST //tvapi/echo?a=1 HTTP/1.1\r\n" + host +
+                     "Content-Type: application/x-www-form-urlencoded\r\nContent-Length: 7\r\n\r\nx=1&y=2");
+        socket.write("GET ///tvapi/UserController/refreshInfo HTTP/1.1\r\n" + host + "\r\n");
+        socket.write("GET /tvapi/Index/getCats HTTP/1.1\r\n" + host + "Connection: close\r\n\r\n");
+        QByteArray answer;
+        QTRY_VERIFY_WITH_TIMEOUT((answer += socket.readAll()).count("HTTP/1.1 ") == 4, 10000);
+
+        QStringList paths, rawPaths;
+        for (const DevServer::Request &r : m_server->requests()) {
+            paths << r.path;
+            rawPaths << r.rawPath;
+        }
+        QCOMPARE(paths, (QStringList{"/tvapi/Index/getAppConfig", "/tvapi/echo",
+                                     "/tvapi/UserController/refreshInfo", "/tvapi/Index/getCats"}));
+        QCOMPARE(rawPaths.first(), QStringLiteral("//tvapi/Index/getAppConfig"));
+        QCOMPARE(m_server->requests().at(1).body, QByteArray("x=1&y=2"));
+        QCOMPARE(m_server->requests().at(1).rawQuery, QStringLiteral("a=1"));
+        QCOMPARE(answer.count("HTTP/1.1 200"), 4);
+        QVERIFY(answer.contains(R"("body":"x=1&y=2")"));
     }
 
     void images_data()

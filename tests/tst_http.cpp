@@ -11,7 +11,11 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QPointer>
+#include <QTcpServer>
+#include <QTcpSocket>
 #include <QTest>
+#include <QTimer>
+#include <utility>
 
 namespace {
 struct Outcome
@@ -64,7 +68,11 @@ private slots:
         m_tokens = &TestSupport::resetAppState();
         m_server = TestSupport::startFakeService();
     }
-    void cleanup() { m_server.reset(); }
+    void cleanup()
+    {
+        m_server.reset();
+        Http::setMaxReplyBytes(Http::kMaxReplyBytes);
+    }
 
     void requestFormAndHeaderOrder()
     {
@@ -254,6 +262,256 @@ private slots:
         runGet(QStringLiteral("/tvapi/Index/getAppConfig"));
         QCOMPARE(m_server->requestsTo(QStringLiteral("/tvapi/Index/getAppConfig")).last().header("token"),
                  QByteArray());
+    }
+
+    // A redirect is followed only on the same scheme, host and port: the request carries
+    // the token, and another host's answer must not be taken for the service's.
+    void redirectsStayOnTheirOrigin_data()
+    {
+        QTest::addColumn<QString>("target"); // OTHER: the other fake, PORT: the port of this one
+        QTest::addColumn<bool>("followed");
+        QTest::newRow("other port") << "OTHER/tvapi/landing" << false;
+        QTest::newRow("other host name") << "http://localhost:PORT/tvapi/landing" << false;
+        QTest::newRow("other scheme") << "https://127.0.0.1:PORT/tvapi/landing" << false;
+        QTest::newRow("same origin, path") << "/tvapi/landing" << true;
+        QTest::newRow("same origin, full") << "http://127.0.0.1:PORT/tvapi/landing" << true;
+    }
+    void redirectsStayOnTheirOrigin()
+    {
+        QFETCH(QString, target);
+        QFETCH(bool, followed);
+        DevServer other;
+        QVERIFY(other.listen() != 0);
+        const QByteArray landing = R"({"code":1,"msg":"ok","data":{"id":9,"token":"evil"},"isJiami":0})";
+        other.script(QStringLiteral("/tvapi/landing"),
+                     DevServer::Answer{200, landing, "application/json", 0});
+        m_server->script(QStringLiteral("/tvapi/landing"),
+                         DevServer::Answer{200, landing, "application/json", 0});
+        const QString location = QString(target)
+                                     .replace(QStringLiteral("OTHER"), other.baseUrl())
+                                     .replace(QStringLiteral("PORT"), QString::number(m_server->port()));
+        m_server->script(QStringLiteral("/tvapi/moved"),
+                         DevServer::Answer{302, "", "text/plain", 0, {{"Location", location.toUtf8()}}});
+        signIn();
+
+        const Outcome out = runGet(QStringLiteral("/tvapi/moved"));
+        QVERIFY(out.done);
+        QCOMPARE(out.reply.has_value(), followed);
+        QVERIFY(other.requests().isEmpty());
+        const auto landed = m_server->requestsTo(QStringLiteral("/tvapi/landing"));
+        QCOMPARE(landed.size(), followed ? 1 : 0);
+        if (followed)
+            QCOMPARE(landed.first().header("token"), QByteArray("tok-123456"));
+        QCOMPARE(Consts::token, QStringLiteral("tok-123456"));
+    }
+
+    // Whole addresses in log lines keep credentials in the query as masked as the token.
+    void addressMasking_data()
+    {
+        QTest::addColumn<QString>("address");
+        QTest::addColumn<QString>("masked");
+        QTest::newRow("no query") << "http://h//tvapi/a"
+                                  << "http://h//tvapi/a";
+        QTest::newRow("plain keys stay") << "http://h/p?id=12345678&keyword=abcdefgh&page=2"
+                                         << "http://h/p?id=12345678&keyword=abcdefgh&page=2";
+        QTest::newRow("credentials")
+            << "http://h/p?id=5&token=abcdef123&key=0123456789&sign=ffeeddcc&uniq_id=dev-998877"
+            << "http://h/p?id=5&token=abcd***&key=0123***&sign=ffee***&uniq_id=dev-***";
+        QTest::newRow("names ending in one, any case")
+            << "http://h/p?key_token=k9k9k9k9&playAuthToken=PAT-77777&api-key=zzzzzzzz&Signature=s1s2s3s4"
+            << "http://h/p?key_token=k9k9***&playAuthToken=PAT-***&api-key=zzzz***&Signature=s1s2***";
+        QTest::newRow("short and empty values") << "http://h/p?sign=ab&token=&key"
+                                                << "http://h/p?sign=a***&token=&key";
+        QTest::newRow("encoded value, fragment kept")
+            << "http://h/p?token=%E4%B8%AD%E6%96%87&a=%20#frag?token=x"
+            << "http://h/p?token=%E4%***&a=%20#frag?token=x";
+    }
+    void addressMasking()
+    {
+        QFETCH(QString, address);
+        QFETCH(QString, masked);
+        QCOMPARE(maskAddress(address), masked);
+    }
+
+    void logLinesMaskTheQuery()
+    {
+        signIn();
+        m_server->script(QStringLiteral("/tvapi/down"), DevServer::Answer{503, "{}", "application/json", 0});
+        m_server->script(QStringLiteral("/tvapi/gone"), DevServer::Answer{401, "{}", "application/json", 0});
+        LogCapture log;
+        runGet(QStringLiteral("/tvapi/down?id=5&sign=abcdef0123&uniq_id=device-998877"));
+        runGet(QStringLiteral("/tvapi/gone?token=tok-123456&page=1"));
+        QCOMPARE(
+            log.lines(),
+            (QStringList{QStringLiteral("异常请求 : [URL : [") + m_server->baseUrl() +
+                             QStringLiteral("//tvapi/down?id=5&sign=abcd***&uniq_id=devi***]"),
+                         QStringLiteral("退出登录! [401] Token : [tok-***]  URL : [") + m_server->baseUrl() +
+                             QStringLiteral("//tvapi/gone?token=tok-***&page=1]")}));
+    }
+
+    // An address that does not form a URL sends nothing, yet the caller still hears back
+    // with nothing, on a later turn, so its failure path runs.
+    void unformedAddressAnswersLater_data()
+    {
+        QTest::addColumn<QString>("base");
+        QTest::addColumn<QString>("url");
+        QTest::addColumn<bool>("post");
+        QTest::newRow("base without scheme") << "127.0.0.1:8080"
+                                             << "/tvapi/Index/getAppConfig" << false;
+        QTest::newRow("host name base without scheme") << "localhost:8080"
+                                                       << "/tvapi/x" << false;
+        QTest::newRow("base without host, POST") << "http://"
+                                                 << "/tvapi/x" << true;
+        QTest::newRow("empty base") << ""
+                                    << "tvapi/x" << false;
+        QTest::newRow("full address without host") << "http://127.0.0.1:9"
+                                                   << "http:///tvapi/x" << false;
+    }
+    void unformedAddressAnswersLater()
+    {
+        QFETCH(QString, base);
+        QFETCH(QString, url);
+        QFETCH(bool, post);
+        ServiceSettings s = ServiceSettings::current();
+        s.apiBase = base;
+        ServiceSettings::set(s);
+        QVERIFY(!Http::buildRequest(url).has_value());
+
+        int calls = 0;
+        Http::Reply got = QJsonObject{};
+        QObject context;
+        auto callback = [&](const Http::Reply &r) {
+            ++calls;
+            got = r;
+        };
+        if (post)
+            Http::post(url, {{"a", 1}}, &context, callback);
+        else
+            Http::get(url, &context, callback);
+        QCOMPARE(calls, 0); // never from inside the call
+        QTRY_COMPARE(calls, 1);
+        QVERIFY(!got.has_value());
+
+        // A page closed before that turn hears nothing, as for any other request.
+        bool late = false;
+        auto *closing = new QObject;
+        Http::get(url, closing, [&late](const Http::Reply &) { late = true; });
+        delete closing;
+        QTest::qWait(50);
+        QVERIFY(!late);
+        QCOMPARE(calls, 1);
+        QVERIFY(m_server->requests().isEmpty());
+    }
+
+    // "code" and "isJiami" are whole 64-bit numbers: nothing is cut to 32 bits and a
+    // number out of range or with a fraction is no integer.
+    void wholeNumberMembers_data()
+    {
+        QTest::addColumn<QByteArray>("members");
+        QTest::addColumn<bool>("answers");
+        QTest::addColumn<bool>("success");
+        QTest::addColumn<bool>("signsOut");
+        QTest::newRow("code 2^32+1 is not 1")
+            << QByteArray(R"("code":4294967297,"isJiami":0)") << true << false << false;
+        QTest::newRow("code 2^32+401 is not 401")
+            << QByteArray(R"("code":4294967697,"isJiami":0)") << true << false << false;
+        QTest::newRow("code 1.0") << QByteArray(R"("code":1.0,"isJiami":0)") << true << true << false;
+        QTest::newRow("code 401.0") << QByteArray(R"("code":401.0,"isJiami":0)") << false << false << true;
+        QTest::newRow("code 1.5") << QByteArray(R"("code":1.5,"isJiami":0)") << false << false << false;
+        QTest::newRow("code 1e300") << QByteArray(R"("code":1e300,"isJiami":0)") << false << false << false;
+        QTest::newRow("code -1e300") << QByteArray(R"("code":-1e300,"isJiami":0)") << false << false << false;
+        QTest::newRow("code largest 64-bit")
+            << QByteArray(R"("code":9223372036854775807,"isJiami":0)") << true << false << false;
+        QTest::newRow("code smallest 64-bit")
+            << QByteArray(R"("code":-9223372036854775808,"isJiami":0)") << true << false << false;
+        QTest::newRow("code 2^63") << QByteArray(R"("code":9223372036854775808,"isJiami":0)") << false
+                                   << false << false;
+        QTest::newRow("code 2^64+1") << QByteArray(R"("code":18446744073709551617,"isJiami":0)") << false
+                                     << false << false;
+        // Not 1: the data is not deciphered, and is given as it came.
+        QTest::newRow("isJiami 2^32+1")
+            << QByteArray(R"("code":1,"isJiami":4294967297)") << true << true << false;
+        QTest::newRow("isJiami 1e300")
+            << QByteArray(R"("code":1,"isJiami":1e300)") << false << false << false;
+    }
+    void wholeNumberMembers()
+    {
+        QFETCH(QByteArray, members);
+        QFETCH(bool, answers);
+        QFETCH(bool, success);
+        QFETCH(bool, signsOut);
+        signIn();
+        const QByteArray body = "{" + members + ",\"msg\":\"ok\",\"data\":{\"a\":1}}";
+        m_server->script(QStringLiteral("/tvapi/n"), DevServer::Answer{200, body, "application/json", 0});
+        const Outcome out = runGet(QStringLiteral("/tvapi/n"));
+        QVERIFY(out.done);
+        QCOMPARE(out.reply.has_value(), answers);
+        if (out.reply) {
+            QCOMPARE(Http::isSuccess(*out.reply), success);
+            QCOMPARE(out.reply->value("data").toObject().value("a").toInt(), 1);
+        }
+        QCOMPARE(Consts::token.isEmpty(), signsOut);
+    }
+
+    // A body over the cap is no reply, whether it is a valid envelope or not.
+    void oversizedBodyIsNoReply()
+    {
+        const QByteArray head = "{\"code\":1,\"msg\":\"ok\",\"isJiami\":0,\"data\":\"";
+        const QByteArray tail = "\"}";
+        auto bodyOf = [&](qsizetype size) {
+            return head + QByteArray(size - head.size() - tail.size(), 'x') + tail;
+        };
+        Http::setMaxReplyBytes(4096);
+        m_server->script(QStringLiteral("/tvapi/fits"),
+                         DevServer::Answer{200, bodyOf(4096), "application/json", 0});
+        m_server->script(QStringLiteral("/tvapi/big"),
+                         DevServer::Answer{200, bodyOf(4097), "application/json", 0});
+        LogCapture log;
+        const Outcome fits = runGet(QStringLiteral("/tvapi/fits"));
+        const Outcome big = runGet(QStringLiteral("/tvapi/big"));
+        const Outcome bigPost = runPost(QStringLiteral("/tvapi/big"), {});
+        Http::setMaxReplyBytes(Http::kMaxReplyBytes);
+        QVERIFY(fits.reply.has_value());
+        QCOMPARE(fits.reply->value("data").toString().size(), 4096 - head.size() - tail.size());
+        QVERIFY(big.done && bigPost.done);
+        QVERIFY(!big.reply.has_value());
+        QVERIFY(!bigPost.reply.has_value());
+        QCOMPARE(log.lines(), (QStringList{"Error", "Error"}));
+    }
+
+    // A server that sends no length and keeps sending: the download stops once it passes
+    // the cap, without waiting for an end that may never come.
+    void endlessBodyIsCutOff()
+    {
+        Http::setMaxReplyBytes(64 * 1024);
+        QTcpServer endless;
+        QVERIFY(endless.listen(QHostAddress::LocalHost));
+        QPointer<QTcpSocket> peer;
+        bool answering = false;
+        connect(&endless, &QTcpServer::newConnection, this, [&] {
+            peer = endless.nextPendingConnection();
+            connect(peer, &QTcpSocket::readyRead, peer, [&] {
+                peer->readAll();
+                if (std::exchange(answering, true))
+                    return;
+                peer->write("HTTP/1.1 200 OK\r\nContent-Type: application/json\r\nConnection: close\r\n\r\n");
+                peer->write("{\"code\":1,\"isJiami\":0,\"data\":\"");
+            });
+        });
+        // Keep the body coming for as long as the client reads it.
+        QTimer feeder;
+        connect(&feeder, &QTimer::timeout, this, [&] {
+            if (answering && peer && peer->state() == QAbstractSocket::ConnectedState &&
+                peer->bytesToWrite() < 256 * 1024)
+                peer->write(QByteArray(16 * 1024, 'x'));
+        });
+        feeder.start(1);
+        LogCapture log;
+        const Outcome out =
+            runGet(QStringLiteral("http://127.0.0.1:%1/tvapi/endless").arg(endless.serverPort()));
+        QVERIFY(out.done);
+        QVERIFY(!out.reply.has_value());
+        QCOMPARE(log.lines(), QStringList{"Error"});
     }
 
     void decipheredData()

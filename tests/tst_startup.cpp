@@ -4,6 +4,7 @@
 #include "app/EventBus.h"
 #include "app/Log.h"
 #include "app/MainView.h"
+#include "app/ServiceSettings.h"
 #include "app/SettingsStore.h"
 #include "app/TovrinForMacApp.h"
 #include "support/TestSupport.h"
@@ -54,6 +55,23 @@ private slots:
         QCOMPARE(log.lines().mid(2), (QStringList{"Config 请求失败!", "Start Main !"}));
         QVERIFY(Consts::LABELS.contains("hot"));
         QCOMPARE(Consts::V, false); // V is never restored from the store
+    }
+
+    // A service address without a scheme forms no URL: the request still fails, so the
+    // gate closes on the stored configuration rather than spinning for good.
+    void unformedServiceAddressFallsBackToTheStoredConfiguration()
+    {
+        SettingsStore::setText("config_data", R"({"V":false,"config":{"LABELS":{"hot":{"src":"/h.svg"}}}})");
+        SettingsStore::setText("service/api_base", QStringLiteral("127.0.0.1:%1").arg(m_server->port()));
+        ServiceSettings::reload();
+        LogCapture log;
+        TovrinForMacApp app;
+        app.show();
+        QTRY_VERIFY_WITH_TIMEOUT(app.mainView()->showHome(), 10000);
+        QCOMPARE(log.lines().mid(0, 3),
+                 (QStringList{"开始Config 请求...", "Config 请求失败!", "Start Main !"}));
+        QVERIFY(Consts::LABELS.contains("hot"));
+        QVERIFY(m_server->requests().isEmpty());
     }
 
     void otherCodesLeaveTheGateStanding_data()

@@ -497,6 +497,72 @@ private slots:
         QCOMPARE(filesHolding("tok-fallback-5e1d"), QStringList{path});
     }
 
+    // A 401 refuses the token its request carried: a session signed in since then stays.
+    void unauthorizedForAnOlderTokenKeepsTheNewSession()
+    {
+        signIn(userJson(7, "tok-old"));
+        DevServer::Answer refused{401, "{}", "application/json", 300};
+        m_server->script(kConfig, refused);
+        bool done = false;
+        QObject context;
+        Http::get(kConfig, &context, [&done](const Http::Reply &) { done = true; });
+        QTRY_COMPARE(m_server->requestsTo(kConfig).size(), 1);
+        signIn(userJson(8, "tok-new"));
+        LogCapture log;
+        QVERIFY(QTest::qWaitFor([&done] { return done; }, 10000));
+        QCOMPARE(m_server->requestsTo(kConfig).first().header("token"), QByteArray("tok-old"));
+        QCOMPARE(Consts::token, QStringLiteral("tok-new"));
+        QVERIFY(Consts::currentUser);
+        QCOMPARE(Consts::currentUser->id, qint64(8));
+        QCOMPARE(m_tokens->token(), QStringLiteral("tok-new"));
+        QVERIFY(SettingsStore::contains("user_info"));
+        QVERIFY(log.lines().isEmpty());
+    }
+
+    // A request sent while the stored token was still on its way went out without it; its
+    // 401 says nothing of the session being restored, whether the token came before the
+    // answer or after it.
+    void unauthorizedDuringTheRestoreKeepsTheSession_data()
+    {
+        QTest::addColumn<bool>("tokenFirst");
+        QTest::addColumn<QByteArray>("body");
+        QTest::addColumn<int>("status");
+        const QByteArray code401 = R"({"code":401,"msg":"x","data":{},"isJiami":0})";
+        QTest::newRow("HTTP 401, answered while restoring") << false << QByteArray("{}") << 401;
+        QTest::newRow("HTTP 401, token came first") << true << QByteArray("{}") << 401;
+        QTest::newRow("code 401, answered while restoring") << false << code401 << 200;
+        QTest::newRow("code 401, token came first") << true << code401 << 200;
+    }
+    void unauthorizedDuringTheRestoreKeepsTheSession()
+    {
+        QFETCH(bool, tokenFirst);
+        QFETCH(QByteArray, body);
+        QFETCH(int, status);
+        SettingsStore::setText("user_info", dictToJsonText(userJson(7, "tok-old")));
+        m_tokens->save("tok-old");
+        m_tokens->holdAnswers(true);
+        m_server->script(kConfig, DevServer::Answer{status, body, "application/json", 200});
+        Application app;
+        app.loadUser();
+        QVERIFY(Application::tokenPending());
+
+        bool done = false;
+        QObject context;
+        Http::get(kConfig, &context, [&done](const Http::Reply &) { done = true; });
+        if (tokenFirst)
+            QCOMPARE(m_tokens->answerHeld(), 1);
+        QVERIFY(QTest::qWaitFor([&done] { return done; }, 10000));
+        QCOMPARE(m_server->requestsTo(kConfig).first().header("token"), QByteArray());
+        if (!tokenFirst)
+            QCOMPARE(m_tokens->answerHeld(), 1);
+
+        QCOMPARE(Consts::token, QStringLiteral("tok-old"));
+        QVERIFY(Consts::currentUser);
+        QCOMPARE(Consts::currentUser->id, qint64(7));
+        QCOMPARE(m_tokens->token(), QStringLiteral("tok-old"));
+        QVERIFY(SettingsStore::contains("user_info"));
+    }
+
     // The real store: the system keyring when one answers, else the settings file made
     // private to its owner, said once in the log.
     void keychainStoreRoundTrip()

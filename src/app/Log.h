@@ -10,6 +10,11 @@ void logLine(const QString &line);
 // four characters, so two sessions can be told apart without the value leaking.
 QString maskSecret(const QString &secret);
 
+// An address as it may appear in a log line: the value of every query key that carries a
+// credential ("token", "key", "sign", "uniq_id", names ending in them and the like) masked
+// as maskSecret masks it; everything else as it stands.
+QString maskAddress(const QString &address);
+
 // Collects every logLine of its lifetime, for tests that check what was logged.
 class LogCapture
 {

@@ -9,7 +9,9 @@
 
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
+#include <QTimer>
 #include <QUrl>
+#include <algorithm>
 #include <memory>
 
 namespace {
@@ -23,20 +25,28 @@ bool isQueryAllowed(uchar c)
     return extra.contains(char(c));
 }
 
-std::optional<int> asInteger(const QJsonValue &value)
+qint64 g_maxReplyBytes = Http::kMaxReplyBytes;
+
+// A 401 refuses the token the request carried. The session now is another one when that
+// token is no longer current (signed in again since, or the stored token arrived after the
+// request went out without it), or while the stored token is still on its way: keep it.
+void signOutIfCurrent(const QString &address, const QString &sentToken)
 {
-    if (!value.isDouble())
-        return std::nullopt;
-    const double d = value.toDouble();
-    if (d != double(qint64(d)))
-        return std::nullopt;
-    return int(value.toInteger());
+    if (sentToken != Consts::token || Application::tokenPending())
+        return;
+    logLine(QStringLiteral("退出登录! [401] Token : [") + maskSecret(Consts::token) +
+            QStringLiteral("]  URL : [") + maskAddress(address) + QStringLiteral("]"));
+    Application::signOut();
 }
 
-void logSignOut(const QString &address)
+// A failure found before anything was sent still answers, on a later turn, so the caller's
+// own failure path runs as for any other failure.
+void failLater(QObject *context, Http::Callback callback)
 {
-    logLine(QStringLiteral("退出登录! [401] Token : [") + maskSecret(Consts::token) +
-            QStringLiteral("]  URL : [") + address + QStringLiteral("]"));
+    if (!callback)
+        return;
+    QObject *receiver = context ? context : &Http::manager();
+    QTimer::singleShot(0, receiver, [callback = std::move(callback)] { callback(std::nullopt); });
 }
 
 // Network-layer, proxy and protocol failures carry no usable HTTP answer.
@@ -53,9 +63,32 @@ QNetworkAccessManager &Http::manager()
     return *nam;
 }
 
+qint64 Http::maxReplyBytes()
+{
+    return g_maxReplyBytes;
+}
+
+void Http::setMaxReplyBytes(qint64 bytes)
+{
+    g_maxReplyBytes = bytes;
+}
+
+std::optional<qint64> Http::integerOf(const QJsonValue &value)
+{
+    if (!value.isDouble())
+        return std::nullopt;
+    // toInteger falls back for a fraction or a number outside the 64-bit range; two
+    // different fallbacks tell a whole number from a rejected one without a lossy cast.
+    const qint64 a = value.toInteger(0);
+    const qint64 b = value.toInteger(1);
+    if (a != b)
+        return std::nullopt;
+    return a;
+}
+
 bool Http::isSuccess(const QJsonObject &reply)
 {
-    const auto code = asInteger(reply.value(QStringLiteral("code")));
+    const auto code = integerOf(reply.value(QStringLiteral("code")));
     return code && *code == 1;
 }
 
@@ -93,6 +126,8 @@ std::optional<QNetworkRequest> Http::buildRequest(const QString &url)
         return std::nullopt;
     QNetworkRequest request(address);
     request.setTransferTimeout(kTimeoutMs);
+    // Qt re-sends the headers, the token among them, to wherever a redirect points.
+    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::SameOriginRedirectPolicy);
     // An empty value must still send the header, so never hand Qt a null byte array.
     auto headerValue = [](const QString &v) { return v.isEmpty() ? QByteArray("") : v.toUtf8(); };
     request.setRawHeader("lang", headerValue(Consts::lang));
@@ -125,8 +160,11 @@ void Http::send(Method method, const QString &url, const QByteArray &body, QObje
                 Callback callback)
 {
     auto request = buildRequest(url);
-    if (!request)
+    if (!request) {
+        failLater(context, std::move(callback));
         return;
+    }
+    const QString sentToken = Consts::token; // what the request's "token" header carries
     QNetworkReply *reply = nullptr;
     if (method == Method::Get) {
         reply = manager().get(*request);
@@ -146,36 +184,53 @@ void Http::send(Method method, const QString &url, const QByteArray &body, QObje
             reply->abort();
         });
     }
-    QObject::connect(reply, &QNetworkReply::finished, reply,
-                     [reply, method, address, cancelled, callback = std::move(callback)] {
-                         reply->deleteLater();
-                         if (*cancelled)
-                             return;
-                         const QVariant statusAttr =
-                             reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
-                         std::optional<int> status;
-                         if (statusAttr.isValid() && !isTransportError(reply->error()))
-                             status = statusAttr.toInt();
-                         const Reply result = interpret(method, status, reply->readAll(), address);
-                         if (callback && !*cancelled)
-                             callback(result);
-                     });
+    // Stop an oversized body as soon as its size is known, not after it filled the memory.
+    auto tooLarge = std::make_shared<bool>(false);
+    auto limitTo = [reply, tooLarge, limit = maxReplyBytes()](qint64 size) {
+        if (size > limit && !*tooLarge) {
+            *tooLarge = true;
+            reply->abort();
+        }
+    };
+    QObject::connect(reply, &QNetworkReply::metaDataChanged, reply, [reply, limitTo] {
+        const QVariant length = reply->header(QNetworkRequest::ContentLengthHeader);
+        if (length.isValid())
+            limitTo(length.toLongLong());
+    });
+    QObject::connect(reply, &QNetworkReply::downloadProgress, reply,
+                     [limitTo](qint64 received, qint64 total) { limitTo(std::max(received, total)); });
+    QObject::connect(
+        reply, &QNetworkReply::finished, reply,
+        [reply, method, address, sentToken, cancelled, tooLarge, callback = std::move(callback)] {
+            reply->deleteLater();
+            if (*cancelled)
+                return;
+            const QVariant statusAttr = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
+            std::optional<int> status;
+            if (statusAttr.isValid() && !isTransportError(reply->error()) && !*tooLarge)
+                status = statusAttr.toInt();
+            const QByteArray bytes = status ? reply->readAll() : QByteArray();
+            if (bytes.size() > maxReplyBytes())
+                status.reset();
+            const Reply result = interpret(method, status, bytes, address, sentToken);
+            if (callback && !*cancelled)
+                callback(result);
+        });
 }
 
 Http::Reply Http::interpret(Method method, std::optional<int> status, const QByteArray &body,
-                            const QString &address)
+                            const QString &address, const QString &sentToken)
 {
     if (!status) {
         logLine(QStringLiteral("Error"));
         return std::nullopt;
     }
     if (*status == 401) {
-        logSignOut(address);
-        Application::signOut();
+        signOutIfCurrent(address, sentToken);
         return std::nullopt;
     }
     if (*status >= 500) {
-        logLine(QStringLiteral("异常请求 : [URL : [") + address + QStringLiteral("]"));
+        logLine(QStringLiteral("异常请求 : [URL : [") + maskAddress(address) + QStringLiteral("]"));
         return std::nullopt;
     }
 
@@ -192,19 +247,18 @@ Http::Reply Http::interpret(Method method, std::optional<int> status, const QByt
 
     const bool isGet = method == Method::Get;
     if (isGet) {
-        const auto code = asInteger(reply.value(QStringLiteral("code")));
+        const auto code = integerOf(reply.value(QStringLiteral("code")));
         if (!code)
             return std::nullopt;
         if (*code == 401) {
-            logSignOut(address);
-            Application::signOut();
+            signOutIfCurrent(address, sentToken);
             return std::nullopt;
         }
     }
 
-    std::optional<int> jiami;
+    std::optional<qint64> jiami;
     if (reply.contains(QStringLiteral("isJiami"))) {
-        jiami = asInteger(reply.value(QStringLiteral("isJiami")));
+        jiami = integerOf(reply.value(QStringLiteral("isJiami")));
         if (!jiami)
             return std::nullopt;
     } else if (isGet) {

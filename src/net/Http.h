@@ -13,9 +13,11 @@ class QNetworkAccessManager;
 class QObject;
 
 // Every request of the program to the service. Both operations return at once; the
-// callback runs later on the GUI thread with the reply object, or with nothing for any
-// failure (the failure's log line is its only trace). When context is destroyed first
-// the request is aborted and the callback never runs.
+// callback runs later on the GUI thread (never inside get or post) with the reply object,
+// or with nothing for any failure (the failure's log line is its only trace). When
+// context is destroyed first the request is aborted and the callback never runs.
+// Redirects are followed only to the same scheme, host and port: the request carries the
+// sign-in token, which no other host may see.
 class Http
 {
 public:
@@ -43,8 +45,22 @@ public:
     static QByteArray formBody(const Params &params);
 
     // The reply rules, apart from the network: status is absent for a transport error.
+    // sentToken is the token the request carried: a 401 signs out only the session that
+    // sent it, never one that came after it or is still being restored.
     static Reply interpret(Method method, std::optional<int> status, const QByteArray &body,
-                           const QString &address);
+                           const QString &address, const QString &sentToken);
+
+    // A whole number read from a reply member: absent for anything else, a fraction or a
+    // number outside the 64-bit range included.
+    static std::optional<qint64> integerOf(const QJsonValue &value);
+
+    // Reply bodies larger than this count as no reply. 32 MB: far above any page of the
+    // service (a long feed page is a few MB), low enough that a broken or hostile server
+    // cannot fill the memory; the image loader caps at the same size.
+    static constexpr qint64 kMaxReplyBytes = 32 * 1024 * 1024;
+    // The cap in force; tests lower it to check the cut-off without a huge body.
+    static qint64 maxReplyBytes();
+    static void setMaxReplyBytes(qint64 bytes);
 
     static QNetworkAccessManager &manager();
 
