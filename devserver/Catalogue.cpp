@@ -2,6 +2,7 @@
 
 #include "DemoImages.h"
 #include "DemoTitles.h"
+#include "DetailCatalogue.h"
 #include "DevServer.h"
 #include "FilterCatalogue.h"
 #include "HomeFeed.h"
@@ -89,6 +90,7 @@ void install(DevServer &server)
     installUsers(server);
     HomeFeed::install(server);
     FilterCatalogue::install(server);
+    DetailCatalogue::install(server);
 
     auto images = std::make_shared<DemoImages>();
     const DevServer::Handler serveImage = [images](const DevServer::Request &request) {

@@ -40,6 +40,12 @@ enum Kind
     Documentary = 5
 };
 
+// Series of fixed lengths (their ids are in the feed and the filter results too).
+inline constexpr int kSeries45 = 1002;
+inline constexpr int kSeries240 = 1005;
+inline constexpr int kSeries9 = 1009;
+inline constexpr int kSeries20 = 1012;
+
 const QList<DemoTitle> &all();
 const DemoTitle *byId(int id);
 QList<DemoTitle> ofKind(int kind);
