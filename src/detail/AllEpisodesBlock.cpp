@@ -3,6 +3,7 @@
 #include "app/Consts.h"
 #include "detail/EpisodeGrid.h"
 #include "detail/EpisodeHeader.h"
+#include "widgets/FeedParts.h"
 
 #include <QScrollArea>
 #include <QVBoxLayout>
@@ -20,14 +21,8 @@ AllEpisodesBlock::AllEpisodesBlock(const DetailItem &item, qint64 current, QWidg
     m_grid->setEpisodes(item.setList);
     m_grid->setCurrentIndex(current);
     connect(m_grid, &EpisodeGrid::episodeTapped, this, &AllEpisodesBlock::episodeTapped);
-    m_scroll = new QScrollArea(this);
-    m_scroll->setFrameShape(QFrame::NoFrame);
-    m_scroll->setWidgetResizable(true);
-    m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    m_scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
-    m_scroll->viewport()->setAutoFillBackground(false);
-    m_scroll->setStyleSheet(QStringLiteral("QScrollArea { background: transparent; }"));
-    m_scroll->setWidget(m_grid);
+    m_scroll = bareScrollArea(m_grid, this);
+    m_scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded); // this one shows its indicator
     column->addWidget(m_scroll, 1);
     column->addStretch(0); // takes what the scroll area's maximum height leaves
     applyMetrics();

@@ -41,7 +41,6 @@ namespace {
 [[maybe_unused]] QWidget *standIn(int height)
 {
     auto *widget = new QWidget;
-    widget->setAttribute(Qt::WA_TranslucentBackground);
     if (height > 0)
         widget->setFixedHeight(height);
     return widget;

@@ -9,6 +9,7 @@
 #include "home/PendingPage.h"
 #include "widgets/BusyIndicator.h"
 #include "widgets/Colors.h"
+#include "widgets/FeedParts.h"
 #include "widgets/NavBar.h"
 #include "widgets/PlaintButton.h"
 #include "widgets/SizeRule.h"
@@ -40,23 +41,10 @@ DetailView::SearchPageFactory &searchPageFactory()
     return factory;
 }
 
-QScrollArea *plainScroll(QWidget *parent)
-{
-    auto *scroll = new QScrollArea(parent);
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setWidgetResizable(true);
-    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    scroll->setStyleSheet(QStringLiteral("QScrollArea { background: transparent; }"));
-    scroll->viewport()->setAutoFillBackground(false);
-    return scroll;
-}
-
+// A plain container: draws nothing, so the page's background shows through.
 QWidget *transparentWidget(QWidget *parent = nullptr)
 {
-    auto *widget = new QWidget(parent);
-    widget->setAttribute(Qt::WA_TranslucentBackground);
-    return widget;
+    return new QWidget(parent);
 }
 } // namespace
 
@@ -122,8 +110,14 @@ QWidget *DetailView::buildLoadingPage()
     column->addWidget(close, 0, Qt::AlignLeading | Qt::AlignTop);
 
     column->addStretch(1);
-    m_spinner = new BusyIndicator(page);
+    // The indicator at its own size, centred in a frame as wide as the page.
+    m_spinner = transparentWidget(page);
     m_spinner->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    auto *frame = new QHBoxLayout(m_spinner);
+    frame->setContentsMargins(0, 0, 0, 0);
+    auto *indicator = new BusyIndicator(m_spinner);
+    indicator->setFixedSize(indicator->sizeHint());
+    frame->addWidget(indicator, 0, Qt::AlignCenter);
     column->addWidget(m_spinner);
     column->addStretch(1);
     return page;
@@ -148,7 +142,7 @@ QWidget *DetailView::buildLoadedPage()
     column->addSpacing(kHeaderGap);
 
     m_tabStack = new QStackedWidget(page);
-    m_infoScroll = plainScroll(m_tabStack);
+    m_infoScroll = bareScrollArea(transparentWidget(), m_tabStack);
     m_tabStack->addWidget(m_infoScroll);
 
     // Comments and episodes: the side column, a gap, then the tab's list.
@@ -156,10 +150,9 @@ QWidget *DetailView::buildLoadedPage()
     auto *side = new QHBoxLayout(m_sideTabs);
     side->setContentsMargins(0, 0, 0, 0);
     side->setSpacing(0);
-    m_sideScroll = plainScroll(m_sideTabs);
     m_sideColumn = makeSideColumn();
     m_sideColumn->setObjectName(QStringLiteral("sideColumn"));
-    m_sideScroll->setWidget(m_sideColumn);
+    m_sideScroll = bareScrollArea(m_sideColumn, m_sideTabs);
     m_sideScroll->setFixedWidth(qRound(DetailMetrics::imageSize.width()));
     side->addWidget(m_sideScroll);
     side->addSpacing(kSideGap);
@@ -371,6 +364,7 @@ void DetailView::rebuildInfoTab()
     }
     column->addStretch(1);
     m_infoScroll->setWidget(content);
+    content->setAutoFillBackground(false); // setWidget turns it on
     m_infoContent = content;
 }
 
