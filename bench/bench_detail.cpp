@@ -4,6 +4,7 @@
 // Each time is printed with its ratio to a named floor. The fake service runs on its own
 // thread, so the times are the client's.
 #include "DemoTitles.h"
+#include "BenchSupport.h"
 #include "ServerThread.h"
 #include "app/Consts.h"
 #include "app/ServiceSettings.h"
@@ -25,40 +26,14 @@
 #include <algorithm>
 #include <cstdio>
 
+using namespace BenchSupport;
+
 namespace {
-const QString kReplyKey = QStringLiteral("0123456789abcdef0123456789abcdef");
 // A response under a tenth of a second reads as immediate; a paint within one 60 Hz
 // frame never drops one.
 constexpr double kTapFloorMs = 100.0;
 constexpr double kPaintFloorMs = 1000.0 / 60.0;
 constexpr int kComments = 60;
-
-bool waitFor(const std::function<bool()> &done, int timeoutMs)
-{
-    QElapsedTimer timer;
-    timer.start();
-    while (!done()) {
-        if (timer.elapsed() > timeoutMs)
-            return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-    }
-    return true;
-}
-
-bool visibleImagesShown(const QWidget &page)
-{
-    for (MyImageView *view : page.findChildren<MyImageView *>()) {
-        if (view->isOnScreen() && MyImageView::wantsRequest(view->url()) && !view->hasImage())
-            return false;
-    }
-    return true;
-}
-
-double median(QList<double> values)
-{
-    std::sort(values.begin(), values.end());
-    return values.isEmpty() ? 0 : values.at(values.size() / 2);
-}
 
 // Three pages of 20 comments, then none; no bullet comments.
 QJsonObject commentsPage(int page, const QString &type)

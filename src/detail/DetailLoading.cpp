@@ -43,7 +43,7 @@ void DetailView::getToplamInfo(quint64 generation)
     });
 }
 
-std::optional<QJsonObject> DetailView::successData(const std::optional<QJsonObject> &reply) const
+std::optional<QJsonObject> DetailView::successData(const std::optional<QJsonObject> &reply)
 {
     if (!reply || !Http::isSuccess(*reply))
         return std::nullopt;
@@ -60,19 +60,23 @@ void DetailView::failLoad()
     emit loadFinished(false);
 }
 
-void DetailView::applyDetailReply(const std::optional<QJsonObject> &reply)
+// The record a load's reply carries, or nothing: no reply writes failureLine, a reply
+// that is not a success or whose "data" is not an object passes silently, and a record
+// that does not decode is logged by the decoder.
+template <typename T>
+std::optional<T> DetailView::loadedRecord(const std::optional<QJsonObject> &reply, const QString &failureLine)
 {
     if (!reply) {
-        logLine(QStringLiteral("Detail 请求失败!"));
-        failLoad();
-        return;
+        logLine(failureLine);
+        return std::nullopt;
     }
     const auto data = successData(reply);
-    if (!data) {
-        failLoad();
-        return;
-    }
-    const auto item = toModel<DetailItem>(dictToJsonText(*data));
+    return data ? toModel<T>(dictToJsonText(*data)) : std::nullopt;
+}
+
+void DetailView::applyDetailReply(const std::optional<QJsonObject> &reply)
+{
+    const auto item = loadedRecord<DetailItem>(reply, QStringLiteral("Detail 请求失败!"));
     if (!item) {
         failLoad();
         return;
@@ -92,17 +96,7 @@ void DetailView::applyDetailReply(const std::optional<QJsonObject> &reply)
 
 void DetailView::applyToplamReply(const std::optional<QJsonObject> &reply)
 {
-    if (!reply) {
-        logLine(QStringLiteral("getToplamInfo 请求失败!"));
-        failLoad();
-        return;
-    }
-    const auto data = successData(reply);
-    if (!data) {
-        failLoad();
-        return;
-    }
-    const auto record = toModel<ToplamDetail>(dictToJsonText(*data));
+    const auto record = loadedRecord<ToplamDetail>(reply, QStringLiteral("getToplamInfo 请求失败!"));
     if (!record) {
         failLoad();
         return;

@@ -58,8 +58,10 @@ DetailTabBar::DetailTabBar(QWidget *parent) : QWidget(parent)
 
 void DetailTabBar::setTabs(const QList<Tab> &tabs)
 {
-    for (PlaintButton *button : std::as_const(m_buttons))
+    for (PlaintButton *button : std::as_const(m_buttons)) {
+        button->hide();
         button->deleteLater(); // a tab's own click may be what rebuilt the strip
+    }
     m_buttons.clear();
     m_tabs = tabs;
     for (const Tab &tab : tabs) {

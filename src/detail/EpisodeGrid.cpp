@@ -152,25 +152,26 @@ void EpisodeGrid::paintEvent(QPaintEvent *event)
             const QRectF cell = cellRect(position);
             const QPainterPath clip = RoundedCorners::path(cell, kCellRadius);
 
-            painter.save();
-            painter.setClipPath(clip);
             painter.fillPath(clip, current ? withOpacity(kGray, 0.3) : kGray);
             painter.setFont(caption);
             painter.setPen(Qt::white);
             painter.drawText(cell, Qt::AlignCenter, QString::number(episode.index));
-            if (showsBadge(episode)) {
-                // Top-trailing corner, nudged out by 4 and trimmed by the cell's rounding.
-                const qreal x = isRightToLeft() ? cell.left() - kBadgeShift
-                                                : cell.right() - kBadgeSize.width() + kBadgeShift;
-                const QRectF badge(QPointF(x, cell.top() - kBadgeShift), kBadgeSize);
-                painter.setPen(Qt::NoPen);
-                painter.setBrush(current ? withOpacity(kYellow, 0.7) : kYellow);
-                painter.drawRoundedRect(badge, kBadgeRadius, kBadgeRadius);
-                painter.setFont(badgeFont);
-                painter.setPen(Qt::white);
-                const QRectF text = badge.adjusted(kBadgeTextPadding, 0, -kBadgeTextPadding, 0);
-                painter.drawText(text, Qt::AlignLeading | Qt::AlignBottom, QStringLiteral("V"));
-            }
+            if (!showsBadge(episode))
+                continue;
+            // Top-trailing corner, nudged out by 4 and trimmed by the cell's rounding; only
+            // these cells pay for a clip.
+            painter.save();
+            painter.setClipPath(clip);
+            const qreal x = isRightToLeft() ? cell.left() - kBadgeShift
+                                            : cell.right() - kBadgeSize.width() + kBadgeShift;
+            const QRectF badge(QPointF(x, cell.top() - kBadgeShift), kBadgeSize);
+            painter.setPen(Qt::NoPen);
+            painter.setBrush(current ? withOpacity(kYellow, 0.7) : kYellow);
+            painter.drawRoundedRect(badge, kBadgeRadius, kBadgeRadius);
+            painter.setFont(badgeFont);
+            painter.setPen(Qt::white);
+            const QRectF text = badge.adjusted(kBadgeTextPadding, 0, -kBadgeTextPadding, 0);
+            painter.drawText(text, Qt::AlignLeading | Qt::AlignBottom, QStringLiteral("V"));
             painter.restore();
         }
     }
