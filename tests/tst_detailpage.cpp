@@ -685,6 +685,22 @@ private slots:
         QCOMPARE(bool(page->actionRow()->searchButton()), canSearch);
     }
 
+    void informationTabOrder()
+    {
+        QJsonObject d = series(12);
+        d["parent_item"] = QJsonObject{{"id", firstCollection()}, {"banner", "/cdn/banner/1004.jpg"}};
+        m_server->script(kDetailPath, answer(envelope(d)));
+        DetailView *page = loadPage(DemoTitles::kSeries45);
+        const QList<QWidget *> order{page->titlePanel(), page->episodeSection(), page->parentBanner(),
+                                     page->relatedSection()};
+        for (qsizetype i = 0; i < order.size(); ++i) {
+            QVERIFY(order.at(i) && order.at(i)->isVisible());
+            if (i > 0)
+                QVERIFY(order.at(i)->y() > order.at(i - 1)->y());
+        }
+        QVERIFY(!page->memberSection());
+    }
+
     void parentCollection()
     {
         const int collectionId = firstCollection();
@@ -866,6 +882,12 @@ private slots:
         QCOMPARE(page->actionRow()->playButton()->height(), qRound(tile + 10));
         const int pad = qRound(36 - 3840.0 / width);
         QCOMPARE(page->tabBar()->parentWidget()->mapTo(page, QPoint(0, 0)).x(), pad);
+
+        // A settled window resize reaches the page through the event bus.
+        Consts::screenWidth = 2560;
+        EventBus::post(QStringLiteral("window_size_changed"), QSizeF(2560, 1440));
+        QCOMPARE(page->actionRow()->playButton()->width(), qRound(ActionTile::tileWidth(450, 2560)));
+        QTRY_COMPARE(page->tabBar()->parentWidget()->mapTo(page, QPoint(0, 0)).x(), qRound(36 - 3840.0 / 2560));
     }
 
     // ---- In the app ---------------------------------------------------------------

@@ -95,12 +95,13 @@ QRect EpisodeGrid::cellRect(int position) const
         return {};
     const int row = position / m_columns;
     const int column = position % m_columns;
-    const qreal w = cellWidth();
-    qreal x = column * (w + kSpacing);
+    // Whole pixels, the same for every cell: the cells share one badge shape.
+    const int w = qFloor(cellWidth());
+    int x = column * (w + kSpacing);
     if (isRightToLeft())
         x = width() - x - w;
     const int y = row * (cellHeight() + kSpacing);
-    return QRect(qFloor(x), y, qFloor(x + w) - qFloor(x), cellHeight());
+    return QRect(x, y, w, cellHeight());
 }
 
 int EpisodeGrid::cellAt(const QPoint &point) const
@@ -126,6 +127,28 @@ bool EpisodeGrid::showsBadge(const SetList &episode)
 bool EpisodeGrid::hasBadge(int position) const
 {
     return position >= 0 && position < m_episodes.size() && showsBadge(m_episodes.at(position));
+}
+
+// Top-trailing corner, nudged out by 4.
+QRectF EpisodeGrid::badgeRect(const QRectF &cell) const
+{
+    const qreal x = isRightToLeft() ? cell.left() - kBadgeShift : cell.right() - kBadgeSize.width() + kBadgeShift;
+    return {QPointF(x, cell.top() - kBadgeShift), kBadgeSize};
+}
+
+// The badge as the cell's rounding trims it. Cells share a size, so the shape is made
+// once and moved, instead of clipping every cell.
+QPainterPath EpisodeGrid::badgeShape(const QRectF &cell) const
+{
+    if (cell.size() != m_badgeShapeSize || isRightToLeft() != m_badgeShapeRtl) {
+        const QRectF origin(QPointF(0, 0), cell.size());
+        QPainterPath badge;
+        badge.addRoundedRect(badgeRect(origin), kBadgeRadius, kBadgeRadius);
+        m_badgeShape = badge.intersected(RoundedCorners::path(origin, kCellRadius));
+        m_badgeShapeSize = cell.size();
+        m_badgeShapeRtl = isRightToLeft();
+    }
+    return m_badgeShape.translated(cell.topLeft());
 }
 
 void EpisodeGrid::paintEvent(QPaintEvent *event)
@@ -158,21 +181,11 @@ void EpisodeGrid::paintEvent(QPaintEvent *event)
             painter.drawText(cell, Qt::AlignCenter, QString::number(episode.index));
             if (!showsBadge(episode))
                 continue;
-            // Top-trailing corner, nudged out by 4 and trimmed by the cell's rounding; only
-            // these cells pay for a clip.
-            painter.save();
-            painter.setClipPath(clip);
-            const qreal x = isRightToLeft() ? cell.left() - kBadgeShift
-                                            : cell.right() - kBadgeSize.width() + kBadgeShift;
-            const QRectF badge(QPointF(x, cell.top() - kBadgeShift), kBadgeSize);
-            painter.setPen(Qt::NoPen);
-            painter.setBrush(current ? withOpacity(kYellow, 0.7) : kYellow);
-            painter.drawRoundedRect(badge, kBadgeRadius, kBadgeRadius);
+            const QRectF badge = badgeRect(cell);
+            painter.fillPath(badgeShape(cell), current ? withOpacity(kYellow, 0.7) : kYellow);
             painter.setFont(badgeFont);
-            painter.setPen(Qt::white);
             const QRectF text = badge.adjusted(kBadgeTextPadding, 0, -kBadgeTextPadding, 0);
             painter.drawText(text, Qt::AlignLeading | Qt::AlignBottom, QStringLiteral("V"));
-            painter.restore();
         }
     }
 }

@@ -3,6 +3,7 @@
 #include "models/DetailModels.h"
 
 #include <QList>
+#include <QPainterPath>
 #include <QWidget>
 
 // A grid of episode cells in a fixed number of flexible columns, 10 points apart. One
@@ -47,9 +48,14 @@ protected:
 private:
     int rows() const;
     qreal cellWidth() const;
+    QRectF badgeRect(const QRectF &cell) const;
+    QPainterPath badgeShape(const QRectF &cell) const;
 
     int m_columns;
     QList<SetList> m_episodes;
     qint64 m_current = 0;
     int m_pressed = -1;
+    mutable QPainterPath m_badgeShape;
+    mutable QSizeF m_badgeShapeSize;
+    mutable bool m_badgeShapeRtl = false;
 };
