@@ -3,8 +3,8 @@
 // comments, and the time to paint the whole page on each of its tabs (median and worst).
 // Each time is printed with its ratio to a named floor. The fake service runs on its own
 // thread, so the times are the client's.
-#include "DemoTitles.h"
 #include "BenchSupport.h"
+#include "DemoTitles.h"
 #include "ServerThread.h"
 #include "app/Consts.h"
 #include "app/ServiceSettings.h"
@@ -41,20 +41,21 @@ QJsonObject commentsPage(int page, const QString &type)
     QJsonArray items;
     const int first = (page - 1) * 20;
     for (int i = first; type == QLatin1String("comment") && i < qMin(kComments, first + 20); ++i) {
-        items.append(QJsonObject{{"id", i + 1},
-                                 {"mid", DemoTitles::kSeries240},
-                                 {"uid", 7000 + i},
-                                 {"name", QStringLiteral("كۆرگۈچى %1").arg(i + 1)},
-                                 {"time", "1714000000"},
-                                 {"is_like", i % 3 == 0},
-                                 {"is_vip", i % 2},
-                                 {"avatar", QStringLiteral("/cdn/avatar/%1.png").arg(7000 + i)},
-                                 {"zan", i * 3},
-                                 {"status", 1},
-                                 {"content", QStringLiteral("بۇ قىسىم ناھايىتى ياخشى ئىشلىنىپتۇ، كېيىنكىسىنى ساقلاۋاتىمەن.")}});
+        items.append(QJsonObject{
+            {"id", i + 1},
+            {"mid", DemoTitles::kSeries240},
+            {"uid", 7000 + i},
+            {"name", QStringLiteral("كۆرگۈچى %1").arg(i + 1)},
+            {"time", "1714000000"},
+            {"is_like", i % 3 == 0},
+            {"is_vip", i % 2},
+            {"avatar", QStringLiteral("/cdn/avatar/%1.png").arg(7000 + i)},
+            {"zan", i * 3},
+            {"status", 1},
+            {"content", QStringLiteral("بۇ قىسىم ناھايىتى ياخشى ئىشلىنىپتۇ، كېيىنكىسىنى ساقلاۋاتىمەن.")}});
     }
-    return QJsonObject{{"total", kComments}, {"last_page", 3},   {"current_page", page},
-                       {"per_page", 20},     {"data", items}};
+    return QJsonObject{
+        {"total", kComments}, {"last_page", 3}, {"current_page", page}, {"per_page", 20}, {"data", items}};
 }
 
 void paintTimes(QWidget &page, const char *what)
@@ -86,10 +87,11 @@ int main(int argc, char *argv[])
 
     ServerThread server([](DevServer &fake) {
         fake.setReplyKey(kReplyKey);
-        fake.script(QStringLiteral("/tvapi/MovieController/getCommentsV2"), [&fake](const DevServer::Request &r) {
-            const int page = qMax(1, r.query.queryItemValue(QStringLiteral("page")).toInt());
-            return fake.ok(commentsPage(page, r.query.queryItemValue(QStringLiteral("type"))));
-        });
+        fake.script(QStringLiteral("/tvapi/MovieController/getCommentsV2"),
+                    [&fake](const DevServer::Request &r) {
+                        const int page = qMax(1, r.query.queryItemValue(QStringLiteral("page")).toInt());
+                        return fake.ok(commentsPage(page, r.query.queryItemValue(QStringLiteral("type"))));
+                    });
     });
     if (server.base().isEmpty()) {
         std::printf("the fake service could not listen\n");

@@ -59,11 +59,14 @@ QJsonObject episode(const DemoTitle &t, int index)
 QJsonObject related(const DemoTitle &t)
 {
     return QJsonObject{
-        {QStringLiteral("cur_set"), t.curSet},   {QStringLiteral("score"), t.score},
-        {QStringLiteral("labels"), labelOf(t)},  {QStringLiteral("id"), t.id},
+        {QStringLiteral("cur_set"), t.curSet},
+        {QStringLiteral("score"), t.score},
+        {QStringLiteral("labels"), labelOf(t)},
+        {QStringLiteral("id"), t.id},
         {QStringLiteral("v_pos"), DemoTitles::verticalPoster(t.id)},
         {QStringLiteral("is_toplam"), t.toplam ? 1 : 0},
-        {QStringLiteral("type"), t.kind},        {QStringLiteral("name"), t.name},
+        {QStringLiteral("type"), t.kind},
+        {QStringLiteral("name"), t.name},
         {QStringLiteral("max_set"), t.maxSet},
     };
 }
@@ -142,8 +145,8 @@ std::optional<QJsonObject> detailData(int id, const Marks &marks)
     const int minutes = t.kind == DemoTitles::Film ? 95 + id % 40 : 25 + id % 30;
     QJsonObject data{
         {QStringLiteral("music_list"), QJsonValue()},
-        {QStringLiteral("commit"), QJsonObject{{QStringLiteral("enabled"), true},
-                                               {QStringLiteral("count"), (id * 7) % 60}}},
+        {QStringLiteral("commit"),
+         QJsonObject{{QStringLiteral("enabled"), true}, {QStringLiteral("count"), (id * 7) % 60}}},
         {QStringLiteral("type"), t.kind},
         {QStringLiteral("id"), t.id},
         {QStringLiteral("V"), false},
@@ -151,7 +154,8 @@ std::optional<QJsonObject> detailData(int id, const Marks &marks)
         {QStringLiteral("share_url"), QString()},
         {QStringLiteral("recent_play"), QJsonValue()},
         {QStringLiteral("server_time"), 1714000000},
-        {QStringLiteral("cat_infos"), QStringLiteral("%1 / %2").arg(DemoTitles::kindName(t.kind)).arg(t.year)},
+        {QStringLiteral("cat_infos"),
+         QStringLiteral("%1 / %2").arg(DemoTitles::kindName(t.kind)).arg(t.year)},
         {QStringLiteral("play_time"), minutes * 60},
         {QStringLiteral("set_list"), sets},
         {QStringLiteral("v_pos"), DemoTitles::verticalPoster(t.id)},
@@ -182,12 +186,14 @@ std::optional<QJsonObject> detailData(int id, const Marks &marks)
         {QStringLiteral("share_img"), QString()},
     };
     if (id == kResumeTitle) {
-        data.insert(QStringLiteral("recent_play"), QJsonObject{{QStringLiteral("cur_sec"), kResumeSecond},
-                                                               {QStringLiteral("set_index"), kResumeEpisode}});
+        data.insert(QStringLiteral("recent_play"),
+                    QJsonObject{{QStringLiteral("cur_sec"), kResumeSecond},
+                                {QStringLiteral("set_index"), kResumeEpisode}});
     }
     if (const int parent = parentOf(id)) {
         data.insert(QStringLiteral("parent_item"),
-                    QJsonObject{{QStringLiteral("id"), parent}, {QStringLiteral("banner"), DemoTitles::banner(parent)}});
+                    QJsonObject{{QStringLiteral("id"), parent},
+                                {QStringLiteral("banner"), DemoTitles::banner(parent)}});
         data.insert(QStringLiteral("collection_sort"), int(membersOf(parent).indexOf(id)) + 1);
     }
     return data;
@@ -210,7 +216,8 @@ std::optional<QJsonObject> collectionData(int id, const Marks &marks)
             {QStringLiteral("id"), t->id},
             {QStringLiteral("v_pos"), DemoTitles::verticalPoster(t->id)},
             {QStringLiteral("is_toplam"), 0},
-            {QStringLiteral("label_img"), t->label.isEmpty() ? QString() : DemoTitles::labelBadge(t->label, false)},
+            {QStringLiteral("label_img"),
+             t->label.isEmpty() ? QString() : DemoTitles::labelBadge(t->label, false)},
             {QStringLiteral("type"), t->kind},
             {QStringLiteral("name"), t->name},
             {QStringLiteral("max_set"), t->maxSet},
@@ -240,25 +247,27 @@ void install(DevServer &server)
 {
     // Marks by sign-in token; only signed-in users have any.
     auto marks = std::make_shared<QHash<QString, Marks>>();
-    const auto tokenOf = [](const DevServer::Request &request) { return QString::fromUtf8(request.header("token")); };
+    const auto tokenOf = [](const DevServer::Request &request) {
+        return QString::fromUtf8(request.header("token"));
+    };
     const auto notFound = [&server] {
         return server.reply(QJsonValue(), false, 0, QStringLiteral("مەزمۇن تېپىلمىدى"));
     };
 
-    server.handle(QStringLiteral("/tvapi/MovieController/getDetailV4"), [&server, marks, tokenOf,
-                                                                          notFound](const DevServer::Request &r) {
-        bool ok = false;
-        const int id = intParam(r, QStringLiteral("id"), &ok);
-        const auto data = ok ? detailData(id, marks->value(tokenOf(r))) : std::nullopt;
-        return data ? server.reply(*data, false) : notFound();
-    });
-    server.handle(QStringLiteral("/tvapi/MovieController/getCollection"), [&server, marks, tokenOf,
-                                                                           notFound](const DevServer::Request &r) {
-        bool ok = false;
-        const int id = intParam(r, QStringLiteral("id"), &ok);
-        const auto data = ok ? collectionData(id, marks->value(tokenOf(r))) : std::nullopt;
-        return data ? server.reply(*data, false) : notFound();
-    });
+    server.handle(QStringLiteral("/tvapi/MovieController/getDetailV4"),
+                  [&server, marks, tokenOf, notFound](const DevServer::Request &r) {
+                      bool ok = false;
+                      const int id = intParam(r, QStringLiteral("id"), &ok);
+                      const auto data = ok ? detailData(id, marks->value(tokenOf(r))) : std::nullopt;
+                      return data ? server.reply(*data, false) : notFound();
+                  });
+    server.handle(QStringLiteral("/tvapi/MovieController/getCollection"),
+                  [&server, marks, tokenOf, notFound](const DevServer::Request &r) {
+                      bool ok = false;
+                      const int id = intParam(r, QStringLiteral("id"), &ok);
+                      const auto data = ok ? collectionData(id, marks->value(tokenOf(r))) : std::nullopt;
+                      return data ? server.reply(*data, false) : notFound();
+                  });
 
     // A stale or missing token is answered as the service does: code 401 signs out.
     const auto signedOut = [&server] {
@@ -300,8 +309,8 @@ void install(DevServer &server)
                           subscriptions.insert(id);
                       else
                           subscriptions.remove(id);
-                      return server.reply(QJsonObject{{QStringLiteral("is_subscribe"), kind == QLatin1String("add")}},
-                                          false);
+                      return server.reply(
+                          QJsonObject{{QStringLiteral("is_subscribe"), kind == QLatin1String("add")}}, false);
                   });
 }
 

@@ -66,9 +66,14 @@ QJsonArray episodes(int count, int firstIndex = 1, int membersFrom = 6)
     QJsonArray out;
     for (int k = 0; k < count; ++k) {
         const int index = firstIndex + k;
-        out.append(QJsonObject{{"et", 0},           {"yugao", 0}, {"require_vip", index >= membersFrom ? 1 : 0},
-                               {"price", "0"},      {"want_see_count", 0},
-                               {"vip_price", "0"},  {"st", 0},    {"index", index}});
+        out.append(QJsonObject{{"et", 0},
+                               {"yugao", 0},
+                               {"require_vip", index >= membersFrom ? 1 : 0},
+                               {"price", "0"},
+                               {"want_see_count", 0},
+                               {"vip_price", "0"},
+                               {"st", 0},
+                               {"index", index}});
     }
     return out;
 }
@@ -80,7 +85,8 @@ QJsonObject series(int count, int firstIndex = 1, std::optional<int> resume = st
     d["set_list"] = episodes(count, firstIndex);
     d["max_set"] = count;
     d["cur_set"] = count;
-    d["recent_play"] = resume ? QJsonValue(QJsonObject{{"cur_sec", 600}, {"set_index", *resume}}) : QJsonValue();
+    d["recent_play"] =
+        resume ? QJsonValue(QJsonObject{{"cur_sec", 600}, {"set_index", *resume}}) : QJsonValue();
     return d;
 }
 
@@ -117,7 +123,8 @@ class TestDetailPage : public QObject
     std::unique_ptr<DetailView> m_page;
     bool m_show = true;
 
-    DetailView *makePage(qint64 id, bool isToplam = false, bool canSearch = true, QSize size = QSize(1920, 1080))
+    DetailView *makePage(qint64 id, bool isToplam = false, bool canSearch = true,
+                         QSize size = QSize(1920, 1080))
     {
         Consts::screenWidth = size.width();
         Consts::screenHeight = size.height();
@@ -130,7 +137,8 @@ class TestDetailPage : public QObject
         return m_page.get();
     }
     // Shows a page and waits for its first load to end, well or not.
-    DetailView *loadPage(qint64 id, bool isToplam = false, bool canSearch = true, QSize size = QSize(1920, 1080))
+    DetailView *loadPage(qint64 id, bool isToplam = false, bool canSearch = true,
+                         QSize size = QSize(1920, 1080))
     {
         DetailView *page = makePage(id, isToplam, canSearch, size);
         QSignalSpy finished(page, &DetailView::loadFinished);
@@ -209,14 +217,15 @@ private slots:
         QTest::newRow("20") << 20 << 1 << 0 << QStringList{"01-20"} << 0 << qint64(1);
         QTest::newRow("21") << 21 << 1 << 0 << QStringList{"01-20", "21-21"} << 0 << qint64(1);
         QTest::newRow("40") << 40 << 1 << 0 << QStringList{"01-20", "21-40"} << 0 << qint64(1);
-        QTest::newRow("45 at 25") << 45 << 1 << 25 << QStringList{"01-20", "21-40", "41-45"} << 1 << qint64(25);
+        QTest::newRow("45 at 25") << 45 << 1 << 25 << QStringList{"01-20", "21-40", "41-45"} << 1
+                                  << qint64(25);
         QStringList many;
         for (int start = 1; start <= 240; start += 20)
             many << KisimGroups::label(start, start + 19);
         QTest::newRow("240 at 230") << 240 << 1 << 230 << many << 11 << qint64(230);
         // Positions, not the episodes' numbers: episode 25 is the 23rd entry.
-        QTest::newRow("numbers from 3") << 45 << 3 << 25 << QStringList{"01-20", "21-40", "41-45"} << 1
-                                        << qint64(25);
+        QTest::newRow("numbers from 3")
+            << 45 << 3 << 25 << QStringList{"01-20", "21-40", "41-45"} << 1 << qint64(25);
         QTest::newRow("resume past the end") << 12 << 1 << 35 << QStringList{"01-12"} << 0 << qint64(35);
     }
     void groups()
@@ -564,7 +573,8 @@ private slots:
         click(row->favouriteButton()); // ignored while the subscribe request runs
         QTRY_VERIFY(page->isSubscribe());
         QCOMPARE(requests(kFavouritePath).size(), 0);
-        QCOMPARE(row->tile(row->subscribeButton())->symbol(), QStringLiteral("rectangle.stack.badge.person.crop"));
+        QCOMPARE(row->tile(row->subscribeButton())->symbol(),
+                 QStringLiteral("rectangle.stack.badge.person.crop"));
         click(row->subscribeButton());
         QTRY_VERIFY(!page->isSubscribe());
         const auto sent = requests(kSubscribePath);
@@ -713,7 +723,8 @@ private slots:
         QVERIFY(page->is_toplam());
         QVERIFY(finished.wait(10000));
         QCOMPARE(page->toplamInfo()->info.id, qint64(collectionId));
-        QCOMPARE(requests(kCollectionPath).constLast().query.queryItemValue("id"), QString::number(collectionId));
+        QCOMPARE(requests(kCollectionPath).constLast().query.queryItemValue("id"),
+                 QString::number(collectionId));
     }
 
     void staleRepliesAreDropped()
@@ -795,14 +806,15 @@ private slots:
         QTest::newRow("5000 episodes") << false << 200 << envelope(manyEpisodes) << true << "";
         QTest::newRow("data null") << false << 200 << envelope(QJsonValue()) << false << "";
         QTest::newRow("data a list") << false << 200 << envelope(QJsonArray{1}) << false << "";
-        QTest::newRow("code 0") << false << 200 << envelope(demoDetail(DemoTitles::kSeries45), 0) << false << "";
+        QTest::newRow("code 0") << false << 200 << envelope(demoDetail(DemoTitles::kSeries45), 0) << false
+                                << "";
         QTest::newRow("not JSON") << false << 200 << QByteArray("<html>") << false << "Detail 请求失败!";
         QTest::newRow("HTTP 500") << false << 500 << QByteArray("{}") << false << "Detail 请求失败!";
         QTest::newRow("5000 members") << true << 200 << envelope(crowd) << true << "";
         QTest::newRow("collection without info")
             << true << 200 << envelope(noInfo) << false << "to model err : ";
-        QTest::newRow("collection not JSON") << true << 200 << QByteArray("nope") << false
-                                             << "getToplamInfo 请求失败!";
+        QTest::newRow("collection not JSON")
+            << true << 200 << QByteArray("nope") << false << "getToplamInfo 请求失败!";
     }
     void badReplies()
     {
@@ -887,7 +899,8 @@ private slots:
         Consts::screenWidth = 2560;
         EventBus::post(QStringLiteral("window_size_changed"), QSizeF(2560, 1440));
         QCOMPARE(page->actionRow()->playButton()->width(), qRound(ActionTile::tileWidth(450, 2560)));
-        QTRY_COMPARE(page->tabBar()->parentWidget()->mapTo(page, QPoint(0, 0)).x(), qRound(36 - 3840.0 / 2560));
+        QTRY_COMPARE(page->tabBar()->parentWidget()->mapTo(page, QPoint(0, 0)).x(),
+                     qRound(36 - 3840.0 / 2560));
     }
 
     // ---- In the app ---------------------------------------------------------------

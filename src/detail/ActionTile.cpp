@@ -83,7 +83,8 @@ void ActionTile::paintEvent(QPaintEvent *)
         painter.drawEllipse(iconRect.adjusted(side * 0.12, side * 0.12, -side * 0.12, -side * 0.12));
     }
     Icons::draw(painter, m_symbol, iconRect, iconSize, m_primary);
-    const QRectF captionRect(0, top + side + Metrics::defaultSpacing + kCaptionDrop, width(), metrics.height());
+    const QRectF captionRect(0, top + side + Metrics::defaultSpacing + kCaptionDrop, width(),
+                             metrics.height());
     painter.setFont(captionFont);
     painter.setPen(Qt::white);
     painter.drawText(captionRect, Qt::AlignHCenter | Qt::AlignTop | Qt::TextSingleLine, m_caption);

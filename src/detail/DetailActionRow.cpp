@@ -61,11 +61,13 @@ ActionTile *DetailActionRow::tile(PlaintButton *button) const
 void DetailActionRow::setCollected(bool collected)
 {
     if (collected)
-        tile(m_favourite)->setLook(QStringLiteral("checkmark.circle.fill"), QStringLiteral("قوشۇلدى"),
-                                   ActionTile::Style::Palette, kGreen);
+        tile(m_favourite)
+            ->setLook(QStringLiteral("checkmark.circle.fill"), QStringLiteral("قوشۇلدى"),
+                      ActionTile::Style::Palette, kGreen);
     else
-        tile(m_favourite)->setLook(QStringLiteral("plus.circle.fill"), QStringLiteral("قوشىمەن"),
-                                   ActionTile::Style::Plain, Qt::white);
+        tile(m_favourite)
+            ->setLook(QStringLiteral("plus.circle.fill"), QStringLiteral("قوشىمەن"), ActionTile::Style::Plain,
+                      Qt::white);
 }
 
 void DetailActionRow::setSubscribed(bool subscribed)
@@ -73,11 +75,13 @@ void DetailActionRow::setSubscribed(bool subscribed)
     if (!m_subscribe)
         return;
     if (subscribed)
-        tile(m_subscribe)->setLook(QStringLiteral("rectangle.stack.badge.person.crop"), QStringLiteral("مۇشتەرى"),
-                                   ActionTile::Style::Plain, kGreen);
+        tile(m_subscribe)
+            ->setLook(QStringLiteral("rectangle.stack.badge.person.crop"), QStringLiteral("مۇشتەرى"),
+                      ActionTile::Style::Plain, kGreen);
     else
-        tile(m_subscribe)->setLook(QStringLiteral("rectangle.stack.fill.badge.plus"), QStringLiteral("مۇشتەرى"),
-                                   ActionTile::Style::Plain, Qt::white);
+        tile(m_subscribe)
+            ->setLook(QStringLiteral("rectangle.stack.fill.badge.plus"), QStringLiteral("مۇشتەرى"),
+                      ActionTile::Style::Plain, Qt::white);
 }
 
 void DetailActionRow::updateSizes()

@@ -73,8 +73,9 @@ void DetailView::addList()
     // Set before the request leaves, so a second tap finds it and is ignored.
     m_action_loading = true;
     const quint64 generation = m_loadGeneration;
-    Http::get(QStringLiteral("/tvapi/UserMovieControl/addFavoriteList?content_id=%1&type=%2").arg(id).arg(type),
-              this, [this, generation](const Http::Reply &reply) { handleActionReply(true, generation, reply); });
+    Http::get(
+        QStringLiteral("/tvapi/UserMovieControl/addFavoriteList?content_id=%1&type=%2").arg(id).arg(type),
+        this, [this, generation](const Http::Reply &reply) { handleActionReply(true, generation, reply); });
 }
 
 void DetailView::toggleSubscribe()
@@ -89,11 +90,15 @@ void DetailView::toggleSubscribe()
     m_action_loading = true;
     const quint64 generation = m_loadGeneration;
     const QString kind = m_isSubscribe ? QStringLiteral("remove") : QStringLiteral("add");
-    Http::get(QStringLiteral("/tvapi/UserMovieControl/subscribe?movie_id=%1&type=%2").arg(m_detailItem->id).arg(kind),
-              this, [this, generation](const Http::Reply &reply) { handleActionReply(false, generation, reply); });
+    Http::get(QStringLiteral("/tvapi/UserMovieControl/subscribe?movie_id=%1&type=%2")
+                  .arg(m_detailItem->id)
+                  .arg(kind),
+              this,
+              [this, generation](const Http::Reply &reply) { handleActionReply(false, generation, reply); });
 }
 
-void DetailView::handleActionReply(bool favourite, quint64 generation, const std::optional<QJsonObject> &reply)
+void DetailView::handleActionReply(bool favourite, quint64 generation,
+                                   const std::optional<QJsonObject> &reply)
 {
     m_action_loading = false;
     if (!reply) {

@@ -35,7 +35,8 @@ void DetailView::getDetail(quint64 generation)
 
 void DetailView::getToplamInfo(quint64 generation)
 {
-    const QString url = QStringLiteral("/tvapi/MovieController/getCollection?id=%1").arg(m_movie_data.movie_id);
+    const QString url =
+        QStringLiteral("/tvapi/MovieController/getCollection?id=%1").arg(m_movie_data.movie_id);
     Http::get(url, this, [this, generation](const Http::Reply &reply) {
         if (generation != m_loadGeneration)
             return;

@@ -56,7 +56,8 @@ DetailView::DetailView(const PlayerData &movie_data, Binding<bool> showDetail, Q
     m_current_set_index = 1;
     buildFrame();
     commentsSetMovieId(m_movie_data.movie_id);
-    EventBus::on(&m_eventTarget, QStringLiteral("window_size_changed"), [this](const QVariant &) { applyMetrics(); });
+    EventBus::on(&m_eventTarget, QStringLiteral("window_size_changed"),
+                 [this](const QVariant &) { applyMetrics(); });
     updateDisplay();
 }
 

@@ -34,7 +34,8 @@ class DetailView : public QWidget
 {
     Q_OBJECT
 public:
-    using PlayerPageFactory = std::function<QWidget *(const PlayerData &data, Binding<bool> show, QWidget *parent)>;
+    using PlayerPageFactory =
+        std::function<QWidget *(const PlayerData &data, Binding<bool> show, QWidget *parent)>;
     using SearchPageFactory = std::function<QWidget *(Binding<bool> show, QWidget *parent)>;
 
     DetailView(const PlayerData &movie_data, Binding<bool> showDetail, QWidget *parent = nullptr);

@@ -132,7 +132,8 @@ bool EpisodeGrid::hasBadge(int position) const
 // Top-trailing corner, nudged out by 4.
 QRectF EpisodeGrid::badgeRect(const QRectF &cell) const
 {
-    const qreal x = isRightToLeft() ? cell.left() - kBadgeShift : cell.right() - kBadgeSize.width() + kBadgeShift;
+    const qreal x =
+        isRightToLeft() ? cell.left() - kBadgeShift : cell.right() - kBadgeSize.width() + kBadgeShift;
     return {QPointF(x, cell.top() - kBadgeShift), kBadgeSize};
 }
 

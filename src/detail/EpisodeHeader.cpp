@@ -33,7 +33,8 @@ EpisodeHeader::EpisodeHeader(qint64 curSet, qint64 maxSet, QWidget *parent) : QW
     row->addWidget(m_slash, 0, Qt::AlignVCenter);
     row->addWidget(m_max, 0, Qt::AlignVCenter);
     row->addStretch(1);
-    row->addWidget(textLabel(QStringLiteral("قىسىملار"), UgElipbeFont(30), Qt::white, this), 0, Qt::AlignVCenter);
+    row->addWidget(textLabel(QStringLiteral("قىسىملار"), UgElipbeFont(30), Qt::white, this), 0,
+                   Qt::AlignVCenter);
     row->addWidget(new AccentBar(this), 0, Qt::AlignVCenter);
 }
 

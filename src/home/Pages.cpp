@@ -13,9 +13,10 @@ void installPages()
     });
     // The detail page raises the player and search pages through
     // DetailView::setPlayerPageFactory and DetailView::setSearchPageFactory; stand-ins until set.
-    FilterPage::setDetailPageFactory([](const PlayerData &data, Binding<bool> showDetail, QWidget *parent) -> QWidget * {
-        return new DetailView(data, std::move(showDetail), parent);
-    });
+    FilterPage::setDetailPageFactory(
+        [](const PlayerData &data, Binding<bool> showDetail, QWidget *parent) -> QWidget * {
+            return new DetailView(data, std::move(showDetail), parent);
+        });
     PageOverlay::setFactory(PageKind::Filter, [](const PageArgs &args, QWidget *parent) -> QWidget * {
         return new FilterPage(args.show, true, {}, parent);
     });
