@@ -321,6 +321,21 @@ const DemoStudio *studioById(int id)
     return nullptr;
 }
 
+QJsonObject listRecord(const DemoTitle &t)
+{
+    return QJsonObject{
+        {QStringLiteral("cur_set"), t.curSet},
+        {QStringLiteral("score"), t.score},
+        {QStringLiteral("labels"), t.label},
+        {QStringLiteral("id"), t.id},
+        {QStringLiteral("v_pos"), verticalPoster(t.id)},
+        {QStringLiteral("is_toplam"), t.toplam ? 1 : 0},
+        {QStringLiteral("type"), t.kind},
+        {QStringLiteral("name"), t.name},
+        {QStringLiteral("max_set"), t.maxSet},
+    };
+}
+
 QString verticalPoster(int id)
 {
     return QStringLiteral("/movie/v/%1.jpg").arg(id);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QJsonObject>
 #include <QList>
 #include <QString>
 
@@ -53,6 +54,10 @@ QString kindName(int kind);
 
 const QList<DemoStudio> &studios();
 const DemoStudio *studioById(int id);
+
+// A title as the service lists it in a page of titles: "cur_set", "score", "labels"
+// (the label key, "" for none), "id", "v_pos", "is_toplam", "type", "name", "max_set".
+QJsonObject listRecord(const DemoTitle &t);
 
 // Media paths: the client sends these to the static host.
 QString verticalPoster(int id);   // 2:3 poster

@@ -56,19 +56,12 @@ QJsonObject episode(const DemoTitle &t, int index)
     };
 }
 
+// A related title names no label with null, as the service does.
 QJsonObject related(const DemoTitle &t)
 {
-    return QJsonObject{
-        {QStringLiteral("cur_set"), t.curSet},
-        {QStringLiteral("score"), t.score},
-        {QStringLiteral("labels"), labelOf(t)},
-        {QStringLiteral("id"), t.id},
-        {QStringLiteral("v_pos"), DemoTitles::verticalPoster(t.id)},
-        {QStringLiteral("is_toplam"), t.toplam ? 1 : 0},
-        {QStringLiteral("type"), t.kind},
-        {QStringLiteral("name"), t.name},
-        {QStringLiteral("max_set"), t.maxSet},
-    };
+    QJsonObject entry = DemoTitles::listRecord(t);
+    entry.insert(QStringLiteral("labels"), labelOf(t));
+    return entry;
 }
 
 // Titles of the same kind that follow this one, wrapping round; films also suggest the
@@ -209,20 +202,11 @@ std::optional<QJsonObject> collectionData(int id, const Marks &marks)
     QJsonArray child;
     for (qsizetype k = 0; k < members.size(); ++k) {
         const DemoTitle *t = DemoTitles::byId(members.at(k));
-        child.append(QJsonObject{
-            {QStringLiteral("cur_set"), t->curSet},
-            {QStringLiteral("score"), t->score},
-            {QStringLiteral("labels"), t->label},
-            {QStringLiteral("id"), t->id},
-            {QStringLiteral("v_pos"), DemoTitles::verticalPoster(t->id)},
-            {QStringLiteral("is_toplam"), 0},
-            {QStringLiteral("label_img"),
-             t->label.isEmpty() ? QString() : DemoTitles::labelBadge(t->label, false)},
-            {QStringLiteral("type"), t->kind},
-            {QStringLiteral("name"), t->name},
-            {QStringLiteral("max_set"), t->maxSet},
-            {QStringLiteral("collection_sort"), int(k) + 1},
-        });
+        QJsonObject member = DemoTitles::listRecord(*t);
+        member.insert(QStringLiteral("label_img"),
+                      t->label.isEmpty() ? QString() : DemoTitles::labelBadge(t->label, false));
+        member.insert(QStringLiteral("collection_sort"), int(k) + 1);
+        child.append(member);
     }
     const QJsonObject info{
         {QStringLiteral("detail"), description(c)},
