@@ -2,6 +2,7 @@
 // first feed page drawn with every poster in sight, and the time to paint one viewport
 // of the feed at many scroll positions (median and worst). The fake service runs on its
 // own thread, so the times are the client's.
+#include "BenchSupport.h"
 #include "ServerThread.h"
 #include "app/Application.h"
 #include "app/Consts.h"
@@ -22,36 +23,7 @@
 #include <algorithm>
 #include <cstdio>
 
-namespace {
-const QString kReplyKey = QStringLiteral("0123456789abcdef0123456789abcdef");
-
-bool waitFor(const std::function<bool()> &done, int timeoutMs)
-{
-    QElapsedTimer timer;
-    timer.start();
-    while (!done()) {
-        if (timer.elapsed() > timeoutMs)
-            return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-    }
-    return true;
-}
-
-bool visiblePostersShown(const HomeView &home)
-{
-    for (MyImageView *view : home.findChildren<MyImageView *>()) {
-        if (view->isOnScreen() && MyImageView::wantsRequest(view->url()) && !view->hasImage())
-            return false;
-    }
-    return true;
-}
-
-double median(QList<double> values)
-{
-    std::sort(values.begin(), values.end());
-    return values.isEmpty() ? 0 : values.at(values.size() / 2);
-}
-} // namespace
+using namespace BenchSupport;
 
 int main(int argc, char *argv[])
 {
@@ -81,7 +53,7 @@ int main(int argc, char *argv[])
         view.resize(window);
         view.show();
         const bool ok = waitFor(
-            [&] { return !view.tabChildView()->tabData().isEmpty() && visiblePostersShown(view); }, 30000);
+            [&] { return !view.tabChildView()->tabData().isEmpty() && visibleImagesShown(view); }, 30000);
         firstPage << double(timer.nsecsElapsed()) / 1e6;
         if (!ok) {
             std::printf("first page did not arrive\n");
@@ -109,7 +81,7 @@ int main(int argc, char *argv[])
     const int positions = 200;
     for (int i = 0; i < positions; ++i) {
         bar->setValue(bar->maximum() * i / (positions - 1));
-        waitFor([&] { return visiblePostersShown(view); }, 5000);
+        waitFor([&] { return visibleImagesShown(view); }, 5000);
         QPainter painter(&canvas);
         QElapsedTimer timer;
         timer.start();

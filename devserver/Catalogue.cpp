@@ -3,6 +3,7 @@
 #include "CommentsCatalogue.h"
 #include "DemoImages.h"
 #include "DemoTitles.h"
+#include "DetailCatalogue.h"
 #include "DevServer.h"
 #include "FilterCatalogue.h"
 #include "HomeFeed.h"
@@ -91,6 +92,7 @@ void install(DevServer &server)
     HomeFeed::install(server);
     FilterCatalogue::install(server);
     CommentsCatalogue::install(server);
+    DetailCatalogue::install(server);
 
     auto images = std::make_shared<DemoImages>();
     const DevServer::Handler serveImage = [images](const DevServer::Request &request) {

@@ -173,6 +173,23 @@ int setsOf(int kind, int i)
     }
 }
 
+// Series whose lengths show every shape of the detail page's episode groups.
+int showcaseSets(int id)
+{
+    switch (id) {
+    case DemoTitles::kSeries45:
+        return 45;
+    case DemoTitles::kSeries240:
+        return 240;
+    case DemoTitles::kSeries9:
+        return 9;
+    case DemoTitles::kSeries20:
+        return 20;
+    default:
+        return 0;
+    }
+}
+
 DemoTitle make(int id, int i, const QString &name, int kind, int year)
 {
     DemoTitle t;
@@ -184,7 +201,7 @@ DemoTitle make(int id, int i, const QString &name, int kind, int year)
     t.year = year;
     t.language = t.region == 1 ? 1 : (t.region == 2 && i % 2 == 0 ? 2 : (i % 3 == 0 ? 3 : 1));
     t.score = QString::number(6.5 + ((i * 37) % 31) / 10.0, 'f', 1);
-    t.maxSet = setsOf(kind, i);
+    t.maxSet = showcaseSets(id) > 0 ? showcaseSets(id) : setsOf(kind, i);
     // Titles of this year are still coming out: a few episodes are yet to air.
     t.curSet = (year == 2024 && kind != K::Film) ? t.maxSet - i % 5 : t.maxSet;
     t.toplam = kind == K::Film && i % 17 == 3;
@@ -302,6 +319,21 @@ const DemoStudio *studioById(int id)
             return &s;
     }
     return nullptr;
+}
+
+QJsonObject listRecord(const DemoTitle &t)
+{
+    return QJsonObject{
+        {QStringLiteral("cur_set"), t.curSet},
+        {QStringLiteral("score"), t.score},
+        {QStringLiteral("labels"), t.label},
+        {QStringLiteral("id"), t.id},
+        {QStringLiteral("v_pos"), verticalPoster(t.id)},
+        {QStringLiteral("is_toplam"), t.toplam ? 1 : 0},
+        {QStringLiteral("type"), t.kind},
+        {QStringLiteral("name"), t.name},
+        {QStringLiteral("max_set"), t.maxSet},
+    };
 }
 
 QString verticalPoster(int id)

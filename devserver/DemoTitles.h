@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QJsonObject>
 #include <QList>
 #include <QString>
 
@@ -40,6 +41,12 @@ enum Kind
     Documentary = 5
 };
 
+// Series of fixed lengths (their ids are in the feed and the filter results too).
+inline constexpr int kSeries45 = 1002;
+inline constexpr int kSeries240 = 1005;
+inline constexpr int kSeries9 = 1009;
+inline constexpr int kSeries20 = 1012;
+
 const QList<DemoTitle> &all();
 const DemoTitle *byId(int id);
 QList<DemoTitle> ofKind(int kind);
@@ -47,6 +54,10 @@ QString kindName(int kind);
 
 const QList<DemoStudio> &studios();
 const DemoStudio *studioById(int id);
+
+// A title as the service lists it in a page of titles: "cur_set", "score", "labels"
+// (the label key, "" for none), "id", "v_pos", "is_toplam", "type", "name", "max_set".
+QJsonObject listRecord(const DemoTitle &t);
 
 // Media paths: the client sends these to the static host.
 QString verticalPoster(int id);   // 2:3 poster

@@ -60,17 +60,7 @@ bool yearMatches(int tag, int year)
 
 QJsonObject listItem(const DemoTitle &t, int k)
 {
-    QJsonObject item{
-        {QStringLiteral("cur_set"), t.curSet},
-        {QStringLiteral("score"), t.score},
-        {QStringLiteral("labels"), t.label},
-        {QStringLiteral("id"), t.id},
-        {QStringLiteral("v_pos"), DemoTitles::verticalPoster(t.id)},
-        {QStringLiteral("is_toplam"), t.toplam ? 1 : 0},
-        {QStringLiteral("type"), t.kind},
-        {QStringLiteral("name"), t.name},
-        {QStringLiteral("max_set"), t.maxSet},
-    };
+    QJsonObject item = DemoTitles::listRecord(t);
     // "label_img" comes as a path, as null, or not at all.
     if (!t.label.isEmpty())
         item.insert(QStringLiteral("label_img"), DemoTitles::labelBadge(t.label, false));

@@ -51,6 +51,7 @@ QWidget *emptyStateView(QWidget *parent)
     auto *column = new QVBoxLayout(view);
     column->addStretch(1);
     auto *picture = new QLabel(view);
+    picture->setTextFormat(Qt::PlainText);
     picture->setFixedSize(180, 180);
     picture->setPixmap(noDataPicture(180, view->devicePixelRatioF()));
     column->addWidget(picture, 0, Qt::AlignHCenter);

@@ -1,0 +1,143 @@
+// The detail page against the demo catalogue: the time from the tap (the page made) to
+// the loaded page drawn with its visible images, for a series of 240 episodes with 60
+// comments, and the time to paint the whole page on each of its tabs (median and worst).
+// Each time is printed with its ratio to a named floor. The fake service runs on its own
+// thread, so the times are the client's.
+#include "BenchSupport.h"
+#include "DemoTitles.h"
+#include "ServerThread.h"
+#include "app/Consts.h"
+#include "app/ServiceSettings.h"
+#include "app/SettingsStore.h"
+#include "detail/DetailTabBar.h"
+#include "detail/DetailView.h"
+#include "home/TileTap.h"
+#include "widgets/MyImageView.h"
+#include "widgets/PlaintButton.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QImage>
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QPainter>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <algorithm>
+#include <cstdio>
+
+using namespace BenchSupport;
+
+namespace {
+// A response under a tenth of a second reads as immediate; a paint within one 60 Hz
+// frame never drops one.
+constexpr double kTapFloorMs = 100.0;
+constexpr double kPaintFloorMs = 1000.0 / 60.0;
+constexpr int kComments = 60;
+
+// Three pages of 20 comments, then none; no bullet comments.
+QJsonObject commentsPage(int page, const QString &type)
+{
+    QJsonArray items;
+    const int first = (page - 1) * 20;
+    for (int i = first; type == QLatin1String("comment") && i < qMin(kComments, first + 20); ++i) {
+        items.append(QJsonObject{
+            {"id", i + 1},
+            {"mid", DemoTitles::kSeries240},
+            {"uid", 7000 + i},
+            {"name", QStringLiteral("كۆرگۈچى %1").arg(i + 1)},
+            {"time", "1714000000"},
+            {"is_like", i % 3 == 0},
+            {"is_vip", i % 2},
+            {"avatar", QStringLiteral("/cdn/avatar/%1.png").arg(7000 + i)},
+            {"zan", i * 3},
+            {"status", 1},
+            {"content", QStringLiteral("بۇ قىسىم ناھايىتى ياخشى ئىشلىنىپتۇ، كېيىنكىسىنى ساقلاۋاتىمەن.")}});
+    }
+    return QJsonObject{
+        {"total", kComments}, {"last_page", 3}, {"current_page", page}, {"per_page", 20}, {"data", items}};
+}
+
+void paintTimes(QWidget &page, const char *what)
+{
+    QImage canvas(page.size(), QImage::Format_ARGB32_Premultiplied);
+    QList<double> paints;
+    for (int i = 0; i < 60; ++i) {
+        QPainter painter(&canvas);
+        QElapsedTimer timer;
+        timer.start();
+        page.render(&painter);
+        paints << double(timer.nsecsElapsed()) / 1e6;
+    }
+    const double worst = *std::max_element(paints.cbegin(), paints.cend());
+    std::printf("%s paint: median %.2f ms, worst %.2f ms (%.2f× the %.1f ms one-frame floor)\n", what,
+                median(paints), worst, median(paints) / kPaintFloorMs, kPaintFloorMs);
+}
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QTemporaryDir home;
+    qputenv("HOME", home.path().toUtf8());
+    QApplication app(argc, argv);
+    QStandardPaths::setTestModeEnabled(true);
+    SettingsStore::clearAll();
+
+    ServerThread server([](DevServer &fake) {
+        fake.setReplyKey(kReplyKey);
+        fake.script(QStringLiteral("/tvapi/MovieController/getCommentsV2"),
+                    [&fake](const DevServer::Request &r) {
+                        const int page = qMax(1, r.query.queryItemValue(QStringLiteral("page")).toInt());
+                        return fake.ok(commentsPage(page, r.query.queryItemValue(QStringLiteral("type"))));
+                    });
+    });
+    if (server.base().isEmpty()) {
+        std::printf("the fake service could not listen\n");
+        return 1;
+    }
+    ServiceSettings settings;
+    settings.apiBase = settings.staticBase = server.base();
+    settings.replyKey = kReplyKey;
+    ServiceSettings::set(settings);
+    const QSize window(1920, 1080);
+    Consts::screenWidth = window.width();
+    Consts::screenHeight = window.height();
+
+    const PlayerData tapped = detailHandOff(DemoTitles::kSeries240, false);
+    bool shown = true;
+    QList<double> opens;
+    for (int run = 0; run < 6; ++run) {
+        QElapsedTimer timer;
+        timer.start();
+        DetailView page(tapped, Binding<bool>::to(shown));
+        page.resize(window);
+        page.show();
+        const bool ok = waitFor([&] { return page.detailItem() && visibleImagesShown(page); }, 30000);
+        page.repaint(); // the loaded page drawn
+        opens << double(timer.nsecsElapsed()) / 1e6;
+        if (!ok) {
+            std::printf("the page did not load\n");
+            return 1;
+        }
+    }
+    const double warm = median(opens.mid(1));
+    std::printf("tap to the loaded page drawn (240 episodes): cold %.1f ms, warm median %.1f ms of %lld "
+                "(%.2f× the %.0f ms instant-response floor)\n",
+                opens.first(), warm, qlonglong(opens.size() - 1), warm / kTapFloorMs, kTapFloorMs);
+
+    DetailView page(tapped, Binding<bool>::to(shown));
+    page.resize(window);
+    page.show();
+    waitFor([&] { return page.detailItem() && visibleImagesShown(page); }, 30000);
+    paintTimes(page, "information tab");
+    page.setSelectedTab(2);
+    waitFor([&] { return visibleImagesShown(page); }, 5000);
+    paintTimes(page, "episodes tab (240 cells)");
+    page.setSelectedTab(1);
+    waitFor([&] { return visibleImagesShown(page); }, 10000);
+    QCoreApplication::processEvents();
+    paintTimes(page, "comments tab");
+    return 0;
+}
