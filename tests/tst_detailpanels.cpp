@@ -569,6 +569,17 @@ private slots:
         QVERIFY(strip->builtCount() <= 3 * perScreen);
         QCOMPARE(strip->content()->width(), 3000 * 300 + 2999 * 16);
 
+        // Cards built ahead of the view ask for no picture until they come into sight.
+        auto posterOf = [strip](qsizetype i) {
+            return static_cast<MemberCard *>(static_cast<PlaintButton *>(strip->card(i))->label())->poster()->image();
+        };
+        const qsizetype ahead = strip->viewport()->width() / (300 + 16) + 1;
+        QVERIFY(strip->card(ahead));
+        QTRY_VERIFY(posterOf(0)->hasImage());
+        QVERIFY(!posterOf(ahead)->isOnScreen());
+        QVERIFY(!posterOf(ahead)->isWaiting());
+        QVERIFY(!posterOf(ahead)->hasImage());
+
         // Scrolling through the whole line keeps the count bounded and reaches the end.
         QScrollBar *bar = strip->horizontalScrollBar();
         for (int value = 0; value <= bar->maximum(); value += bar->maximum() / 50)
