@@ -62,6 +62,13 @@ public:
     }
     void add(QWidget *section) { m_layout->addWidget(section); }
     void finish() { m_layout->addStretch(1); }
+    // Closes the column and shows the window; true once it is exposed.
+    bool open()
+    {
+        finish();
+        show();
+        return QTest::qWaitForWindowExposed(this);
+    }
     int contentWidth() const { return width() - 2 * qRound(DetailMetrics::horizontalPadding()); }
 
 private:
@@ -178,9 +185,7 @@ private slots:
         panel->setActionRow(actions);
         panel->showTitle(title(longText()), 5400);
         host.add(panel);
-        host.finish();
-        host.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&host));
+        QVERIFY(host.open());
 
         // Poster first (left on this left-to-right window), 300 × 450.
         QCOMPARE(panel->height(), 450);
@@ -284,9 +289,7 @@ private slots:
         auto *panel = new DetailTitlePanel;
         panel->showCollection(info);
         host.add(panel);
-        host.finish();
-        host.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&host));
+        QVERIFY(host.open());
         QVERIFY(!panel->factsRow());
         QVERIFY(!panel->poster()->badge());
         QCOMPARE(panel->score()->text(), QStringLiteral("9.1"));
@@ -324,9 +327,7 @@ private slots:
         side->showTitle(item, -5);
         host.add(panel);
         host.add(side);
-        host.finish();
-        host.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&host));
+        QVERIFY(host.open());
         QVERIFY(!panel->poster()->badge()); // a key the label table lacks
         QVERIFY(!panel->poster()->image()->isWaiting());
         QCOMPARE(panel->score()->textFormat(), Qt::PlainText);
@@ -352,9 +353,7 @@ private slots:
         auto *side = new DetailSideColumn;
         side->showTitle(item, 45);
         host.add(side);
-        host.finish();
-        host.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&host));
+        QVERIFY(host.open());
 
         QCOMPARE(side->width(), 300);
         QWidget *content = side->content();
@@ -429,9 +428,7 @@ private slots:
             items.append(related(1004 + i));
         section->setItems(items);
         host.add(section);
-        host.finish();
-        host.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&host));
+        QVERIFY(host.open());
 
         QCOMPARE(section->header()->title(), QStringLiteral("ياقتۇرىشىڭىز مۇمكىن"));
         CardStrip *strip = section->strip();
@@ -512,9 +509,7 @@ private slots:
         const QList<Child> items{member(1001, 3, 12, 5), member(1002, 12, 12, 1), member(1003, 1, 1, 9)};
         section->setItems(items);
         host.add(section);
-        host.finish();
-        host.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&host));
+        QVERIFY(host.open());
 
         QCOMPARE(section->header()->title(), QStringLiteral("توپلام"));
         CardStrip *strip = section->strip();
@@ -559,9 +554,7 @@ private slots:
             items.append(member(1001 + i % 40, i % 7, 6, i + 1));
         section->setItems(items);
         host.add(section);
-        host.finish();
-        host.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&host));
+        QVERIFY(host.open());
 
         CardStrip *strip = section->strip();
         const int perScreen = strip->viewport()->width() / (300 + 16) + 2;
@@ -605,9 +598,7 @@ private slots:
         relatedSection->setItems({}); // a switch to a title without related titles
         host.add(members);
         host.add(relatedSection);
-        host.finish();
-        host.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&host));
+        QVERIFY(host.open());
         QVERIFY(!members->strip()->isVisible());
         QCOMPARE(members->height(), members->header()->height());
         QCOMPARE(relatedSection->strip()->builtCount(), 0);
@@ -630,9 +621,7 @@ private slots:
         auto *banner = new ParentBanner;
         banner->setItem(ParentItem{1001, QStringLiteral("/cdn/banner/1001.jpg")});
         host.add(banner);
-        host.finish();
-        host.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&host));
+        QVERIFY(host.open());
 
         QCOMPARE(banner->header()->title(), QStringLiteral("توپلام"));
         QCOMPARE(banner->banner()->view()->url(), m_server->baseUrl() + "/cdn/banner/1001.jpg?w=" + step);
@@ -684,9 +673,7 @@ private slots:
         host.add(panel);
         host.add(banner);
         host.add(relatedSection);
-        host.finish();
-        host.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&host));
+        QVERIFY(host.open());
         QTRY_COMPARE(panel->poster()->image()->opacity(), 1.0);
         QTRY_COMPARE(banner->banner()->view()->opacity(), 1.0);
         auto *first = static_cast<RelatedCard *>(static_cast<PlaintButton *>(relatedSection->strip()->card(0))->label());
