@@ -31,6 +31,7 @@
 #include <QApplication>
 #include <QJsonObject>
 #include <QLabel>
+#include <QPointer>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QSignalSpy>
@@ -287,10 +288,13 @@ private slots:
         info.detail = QStringLiteral("چۈشەندۈرۈش");
         PageHost host(1920);
         auto *panel = new DetailTitlePanel;
+        panel->showTitle(title(), 5400); // a switch from a title to its collection
         panel->showCollection(info);
         host.add(panel);
         QVERIFY(host.open());
         QVERIFY(!panel->factsRow());
+        QVERIFY(panel->findChildren<TitleFactsRow *>().isEmpty());
+        QCOMPARE(panel->findChildren<DetailPoster *>().size(), 1);
         QVERIFY(!panel->poster()->badge());
         QCOMPARE(panel->score()->text(), QStringLiteral("9.1"));
         QCOMPARE(panel->description()->shownLines(), QStringList{QStringLiteral("چۈشەندۈرۈش")});
@@ -399,7 +403,13 @@ private slots:
         setWindowWidth(1002);
         PageHost host(1002, 500);
         auto *side = new DetailSideColumn;
-        side->showTitle(title(), 5400);
+        DetailItem first = title();
+        first.name = QStringLiteral("بىرىنچى");
+        side->showTitle(first, 5400);
+        side->showTitle(title(), 5400); // a switch of titles leaves nothing of the first
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QCOMPARE(side->content()->findChildren<DetailPoster *>().size(), 1);
+        QCOMPARE(side->name()->text(), QStringLiteral("قەھرىمان"));
         host.add(side);
         host.show();
         QVERIFY(QTest::qWaitForWindowExposed(&host));
@@ -460,6 +470,16 @@ private slots:
 
         QTRY_COMPARE(first->poster()->image()->opacity(), 1.0);
         save(&host, QStringLiteral("detail-related-%1.png").arg(int(windowWidth)));
+
+        // The page switches titles from inside the tap: the tapped card goes safely.
+        connect(section, &RelatedSection::openRelated, section,
+                [section] { section->setItems({related(2001), related(2002)}); });
+        QPointer<QWidget> tapped = strip->card(1);
+        QTest::mouseClick(tapped, Qt::LeftButton, {}, QPoint(120, 100));
+        QCOMPARE(strip->count(), 2);
+        QTRY_VERIFY(!tapped);
+        auto *now = static_cast<RelatedCard *>(static_cast<PlaintButton *>(strip->card(0))->label());
+        QCOMPARE(now->item().id, qint64(2001));
     }
 
     void memberStatusRow_data()

@@ -1,5 +1,7 @@
 #include "detail/CardStrip.h"
 
+#include "detail/DetailStyle.h"
+
 #include <QResizeEvent>
 #include <QScrollBar>
 #include <QWheelEvent>
@@ -50,8 +52,9 @@ QWidget *CardStrip::card(qsizetype index) const
 
 void CardStrip::clearCards()
 {
+    // Later, not now: the line is often replaced from a tap on one of its own cards.
     for (const QPointer<QWidget> &card : std::as_const(m_cards))
-        delete card.data();
+        DetailStyle::retire(card);
     m_cards.clear();
 }
 
@@ -73,7 +76,7 @@ void CardStrip::updateCards()
     const qsizetype keepTo = first(start + 4 * seen);
     for (auto it = m_cards.begin(); it != m_cards.end();) {
         if (it.key() < keepFrom || it.key() > keepTo || !it.value()) {
-            delete it.value().data();
+            DetailStyle::retire(it.value());
             it = m_cards.erase(it);
         } else {
             ++it;

@@ -70,7 +70,8 @@ void DetailSideColumn::showTitle(const DetailItem &item, qint64 duration)
 {
     // Everything is drawn anew from the record: a switch of titles replaces it all.
     delete m_content->layout();
-    qDeleteAll(m_content->findChildren<QWidget *>(QString(), Qt::FindDirectChildrenOnly));
+    for (QWidget *old : m_content->findChildren<QWidget *>(QString(), Qt::FindDirectChildrenOnly))
+        DetailStyle::retire(old);
 
     const QSizeF posterSize = DetailMetrics::imageSize;
     auto *column = new QVBoxLayout(m_content);

@@ -31,6 +31,15 @@ QLabel *DetailStyle::plainLabel(const QString &text, const QFont &font, const QC
     return label;
 }
 
+void DetailStyle::retire(QWidget *widget)
+{
+    if (!widget)
+        return;
+    widget->hide();
+    widget->setParent(nullptr);
+    widget->deleteLater();
+}
+
 RatingIcon::RatingIcon(const QString &iconPath, QWidget *parent) : QWidget(parent)
 {
     setAttribute(Qt::WA_TranslucentBackground);

@@ -14,6 +14,9 @@ QColor gray();
 QColor yellow();
 // A label that shows server text as plain text, in one colour.
 QLabel *plainLabel(const QString &text, const QFont &font, const QColor &color, QWidget *parent = nullptr);
+// Takes a widget off screen now and deletes it once control is back in the event loop:
+// what is replaced is often the very widget whose tap asked for the change.
+void retire(QWidget *widget);
 } // namespace DetailStyle
 
 // The title's rating icon: 20 high, as wide as the icon's proportions, 2 of padding around.

@@ -80,8 +80,8 @@ void DetailTitlePanel::build(const Shown &shown)
     if (m_actionRow)
         m_actionRow->setParent(this);
     delete layout();
-    delete m_poster;
-    delete m_column;
+    DetailStyle::retire(m_poster);
+    DetailStyle::retire(m_column);
 
     const QSizeF posterSize = DetailMetrics::imageSize;
     auto *panel = new QHBoxLayout(this);
