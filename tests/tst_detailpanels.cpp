@@ -341,7 +341,7 @@ private slots:
         if (text.startsWith(QLatin1Char('<')))
             QVERIFY(lines.join(QLatin1Char(' ')).contains(QStringLiteral("<b>qalin</b>")));
         if (text.contains(QLatin1Char('\n')))
-            QCOMPARE(lines.first(), QStringLiteral("a"));
+            QCOMPARE(lines, (QStringList{"a", "b", QStringLiteral("c") + QChar(0x2026)}));
         QCOMPARE(side->duration()->text(), QString());
         host.grab(); // draws without failing
     }

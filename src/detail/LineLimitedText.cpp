@@ -56,13 +56,19 @@ void LineLimitedText::setBlockCentred(bool centred)
 
 QList<LineLimitedText::Line> LineLimitedText::lines(int width, bool *elided) const
 {
+    return layoutLines(m_text, font(), width, m_maxLines, elided);
+}
+
+QList<LineLimitedText::Line> LineLimitedText::layoutLines(const QString &text, const QFont &font, int width,
+                                                          int maxLines, bool *elided)
+{
     if (elided)
         *elided = false;
     QList<Line> out;
-    if (m_text.isEmpty() || width <= 0)
+    if (text.isEmpty() || width <= 0)
         return out;
-    const QFontMetricsF fm(font());
-    QTextLayout layout(m_text, font());
+    const QFontMetricsF fm(font);
+    QTextLayout layout(text, font);
     QTextOption option;
     option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
     layout.setTextOption(option);
@@ -72,19 +78,25 @@ QList<LineLimitedText::Line> LineLimitedText::lines(int width, bool *elided) con
         if (!line.isValid())
             break;
         line.setLineWidth(width);
-        if (m_maxLines > 0 && out.size() == m_maxLines - 1) {
+        if (maxLines > 0 && out.size() == maxLines - 1) {
             // The last line allowed: whatever is left, on one line, cut to fit.
-            const QString rest = asOneLine(m_text.mid(line.textStart()));
-            const bool more = !asOneLine(m_text.mid(line.textStart() + line.textLength())).isEmpty();
-            const bool cut = more || fm.horizontalAdvance(rest) > width;
-            const QString shown = cut ? fm.elidedText(rest, Qt::ElideRight, width) : rest;
+            const QString rest = asOneLine(text.mid(line.textStart()));
+            const bool more = !asOneLine(text.mid(line.textStart() + line.textLength())).isEmpty();
+            const bool tooWide = fm.horizontalAdvance(rest) > width;
+            const bool cut = more || tooWide;
+            QString shown = rest;
+            if (tooWide)
+                shown = fm.elidedText(rest, Qt::ElideRight, width);
+            else if (more) // what follows a line break is left out: say so
+                shown = fm.elidedText(asOneLine(text.mid(line.textStart(), line.textLength())) + QChar(0x2026),
+                                      Qt::ElideRight, width);
             if (elided)
                 *elided = cut;
             out.append({shown, qMin<qreal>(width, fm.horizontalAdvance(shown))});
             break;
         }
-        const QString text = asOneLine(m_text.mid(line.textStart(), line.textLength()));
-        out.append({text, qMin<qreal>(width, line.naturalTextWidth())});
+        const QString shown = asOneLine(text.mid(line.textStart(), line.textLength()));
+        out.append({shown, qMin<qreal>(width, line.naturalTextWidth())});
     }
     layout.endLayout();
     return out;
@@ -105,13 +117,26 @@ bool LineLimitedText::isElided() const
     return elided;
 }
 
+int LineLimitedText::heightOf(qsizetype lineCount, const QFont &font, qreal lineSpacing)
+{
+    if (lineCount == 0)
+        return 0;
+    const qreal lineHeight = QFontMetricsF(font).height();
+    return qCeil(lineCount * lineHeight + (lineCount - 1) * lineSpacing);
+}
+
 int LineLimitedText::linesHeight(int width) const
 {
-    const int n = int(lines(width).size());
-    if (n == 0)
-        return 0;
-    const qreal lineHeight = QFontMetricsF(font()).height();
-    return qCeil(n * lineHeight + (n - 1) * m_lineSpacing);
+    return heightOf(lines(width).size(), font(), m_lineSpacing);
+}
+
+int LineLimitedText::linesHeight(const QString &text, const QFont &font, int width, int maxLines,
+                                 qreal lineSpacing)
+{
+    const int oneLine = qCeil(QFontMetricsF(font).height());
+    const QString prepared = withLineSeparators(text);
+    return qMax(oneLine, heightOf(layoutLines(prepared, font, width, qMax(0, maxLines), nullptr).size(), font,
+                                  lineSpacing));
 }
 
 int LineLimitedText::heightForWidth(int width) const

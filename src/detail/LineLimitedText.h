@@ -31,6 +31,8 @@ public:
     bool isElided() const;
     // The height of the lines at a width.
     int linesHeight(int width) const;
+    // The same height without a widget (measuring many texts).
+    static int linesHeight(const QString &text, const QFont &font, int width, int maxLines, qreal lineSpacing);
     // Where the block of lines is drawn in the widget.
     QRectF textRect() const;
 
@@ -49,6 +51,9 @@ private:
         qreal width = 0;
     };
     QList<Line> lines(int width, bool *elided = nullptr) const;
+    static QList<Line> layoutLines(const QString &text, const QFont &font, int width, int maxLines,
+                                   bool *elided);
+    static int heightOf(qsizetype lineCount, const QFont &font, qreal lineSpacing);
 
     QString m_text;
     QColor m_color;

@@ -35,8 +35,7 @@ int RelatedCard::nameTop()
 
 int RelatedCard::heightFor(const QString &name)
 {
-    const LineLimitedText probe(name, nameFont(), Qt::white, 0, 0, Qt::AlignLeading);
-    return nameTop() + probe.heightForWidth(kWidth);
+    return nameTop() + LineLimitedText::linesHeight(name, nameFont(), kWidth, 0, 0);
 }
 
 int RelatedCard::heightFor(const QList<Related> &items)
