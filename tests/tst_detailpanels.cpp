@@ -396,6 +396,8 @@ private slots:
         const QImage shot = host.grab().toImage();
         QCOMPARE(shot.pixelColor(side->poster()->mapTo(&host, QPoint(150, 300))), kPosterColor);
         save(&host, QStringLiteral("detail-side-column.png"));
+        const QRect button(side->playButton()->mapTo(&host, QPoint(0, 0)), side->playButton()->size());
+        host.grab(button).scaled(button.size() * 3).save(TestSupport::outputDir() + "/detail-play-button.png");
     }
 
     void sideColumnScrollsWhenTallerThanTheWindow()

@@ -6,6 +6,7 @@
 #include "detail/DetailStyle.h"
 #include "detail/LineLimitedText.h"
 #include "widgets/FeedParts.h"
+#include "widgets/Icons.h"
 #include "widgets/Fonts.h"
 #include "widgets/PlaintButton.h"
 #include "widgets/SizeRule.h"
@@ -16,8 +17,39 @@
 #include <QPainter>
 #include <QScrollArea>
 #include <QVBoxLayout>
+#include <QtMath>
 
 namespace {
+
+// "play.circle" in two colours: the triangle gray, the ring white. The Material glyph of
+// the whole symbol is drawn gray, then its bare ring (the same outline) white over it.
+class PlaySymbol : public QWidget
+{
+public:
+    explicit PlaySymbol(qreal size, QWidget *parent = nullptr) : QWidget(parent), m_size(size)
+    {
+        setAttribute(Qt::WA_TranslucentBackground);
+        const int side = qCeil(Icons::side(size));
+        setFixedSize(side, side);
+    }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::TextAntialiasing);
+        painter.setFont(Icons::font(m_size));
+        painter.setLayoutDirection(Qt::LeftToRight);
+        const int flags = Qt::AlignCenter | Qt::TextSingleLine;
+        painter.setPen(DetailStyle::gray());
+        painter.drawText(rect(), flags, Icons::ligature(QStringLiteral("play.circle")));
+        painter.setPen(Qt::white);
+        painter.drawText(rect(), flags, QStringLiteral("radio_button_unchecked"));
+    }
+
+private:
+    qreal m_size;
+};
 
 // The play button's face: its caption and symbol on a faint capsule across the column.
 class PlayFace : public QWidget
@@ -33,7 +65,7 @@ public:
         row->addStretch(1);
         row->addWidget(DetailStyle::plainLabel(QStringLiteral("قويىمەن"), UgFont(18), Qt::white, this), 0,
                        Qt::AlignVCenter);
-        row->addWidget(new SymbolView(QStringLiteral("play.circle"), 20, Qt::white, this), 0, Qt::AlignVCenter);
+        row->addWidget(new PlaySymbol(20, this), 0, Qt::AlignVCenter);
         row->addStretch(1);
     }
 
