@@ -346,6 +346,23 @@ private slots:
         host.grab(); // draws without failing
     }
 
+    void noBadgeAnywhereWhileVIsSet()
+    {
+        setWindowWidth(1920);
+        Consts::V = true;
+        DetailTitlePanel panel;
+        panel.showTitle(title(), 600);
+        DetailSideColumn side;
+        side.showTitle(title(), 600);
+        RelatedCard relatedCard(related(1001));
+        MemberCard memberCard(member(1001, 1, 2, 4));
+        QVERIFY(!panel.poster()->badge());
+        QVERIFY(!side.poster()->badge());
+        QVERIFY(!relatedCard.poster()->badge());
+        QVERIFY(!memberCard.poster()->badge());
+        QVERIFY(memberCard.partNumber()); // the part number stays
+    }
+
     void sideColumnStacksPosterFactsAndPlay()
     {
         setWindowWidth(1002);
