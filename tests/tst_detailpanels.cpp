@@ -141,6 +141,14 @@ class TestDetailPanels : public QObject
         return text;
     }
 
+    // A wide window and the narrowest one the app allows.
+    static void windowWidthRows()
+    {
+        QTest::addColumn<double>("windowWidth");
+        QTest::newRow("1920") << 1920.0;
+        QTest::newRow("1002") << 1002.0;
+    }
+
     void setWindowWidth(double width)
     {
         Consts::screenWidth = width;
@@ -171,9 +179,7 @@ private slots:
 
     void titlePanelPlacesPosterAndInfoColumn_data()
     {
-        QTest::addColumn<double>("windowWidth");
-        QTest::newRow("1920") << 1920.0;
-        QTest::newRow("1002") << 1002.0;
+        windowWidthRows();
     }
     void titlePanelPlacesPosterAndInfoColumn()
     {
@@ -441,9 +447,7 @@ private slots:
 
     void relatedCardsLineUpAndHandOnTheTappedTitle_data()
     {
-        QTest::addColumn<double>("windowWidth");
-        QTest::newRow("1920") << 1920.0;
-        QTest::newRow("1002") << 1002.0;
+        windowWidthRows();
     }
     void relatedCardsLineUpAndHandOnTheTappedTitle()
     {
@@ -683,9 +687,7 @@ private slots:
 
     void wholeInformationTabScreenshot_data()
     {
-        QTest::addColumn<double>("windowWidth");
-        QTest::newRow("1920") << 1920.0;
-        QTest::newRow("1002") << 1002.0;
+        windowWidthRows();
     }
     void wholeInformationTabScreenshot()
     {
