@@ -1,0 +1,66 @@
+#include "detail/DetailStyle.h"
+
+#include "app/Consts.h"
+#include "detail/FittedImage.h"
+
+#include <QLabel>
+#include <QResizeEvent>
+#include <QtMath>
+
+QColor DetailStyle::gray()
+{
+    return QColor(142, 142, 147);
+}
+
+QColor DetailStyle::yellow()
+{
+    return QColor(255, 204, 0);
+}
+
+QLabel *DetailStyle::plainLabel(const QString &text, const QFont &font, const QColor &color, QWidget *parent)
+{
+    auto *label = new QLabel(parent);
+    label->setTextFormat(Qt::PlainText);
+    label->setFont(font);
+    QPalette palette = label->palette();
+    palette.setColor(QPalette::WindowText, color);
+    label->setPalette(palette);
+    // Inside a button the inherited role would be the button's text colour.
+    label->setForegroundRole(QPalette::WindowText);
+    label->setText(text);
+    return label;
+}
+
+void DetailStyle::retire(QWidget *widget)
+{
+    if (!widget)
+        return;
+    widget->hide();
+    widget->setParent(nullptr);
+    widget->deleteLater();
+}
+
+RatingIcon::RatingIcon(const QString &iconPath, QWidget *parent) : QWidget(parent)
+{
+    setAttribute(Qt::WA_TranslucentBackground);
+    setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    m_image = new FittedImage(Consts::fullUrl(iconPath), 1, this);
+    connect(m_image, &FittedImage::aspectChanged, this, [this] {
+        updateGeometry();
+        resize(sizeHint());
+    });
+    resize(sizeHint());
+}
+
+QSize RatingIcon::sizeHint() const
+{
+    const QSizeF image = m_image->sizeForHeight(kHeight, 0);
+    return {qCeil(image.width()) + 2 * kPadding, kHeight + 2 * kPadding};
+}
+
+void RatingIcon::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    const QSizeF image = m_image->sizeForHeight(kHeight, 0);
+    m_image->setGeometry(QRect(QPoint(kPadding, (height() - kHeight) / 2), QSize(qCeil(image.width()), kHeight)));
+}

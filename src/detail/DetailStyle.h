@@ -1,0 +1,41 @@
+#pragma once
+
+#include <QColor>
+#include <QFont>
+#include <QString>
+#include <QWidget>
+
+class FittedImage;
+class QLabel;
+
+// Colours and small pieces the detail page's title sections share.
+namespace DetailStyle {
+QColor gray();
+QColor yellow();
+// A label that shows server text as plain text, in one colour.
+QLabel *plainLabel(const QString &text, const QFont &font, const QColor &color, QWidget *parent = nullptr);
+// Takes a widget off screen now and deletes it once control is back in the event loop:
+// what is replaced is often the very widget whose tap asked for the change.
+void retire(QWidget *widget);
+} // namespace DetailStyle
+
+// The title's rating icon: 20 high, as wide as the icon's proportions, 2 of padding around.
+class RatingIcon : public QWidget
+{
+    Q_OBJECT
+public:
+    explicit RatingIcon(const QString &iconPath, QWidget *parent = nullptr);
+
+    static constexpr int kHeight = 20;
+    static constexpr int kPadding = 2;
+
+    FittedImage *image() const { return m_image; }
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override { return sizeHint(); }
+
+protected:
+    void resizeEvent(QResizeEvent *event) override;
+
+private:
+    FittedImage *m_image = nullptr;
+};

@@ -1,0 +1,88 @@
+#include "detail/ParentBanner.h"
+
+#include "app/Consts.h"
+#include "app/EventBus.h"
+#include "detail/DetailPoster.h"
+#include "detail/DetailSectionHeader.h"
+#include "detail/FittedImage.h"
+#include "widgets/PlaintButton.h"
+
+#include <QResizeEvent>
+
+ParentBanner::ParentBanner(QWidget *parent) : QWidget(parent)
+{
+    setAttribute(Qt::WA_TranslucentBackground);
+    QSizePolicy policy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+    policy.setHeightForWidth(true);
+    setSizePolicy(policy);
+    m_header = new DetailSectionHeader(QStringLiteral("توپلام"), this);
+    m_button = new PlaintButton(nullptr, this);
+    m_button->setAccessibleName(QStringLiteral("توپلام"));
+    connect(m_button, &QAbstractButton::clicked, this, [this] {
+        if (m_hasItem)
+            emit openParent(m_item.id);
+    });
+    m_events = new EventTarget(this);
+    // The banner is asked for at the window's width: ask again once the width has settled.
+    EventBus::on(m_events, QStringLiteral("window_size_changed"), [this](const QVariant &) { showBanner(); });
+}
+
+void ParentBanner::setItem(const ParentItem &item)
+{
+    m_item = item;
+    m_hasItem = true;
+    m_url.clear();
+    showBanner();
+}
+
+void ParentBanner::showBanner()
+{
+    if (!m_hasItem)
+        return;
+    const QString url = DetailImages::sizedUrl(m_item.banner, Consts::screenWidth);
+    if (url == m_url && m_banner)
+        return;
+    m_url = url;
+    const qreal aspect = m_banner ? m_banner->aspect() : kFirstAspect;
+    m_banner = new FittedImage(url, aspect);
+    m_banner->setCornerRadius(kCornerRadius);
+    connect(m_banner, &FittedImage::aspectChanged, this, [this] {
+        updateGeometry();
+        placeChildren();
+    });
+    m_button->setLabel(m_banner); // the button owns the label and drops the old one
+    updateGeometry();
+    placeChildren();
+}
+
+int ParentBanner::heightForWidth(int width) const
+{
+    const int header = m_header->sizeHint().height();
+    if (!m_banner)
+        return header;
+    return header + kSpacing + m_banner->heightForWidth(width);
+}
+
+QSize ParentBanner::sizeHint() const
+{
+    const int w = qMax(width(), 1);
+    return {m_header->sizeHint().width(), heightForWidth(w)};
+}
+
+void ParentBanner::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    placeChildren();
+}
+
+void ParentBanner::placeChildren()
+{
+    const int header = m_header->sizeHint().height();
+    m_header->setGeometry(0, 0, width(), header);
+    if (!m_banner) {
+        m_button->hide();
+        return;
+    }
+    m_button->setGeometry(0, header + kSpacing, width(), m_banner->heightForWidth(width()));
+    m_button->show();
+}
