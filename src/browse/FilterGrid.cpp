@@ -5,10 +5,19 @@
 #include "widgets/PlaintButton.h"
 #include "widgets/SizeRule.h"
 
+#include <QAbstractScrollArea>
 #include <QEvent>
 #include <QFontMetrics>
 #include <QtMath>
 #include <algorithm>
+
+namespace {
+bool isScrollViewport(const QWidget *widget)
+{
+    const auto *area = qobject_cast<const QAbstractScrollArea *>(widget->parentWidget());
+    return area && area->viewport() == widget;
+}
+} // namespace
 
 FilterGrid::FilterGrid(OpenTitle open, QWidget *parent) : QWidget(parent), m_open(std::move(open))
 {
@@ -107,7 +116,9 @@ QRect FilterGrid::visibleArea() const
 {
     if (!isVisible())
         return {};
-    // The part of the grid that its ancestors (the scroll area's viewport) still show.
+    // The part of the grid that its scroll area's viewport shows. Where the page itself
+    // stands in the window does not count: a page sliding in, still below the window's
+    // edge, fills its grid all the same, and its posters load as they come into sight.
     QRect visible = rect();
     const QWidget *w = this;
     while (!w->isWindow() && w->parentWidget()) {
@@ -116,6 +127,8 @@ QRect FilterGrid::visibleArea() const
         visible &= w->rect();
         if (visible.isEmpty())
             return {};
+        if (isScrollViewport(w))
+            break;
     }
     return visible.translated(mapFrom(w, QPoint(0, 0)));
 }
