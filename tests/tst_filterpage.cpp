@@ -18,6 +18,7 @@
 #include "home/PendingPage.h"
 #include "home/TabChildView.h"
 #include "net/Http.h"
+#include "support/Drawn.h"
 #include "support/TestSupport.h"
 #include "widgets/MyImageView.h"
 #include "widgets/PlaintButton.h"
@@ -32,6 +33,8 @@
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QTest>
+
+using TestSupport::inWindow;
 
 namespace {
 
@@ -186,9 +189,31 @@ class TestFilterPage : public QObject
             qWarning("could not write %s", qPrintable(file));
         return shot;
     }
-    static QRect inWindow(const QWidget *widget)
+    // The demo catalogue behind the home screen, at a window size, with its
+    // configuration; then the home screen shown with its categories and feed in.
+    bool prepareDemo(Application &app, const QSize &window)
     {
-        return QRect(widget->mapTo(widget->window(), QPoint(0, 0)), widget->size());
+        m_server->clearScripts();
+        installPages();
+        Consts::screenWidth = window.width();
+        Consts::screenHeight = window.height();
+        return loadDemoConfig(app);
+    }
+    static bool showHome(HomeView &home, const QSize &window)
+    {
+        home.resize(window);
+        home.show();
+        if (!QTest::qWaitForWindowExposed(&home))
+            return false;
+        TabChildView *tabs = home.tabChildView();
+        return QTest::qWaitFor([tabs] { return tabs->cats().size() > 1 && !tabs->tabData().isEmpty(); },
+                               10000);
+    }
+    static void addWindowSizes()
+    {
+        QTest::addColumn<QSize>("window");
+        QTest::newRow("1280x800") << QSize(1280, 800);
+        QTest::newRow("1920x1080") << QSize(1920, 1080);
     }
     int listRequests() const { return int(m_server->requestsTo(kListPath).size()); }
     QString lastChoice() const { return choiceOf(m_server->requestsTo(kListPath).constLast()); }
@@ -778,28 +803,15 @@ private slots:
         TabChildView::setFilterPageFactory({});
     }
 
-    void screenshotInTheAllTab_data()
-    {
-        QTest::addColumn<QSize>("window");
-        QTest::newRow("1280x800") << QSize(1280, 800);
-        QTest::newRow("1920x1080") << QSize(1920, 1080);
-    }
+    void screenshotInTheAllTab_data() { addWindowSizes(); }
     void screenshotInTheAllTab()
     {
         QFETCH(QSize, window);
-        m_server->clearScripts(); // the demo catalogue
-        installPages();
-        Consts::screenWidth = window.width();
-        Consts::screenHeight = window.height();
         Application app;
-        QVERIFY(loadDemoConfig(app));
-
+        QVERIFY(prepareDemo(app, window));
         HomeView home(&app);
-        home.resize(window);
-        home.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&home));
+        QVERIFY(showHome(home, window));
         TabChildView *tabs = home.tabChildView();
-        QTRY_VERIFY_WITH_TIMEOUT(tabs->cats().size() > 1 && !tabs->tabData().isEmpty(), 10000);
         QTest::mouseClick(tabs->tabButton(int(tabs->cats().size() - 1)), Qt::LeftButton);
         auto *page = qobject_cast<FilterPage *>(tabs->filterPage());
         QVERIFY(page);
@@ -817,27 +829,14 @@ private slots:
 
     // The shortcut tile's request: the router slides the page in from the bottom, and its
     // first titles show without a scroll, laid out left to right like the window.
-    void overlayFillsItsGridWithoutAScroll_data()
-    {
-        QTest::addColumn<QSize>("window");
-        QTest::newRow("1280x800") << QSize(1280, 800);
-        QTest::newRow("1920x1080") << QSize(1920, 1080);
-    }
+    void overlayFillsItsGridWithoutAScroll_data() { addWindowSizes(); }
     void overlayFillsItsGridWithoutAScroll()
     {
         QFETCH(QSize, window);
-        m_server->clearScripts(); // the demo catalogue
-        installPages();
-        Consts::screenWidth = window.width();
-        Consts::screenHeight = window.height();
         Application app;
-        QVERIFY(loadDemoConfig(app));
+        QVERIFY(prepareDemo(app, window));
         HomeView home(&app);
-        home.resize(window);
-        home.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&home));
-        TabChildView *tabs = home.tabChildView();
-        QTRY_VERIFY_WITH_TIMEOUT(tabs->cats().size() > 1 && !tabs->tabData().isEmpty(), 10000);
+        QVERIFY(showHome(home, window));
 
         home.showRankParam()->request(QStringLiteral("filter"));
         auto *page = qobject_cast<FilterPage *>(home.overlay()->page(0));

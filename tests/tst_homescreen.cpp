@@ -10,7 +10,7 @@
 #include "home/MoreMosaic.h"
 #include "home/TabChildView.h"
 #include "home/ViewType7.h"
-#include "support/InkBounds.h"
+#include "support/Drawn.h"
 #include "support/TestSupport.h"
 #include "widgets/MovieCard.h"
 #include "widgets/MyImageView.h"
@@ -26,14 +26,10 @@
 #include <algorithm>
 
 using TestSupport::inkBounds;
+using TestSupport::inWindow;
 using TestSupport::isWhite;
 
 namespace {
-
-QRect inWindow(const QWidget *widget)
-{
-    return QRect(widget->mapTo(widget->window(), QPoint(0, 0)), widget->size());
-}
 
 // Where the white text of widget lies inside area (widget coordinates), as drawn.
 QRect whiteText(QWidget *widget, const QRect &area)

@@ -2,7 +2,7 @@
 // text, into PNG files a person can look at, and checks what a program can: which side
 // things land on.
 #include "app/Consts.h"
-#include "support/InkBounds.h"
+#include "support/Drawn.h"
 #include "support/TestSupport.h"
 #include "widgets/Colors.h"
 #include "widgets/CustomTextField.h"

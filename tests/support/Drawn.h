@@ -1,9 +1,10 @@
-// Where a rendered image has ink of a kind: the tests read what was drawn, and where.
+// What was drawn, and where: ink in a rendered image, a widget's place in its window.
 #pragma once
 
 #include <QColor>
 #include <QImage>
 #include <QRect>
+#include <QWidget>
 
 namespace TestSupport {
 
@@ -24,6 +25,12 @@ template <typename Pred> QRect inkBounds(const QImage &image, const QRect &area,
 inline bool isWhite(const QColor &c)
 {
     return c.red() > 220 && c.green() > 220 && c.blue() > 220;
+}
+
+// widget's rectangle in its window's coordinates.
+inline QRect inWindow(const QWidget *widget)
+{
+    return QRect(widget->mapTo(widget->window(), QPoint(0, 0)), widget->size());
 }
 
 } // namespace TestSupport
