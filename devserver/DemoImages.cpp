@@ -6,6 +6,7 @@
 #include <QBuffer>
 #include <QCoreApplication>
 #include <QCryptographicHash>
+#include <QFontMetricsF>
 #include <QGuiApplication>
 #include <QImage>
 #include <QImageWriter>
@@ -70,38 +71,75 @@ void drawFitted(QPainter &p, const QRectF &box, const QString &text, qreal pixel
     p.drawText(box, text, option);
 }
 
-void paintBackdrop(QPainter &p, const QSizeF &size, const QColor &c, bool vertical)
+QString factsOf(const DemoTitle &t)
 {
-    QLinearGradient g(0, 0, vertical ? 0 : size.width(), vertical ? size.height() : size.height() * 0.3);
-    g.setColorAt(0, c.lighter(125));
-    g.setColorAt(1, c.darker(260));
-    p.fillRect(QRectF(QPointF(0, 0), size), g);
-    const qreal m = std::min(size.width(), size.height());
+    return QStringLiteral("%1  ·  %2").arg(t.year).arg(t.score);
+}
+
+// A scene for a title: a sky in its colour, a glowing disc and two ranges of hills whose
+// shape follows the title, darkening towards the bottom. No writing: the lower part of a
+// poster is where a card lays the title's name.
+void paintScene(QPainter &p, const QRectF &area, int seed, const QColor &c, qreal horizon)
+{
+    const qreal w = area.width();
+    const qreal h = area.height();
+    QLinearGradient sky(area.topLeft(), area.bottomLeft());
+    sky.setColorAt(0, c.lighter(140));
+    sky.setColorAt(horizon, c.darker(130));
+    sky.setColorAt(1, c.darker(400));
+    p.fillRect(area, sky);
+
+    const QPointF sun(area.left() + w * (0.3 + 0.4 * ((seed * 37) % 100) / 100.0),
+                      area.top() + h * horizon * 0.55);
+    const qreal radius = std::min(w, h) * 0.2;
+    QRadialGradient glow(sun, radius * 2.4);
+    glow.setColorAt(0, QColor(255, 244, 214, 150));
+    glow.setColorAt(0.4, QColor(255, 236, 190, 60));
+    glow.setColorAt(1, QColor(255, 236, 190, 0));
     p.setPen(Qt::NoPen);
-    p.setBrush(QColor(255, 255, 255, 30));
-    p.drawEllipse(QPointF(size.width() * 0.78, size.height() * 0.28), m * 0.55, m * 0.55);
-    p.setBrush(QColor(0, 0, 0, 45));
-    p.drawEllipse(QPointF(size.width() * 0.18, size.height() * 0.8), m * 0.5, m * 0.5);
+    p.setBrush(glow);
+    p.drawEllipse(sun, radius * 2.4, radius * 2.4);
+    p.setBrush(QColor(255, 240, 205, 200));
+    p.drawEllipse(sun, radius, radius);
+
+    auto ridge = [&](qreal base, qreal height, qreal phase, const QColor &fill) {
+        QPainterPath hills(QPointF(area.left(), area.bottom()));
+        const int steps = 48;
+        for (int i = 0; i <= steps; ++i) {
+            const qreal x = area.left() + w * i / steps;
+            const qreal t = qreal(i) / steps * 6.2832;
+            const qreal y = area.top() + h * (base - height * (0.55 + 0.3 * std::sin(t * 1.3 + phase) +
+                                                               0.15 * std::sin(t * 3.1 + phase * 2)));
+            hills.lineTo(x, y);
+        }
+        hills.lineTo(area.bottomRight());
+        hills.closeSubpath();
+        p.setBrush(fill);
+        p.drawPath(hills);
+    };
+    ridge(horizon + 0.08, 0.16, seed * 0.7, c.darker(220));
+    ridge(horizon + 0.2, 0.12, seed * 1.9 + 1, c.darker(320));
+    QLinearGradient ground(QPointF(0, area.top() + h * (horizon + 0.1)), area.bottomLeft());
+    ground.setColorAt(0, QColor(0, 0, 0, 0));
+    ground.setColorAt(1, QColor(0, 0, 0, 150));
+    p.fillRect(area, ground);
 }
 
-QString footerOf(const DemoTitle &t)
-{
-    return QStringLiteral("%1  ·  %2  ·  %3").arg(t.score).arg(t.year).arg(t.id);
-}
-
+// The title's name in the middle of the picture, its kind above it and its year and score
+// below it: all in the upper two thirds.
 QImage posterImage(const DemoTitle &t, int w, int h)
 {
     QImage img(w, h, QImage::Format_RGB32);
     QPainter p(&img);
     p.setRenderHints(QPainter::Antialiasing | QPainter::TextAntialiasing);
-    const QColor c = colourFor(t.id);
-    paintBackdrop(p, img.size(), c, true);
+    paintScene(p, QRectF(0, 0, w, h), t.id, colourFor(t.id), 0.5);
     const qreal pad = w * 0.08;
-    drawFitted(p, QRectF(pad, pad, w - 2 * pad, h * 0.1), DemoTitles::kindName(t.kind), w / 14.0,
-               QColor(255, 255, 255, 210), Qt::AlignRight | Qt::AlignTop, false);
-    drawFitted(p, QRectF(pad, h * 0.3, w - 2 * pad, h * 0.42), t.name, w / 7.5, Qt::white);
-    drawFitted(p, QRectF(pad, h * 0.84, w - 2 * pad, h * 0.1), footerOf(t), w / 16.0,
-               QColor(255, 255, 255, 200), Qt::AlignCenter, false);
+    // The kind at the top left: the label badge takes the top right corner.
+    drawFitted(p, QRectF(pad, pad, w * 0.5 - pad, h * 0.06), DemoTitles::kindName(t.kind), w / 14.0,
+               QColor(255, 255, 255, 220), Qt::AlignLeft | Qt::AlignVCenter, false);
+    drawFitted(p, QRectF(pad, h * 0.4, w - 2 * pad, h * 0.2), t.name, w / 7.0, Qt::white);
+    drawFitted(p, QRectF(pad, h * 0.6, w - 2 * pad, h * 0.06), factsOf(t), w / 16.0,
+               QColor(255, 255, 255, 210), Qt::AlignCenter, false);
     return img;
 }
 
@@ -110,13 +148,14 @@ QImage stillImage(const DemoTitle &t, int w, int h)
     QImage img(w, h, QImage::Format_RGB32);
     QPainter p(&img);
     p.setRenderHints(QPainter::Antialiasing | QPainter::TextAntialiasing);
-    paintBackdrop(p, img.size(), colourFor(t.id), false);
-    const qreal pad = h * 0.1;
-    drawFitted(p, QRectF(w * 0.3, h * 0.22, w * 0.7 - pad, h * 0.45), t.name, h / 6.0, Qt::white,
+    paintScene(p, QRectF(0, 0, w, h), t.id, colourFor(t.id), 0.45);
+    const qreal pad = h * 0.08;
+    // Below the label badge's pill in the top right corner, above the card's name band.
+    drawFitted(p, QRectF(w * 0.3, h * 0.18, w * 0.7 - pad, h * 0.26), t.name, h / 6.0, Qt::white,
                Qt::AlignRight | Qt::AlignVCenter);
-    drawFitted(p, QRectF(pad, h * 0.72, w - 2 * pad, h * 0.16),
-               DemoTitles::kindName(t.kind) + QStringLiteral("  ·  ") + footerOf(t), h / 12.0,
-               QColor(255, 255, 255, 200), Qt::AlignRight | Qt::AlignVCenter, false);
+    drawFitted(p, QRectF(w * 0.3, h * 0.45, w * 0.7 - pad, h * 0.1),
+               DemoTitles::kindName(t.kind) + QStringLiteral("  ·  ") + factsOf(t), h / 13.0,
+               QColor(255, 255, 255, 210), Qt::AlignRight | Qt::AlignVCenter, false);
     return img;
 }
 
@@ -125,23 +164,17 @@ QImage bannerImage(const DemoTitle &t, int w, int h)
     QImage img(w, h, QImage::Format_RGB32);
     QPainter p(&img);
     p.setRenderHints(QPainter::Antialiasing | QPainter::TextAntialiasing);
-    const QColor c = colourFor(t.id);
-    QLinearGradient g(0, 0, w, 0);
-    g.setColorAt(0, c.darker(320));
-    g.setColorAt(0.55, c.darker(140));
-    g.setColorAt(1, c.lighter(115));
-    p.fillRect(img.rect(), g);
-    p.setPen(Qt::NoPen);
-    for (int i = 0; i < 5; ++i) {
-        p.setBrush(QColor(255, 255, 255, 14 + 6 * i));
-        p.drawEllipse(QPointF(w * (0.12 + 0.1 * i), h * (0.2 + 0.15 * (i % 3))), h * (0.9 - 0.12 * i),
-                      h * (0.9 - 0.12 * i));
-    }
-    const qreal pad = h * 0.12;
-    drawFitted(p, QRectF(w * 0.45, h * 0.18, w * 0.55 - pad, h * 0.42), t.name, h / 4.0, Qt::white,
+    paintScene(p, QRectF(0, 0, w, h), t.id, colourFor(t.id), 0.55);
+    // A veil on the text's side keeps the name readable over the scene.
+    QLinearGradient veil(0, 0, w, 0);
+    veil.setColorAt(0.35, QColor(0, 0, 0, 0));
+    veil.setColorAt(1, QColor(0, 0, 0, 120));
+    p.fillRect(img.rect(), veil);
+    // Clear of the chevrons at either end and of the play pill below the middle.
+    drawFitted(p, QRectF(w * 0.45, h * 0.16, w * 0.4, h * 0.4), t.name, h / 4.0, Qt::white,
                Qt::AlignRight | Qt::AlignVCenter);
-    drawFitted(p, QRectF(w * 0.45, h * 0.6, w * 0.55 - pad, h * 0.16),
-               DemoTitles::kindName(t.kind) + QStringLiteral("  ·  ") + footerOf(t), h / 10.0,
+    drawFitted(p, QRectF(w * 0.45, h * 0.56, w * 0.4, h * 0.14),
+               DemoTitles::kindName(t.kind) + QStringLiteral("  ·  ") + factsOf(t), h / 10.0,
                QColor(255, 255, 255, 210), Qt::AlignRight | Qt::AlignVCenter, false);
     return img;
 }
@@ -254,6 +287,45 @@ const Badge kBadges[] = {
     {"toplam", "توپلام", "合集", "#B58CFF", "#6A3FD1", "#FFFFFF"},
 };
 
+// The badge is a square picture (the client fits it into a square corner) with a pill at
+// its top right. The pill is as wide as its text plus a margin each side; a text too long
+// for the square gets a smaller size instead of spilling out of its pill.
+struct BadgeLayout
+{
+    qreal fontSize = 0;
+    qreal pillWidth = 0;
+    qreal baseline = 0;
+};
+
+constexpr qreal kBadgeSide = 96;
+constexpr qreal kBadgeInset = 4;
+constexpr qreal kPillHeight = 40;
+constexpr qreal kPillMargin = 12;
+
+BadgeLayout badgeLayout(const QString &text)
+{
+    BadgeLayout out;
+    const qreal widest = kBadgeSide - 2 * kBadgeInset - 2 * kPillMargin;
+    for (qreal size = 24; size >= 10; size -= 1) {
+        qreal advance = 0;
+        qreal ascent = size * 0.8;
+        qreal descent = size * 0.25;
+        if (canDrawText()) {
+            const QFontMetricsF metrics(uiFont(size, true));
+            advance = metrics.horizontalAdvance(text);
+            ascent = metrics.ascent();
+            descent = metrics.descent();
+        } else {
+            advance = text.size() * size * 0.62; // no font database: a fair guess
+        }
+        out = {size, std::max(kPillHeight, advance + 2 * kPillMargin),
+               kBadgeInset + (kPillHeight + ascent - descent) / 2};
+        if (advance <= widest)
+            break;
+    }
+    return out;
+}
+
 // Only the fixed texts of the table go into the SVG, never anything from the request.
 std::optional<QByteArray> badgeSvg(const QString &key, bool chinese)
 {
@@ -261,15 +333,24 @@ std::optional<QByteArray> badgeSvg(const QString &key, bool chinese)
         if (key != QLatin1String(b.key))
             continue;
         const QString text = QString::fromUtf8(chinese ? b.zh : b.ug);
+        const BadgeLayout layout = badgeLayout(text);
+        const qreal pillX = kBadgeSide - kBadgeInset - layout.pillWidth;
         const QString svg =
             QStringLiteral(
                 R"svg(<svg xmlns="http://www.w3.org/2000/svg" width="96" height="96" viewBox="0 0 96 96">)svg"
                 R"svg(<defs><linearGradient id="g" x1="0" y1="0" x2="1" y2="1">)svg"
                 R"svg(<stop offset="0" stop-color="%1"/><stop offset="1" stop-color="%2"/></linearGradient></defs>)svg"
-                R"svg(<rect x="6" y="6" width="84" height="38" rx="12" ry="12" fill="url(#g)"/>)svg"
-                R"svg(<text x="48" y="33" font-family="UKIJ Ekran, sans-serif" font-size="22" font-weight="bold" )svg"
+                R"svg(<rect x="%5" y="%6" width="%7" height="%8" rx="12" ry="12" fill="url(#g)"/>)svg"
+                R"svg(<text x="%9" y="%10" font-family="UKIJ Ekran" font-size="%11" font-weight="bold" )svg"
                 R"svg(fill="%3" text-anchor="middle">%4</text></svg>)svg")
-                .arg(QLatin1String(b.from), QLatin1String(b.to), QLatin1String(b.ink), text);
+                .arg(QLatin1String(b.from), QLatin1String(b.to), QLatin1String(b.ink), text)
+                .arg(pillX, 0, 'f', 1)
+                .arg(kBadgeInset, 0, 'f', 1)
+                .arg(layout.pillWidth, 0, 'f', 1)
+                .arg(kPillHeight, 0, 'f', 1)
+                .arg(pillX + layout.pillWidth / 2, 0, 'f', 1)
+                .arg(layout.baseline, 0, 'f', 1)
+                .arg(layout.fontSize, 0, 'f', 0);
         return svg.toUtf8();
     }
     return std::nullopt;

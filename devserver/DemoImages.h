@@ -7,8 +7,9 @@
 #include <QString>
 
 // The catalogue's images, drawn on demand: posters, stills and banners of every title
-// (a colour per title with its name on it, so a person can tell them apart), studio and
-// user avatars, category tab images, line-row images and the label badges (SVG).
+// (a scene in a colour per title with its name on it, so a person can tell them apart,
+// the lower part left to the card's name band), studio and user avatars, category tab
+// images, line-row images and the label badges (SVG pills sized to their words).
 // Raster images honour the "w=" width the client asks for and are kept in memory.
 class DemoImages
 {

@@ -14,12 +14,15 @@
 #include "net/ToModel.h"
 #include "support/TestSupport.h"
 
+#include <QDir>
+#include <QFileInfo>
 #include <QImage>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QMap>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
+#include <QPainter>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QSet>
@@ -538,6 +541,108 @@ private slots:
         const Raw revalidated = fetchRaw(a, {{"If-None-Match", first.etag}});
         QCOMPARE(revalidated.status, 304);
         QVERIFY(revalidated.body.isEmpty());
+    }
+
+    // A card lays the title's name over the lower part of its poster or still: the art
+    // leaves that part to it, and writes its own text (white) higher up. Kept under the
+    // build folder for a person to look at.
+    void artLeavesTheNameBandFree_data()
+    {
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<double>("freeFrom"); // the band's top, as a part of the height
+        QTest::newRow("poster 300") << "/movie/v/1001.jpg?w=300" << 0.7;
+        QTest::newRow("poster 148, a long name") << "/movie/v/1025.jpg?w=148" << 0.7;
+        QTest::newRow("still 469") << "/movie/h/1002.jpg?w=469" << 0.62;
+        QTest::newRow("still 256, a long name") << "/movie/h/1027.jpg?w=256" << 0.62;
+    }
+    void artLeavesTheNameBandFree()
+    {
+        QFETCH(QString, path);
+        QFETCH(double, freeFrom);
+        const Raw raw = fetchRaw(Consts::fullUrl(path));
+        QCOMPARE(raw.status, 200);
+        const QImage image = QImage::fromData(raw.body);
+        QVERIFY(!image.isNull());
+        const QString name = path.mid(1).section('?', 0, 0).replace('/', '-');
+        image.save(QDir(TestSupport::outputDir()).filePath("demo-" + name.section('.', 0, 0) + ".png"));
+        auto written = [&image](int top, int bottom) {
+            int count = 0;
+            for (int y = top; y < bottom; ++y) {
+                for (int x = 0; x < image.width(); ++x) {
+                    const QColor c = image.pixelColor(x, y);
+                    if (c.red() > 225 && c.green() > 225 && c.blue() > 225)
+                        ++count;
+                }
+            }
+            return count;
+        };
+        const int band = int(image.height() * freeFrom);
+        QCOMPARE(written(band, image.height()), 0);
+        QVERIFY(written(0, band) > 50); // the name is there, above the band
+    }
+
+    // Each badge's words sit inside its pill, with room to spare at both ends.
+    void badgeTextFitsItsPill_data()
+    {
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<QColor>("ink");
+        for (const char *key : {"vip", "new", "hot", "free", "toplam"}) {
+            const QColor ink = qstrcmp(key, "vip") == 0 ? QColor("#3A2400") : QColor(Qt::white);
+            for (const char *lang : {"ug", "zh"})
+                QTest::newRow(qPrintable(QStringLiteral("%1_%2").arg(key, lang)))
+                    << QStringLiteral("/cdn/labels/%1_%2.svg").arg(key, lang) << ink;
+        }
+    }
+    void badgeTextFitsItsPill()
+    {
+        QFETCH(QString, path);
+        QFETCH(QColor, ink);
+        const Raw raw = fetchRaw(Consts::fullUrl(path));
+        QCOMPARE(raw.status, 200);
+        QSvgRenderer svg(raw.body);
+        QVERIFY(svg.isValid());
+        // Drawn three times its size, as on a wide poster.
+        const int scale = 3;
+        const int side = 96 * scale;
+        QImage image(side, side, QImage::Format_ARGB32_Premultiplied);
+        image.fill(Qt::transparent);
+        {
+            QPainter painter(&image);
+            svg.render(&painter);
+        }
+        image.save(
+            QDir(TestSupport::outputDir()).filePath("demo-badge-" + QFileInfo(path).baseName() + ".png"));
+        // The pill: every painted pixel. The words: the pixels in the ink's colour.
+        QRect pill;
+        QRect words;
+        for (int y = 0; y < side; ++y) {
+            for (int x = 0; x < side; ++x) {
+                const QColor c = image.pixelColor(x, y);
+                if (c.alpha() > 128)
+                    pill |= QRect(x, y, 1, 1);
+                if (c.alpha() > 250 &&
+                    qAbs(c.red() - ink.red()) + qAbs(c.green() - ink.green()) + qAbs(c.blue() - ink.blue()) <
+                        40)
+                    words |= QRect(x, y, 1, 1);
+            }
+        }
+        QVERIFY(!pill.isEmpty() && !words.isEmpty());
+        QVERIFY(pill.right() >= side - 6 * scale && pill.top() <= 6 * scale); // the top right corner
+        const QString where = QStringLiteral("pill %1..%2 %3..%4, words %5..%6 %7..%8")
+                                  .arg(pill.left())
+                                  .arg(pill.right())
+                                  .arg(pill.top())
+                                  .arg(pill.bottom())
+                                  .arg(words.left())
+                                  .arg(words.right())
+                                  .arg(words.top())
+                                  .arg(words.bottom());
+        // Inside, with a margin at each end and above and below.
+        QVERIFY2(pill.adjusted(6 * scale, 2 * scale, -6 * scale, -2 * scale).contains(words),
+                 qPrintable(where));
+        // And hugging them: a short word gets a short pill.
+        QVERIFY2(words.left() - pill.left() <= 20 * scale && pill.right() - words.right() <= 20 * scale,
+                 qPrintable(where));
     }
 
     // Every image path the first pages hand out is served.

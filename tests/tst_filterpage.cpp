@@ -18,18 +18,23 @@
 #include "home/PendingPage.h"
 #include "home/TabChildView.h"
 #include "net/Http.h"
+#include "support/Drawn.h"
 #include "support/TestSupport.h"
 #include "widgets/MyImageView.h"
 #include "widgets/PlaintButton.h"
+#include "widgets/Transitions.h"
 
 #include <QDir>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QPointer>
+#include <QPropertyAnimation>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QTest>
+
+using TestSupport::inWindow;
 
 namespace {
 
@@ -144,7 +149,6 @@ class TestFilterPage : public QObject
         if (withCaller)
             caller = [this](const PlayerData &data) { m_opened.append(data); };
         m_page = std::make_unique<FilterPage>(Binding<bool>::to(m_show), showClose, caller);
-        m_page->setLayoutDirection(Qt::RightToLeft);
         m_page->resize(size);
         m_page->show();
         return m_page.get();
@@ -152,6 +156,64 @@ class TestFilterPage : public QObject
     bool waitForFirstPage(FilterPage *page)
     {
         return QTest::qWaitFor([page] { return page->list().has_value() && !page->loading(); }, 10000);
+    }
+    // The demo catalogue's configuration: the label badges come with it.
+    bool loadDemoConfig(Application &app)
+    {
+        bool configured = false;
+        Http::get(QStringLiteral("/tvapi/Index/getAppConfig"), this, [&](const Http::Reply &reply) {
+            if (reply)
+                app.saveConfig(reply->value(QStringLiteral("data")).toObject());
+            configured = true;
+        });
+        return QTest::qWaitFor([&configured] { return configured; }, 10000);
+    }
+    // Every poster in sight under root has arrived (and there is at least one).
+    static bool postersInSightArrived(QWidget *root)
+    {
+        QList<MyImageView *> posters;
+        for (MyImageView *view : root->findChildren<MyImageView *>()) {
+            if (view->isOnScreen() && MyImageView::wantsRequest(view->url()))
+                posters << view;
+        }
+        return !posters.isEmpty() &&
+               std::all_of(posters.cbegin(), posters.cend(), [](MyImageView *v) { return v->hasImage(); });
+    }
+    static QImage saveShot(QWidget *widget, const QString &name, const QSize &window)
+    {
+        const QImage shot = widget->grab().toImage();
+        const QString file =
+            QDir(TestSupport::outputDir())
+                .filePath(QStringLiteral("%1-%2x%3.png").arg(name).arg(window.width()).arg(window.height()));
+        if (!shot.save(file))
+            qWarning("could not write %s", qPrintable(file));
+        return shot;
+    }
+    // The demo catalogue behind the home screen, at a window size, with its
+    // configuration; then the home screen shown with its categories and feed in.
+    bool prepareDemo(Application &app, const QSize &window)
+    {
+        m_server->clearScripts();
+        installPages();
+        Consts::screenWidth = window.width();
+        Consts::screenHeight = window.height();
+        return loadDemoConfig(app);
+    }
+    static bool showHome(HomeView &home, const QSize &window)
+    {
+        home.resize(window);
+        home.show();
+        if (!QTest::qWaitForWindowExposed(&home))
+            return false;
+        TabChildView *tabs = home.tabChildView();
+        return QTest::qWaitFor([tabs] { return tabs->cats().size() > 1 && !tabs->tabData().isEmpty(); },
+                               10000);
+    }
+    static void addWindowSizes()
+    {
+        QTest::addColumn<QSize>("window");
+        QTest::newRow("1280x800") << QSize(1280, 800);
+        QTest::newRow("1920x1080") << QSize(1920, 1080);
     }
     int listRequests() const { return int(m_server->requestsTo(kListPath).size()); }
     QString lastChoice() const { return choiceOf(m_server->requestsTo(kListPath).constLast()); }
@@ -573,8 +635,8 @@ private slots:
         QTRY_VERIFY(page->grid()->cell(0));
         QVERIFY(page->grid()->cell(0)->poster()->url().endsWith(QStringLiteral("?w=256")));
         QCOMPARE(page->grid()->cellRect(0).size(), QSize(itemW, page->grid()->cellHeight()));
-        // Right to left: the first title on the right.
-        QVERIFY(page->grid()->cellRect(0).x() > page->grid()->cellRect(1).x());
+        // Left to right: the first title on the left.
+        QVERIFY(page->grid()->cellRect(0).x() < page->grid()->cellRect(1).x());
     }
 
     void narrowPanes_data()
@@ -741,36 +803,15 @@ private slots:
         TabChildView::setFilterPageFactory({});
     }
 
-    void screenshotInTheAllTab_data()
-    {
-        QTest::addColumn<QSize>("window");
-        QTest::newRow("1280x800") << QSize(1280, 800);
-        QTest::newRow("1920x1080") << QSize(1920, 1080);
-    }
+    void screenshotInTheAllTab_data() { addWindowSizes(); }
     void screenshotInTheAllTab()
     {
         QFETCH(QSize, window);
-        m_server->clearScripts(); // the demo catalogue
-        installPages();
-        Consts::screenWidth = window.width();
-        Consts::screenHeight = window.height();
         Application app;
-        // The label badges come with the configuration.
-        bool configured = false;
-        Http::get(QStringLiteral("/tvapi/Index/getAppConfig"), this, [&](const Http::Reply &reply) {
-            if (reply)
-                app.saveConfig(reply->value(QStringLiteral("data")).toObject());
-            configured = true;
-        });
-        QTRY_VERIFY_WITH_TIMEOUT(configured, 10000);
-
+        QVERIFY(prepareDemo(app, window));
         HomeView home(&app);
-        home.setLayoutDirection(Qt::RightToLeft);
-        home.resize(window);
-        home.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&home));
+        QVERIFY(showHome(home, window));
         TabChildView *tabs = home.tabChildView();
-        QTRY_VERIFY_WITH_TIMEOUT(tabs->cats().size() > 1 && !tabs->tabData().isEmpty(), 10000);
         QTest::mouseClick(tabs->tabButton(int(tabs->cats().size() - 1)), Qt::LeftButton);
         auto *page = qobject_cast<FilterPage *>(tabs->filterPage());
         QVERIFY(page);
@@ -779,26 +820,83 @@ private slots:
         page->selectTag(0, 0); // shows the chosen marks; same titles
         QVERIFY(waitForFirstPage(page));
 
-        auto postersInSight = [&home] {
-            QList<MyImageView *> out;
-            for (MyImageView *view : home.findChildren<MyImageView *>()) {
-                if (view->isOnScreen() && MyImageView::wantsRequest(view->url()))
-                    out << view;
-            }
-            return out;
-        };
-        auto allArrived = [&postersInSight] {
-            const QList<MyImageView *> posters = postersInSight();
-            return !posters.isEmpty() && std::all_of(posters.cbegin(), posters.cend(),
-                                                     [](MyImageView *v) { return v->hasImage(); });
-        };
-        QTRY_VERIFY_WITH_TIMEOUT(allArrived(), 15000);
+        QTRY_VERIFY_WITH_TIMEOUT(postersInSightArrived(&home), 15000);
         QTest::qWait(MyImageView::kFadeMs + 100);
-        const QString file =
-            QDir(TestSupport::outputDir())
-                .filePath(
-                    QStringLiteral("filterpage-alltab-%1x%2.png").arg(window.width()).arg(window.height()));
-        QVERIFY(home.grab().save(file));
+        QVERIFY(!saveShot(&home, QStringLiteral("filterpage-alltab"), window).isNull());
+        PageOverlay::clearFactories();
+        TabChildView::setFilterPageFactory({});
+    }
+
+    // The shortcut tile's request: the router slides the page in from the bottom, and its
+    // first titles show without a scroll, laid out left to right like the window.
+    void overlayFillsItsGridWithoutAScroll_data() { addWindowSizes(); }
+    void overlayFillsItsGridWithoutAScroll()
+    {
+        QFETCH(QSize, window);
+        Application app;
+        QVERIFY(prepareDemo(app, window));
+        HomeView home(&app);
+        QVERIFY(showHome(home, window));
+
+        home.showRankParam()->request(QStringLiteral("filter"));
+        auto *page = qobject_cast<FilterPage *>(home.overlay()->page(0));
+        QVERIFY(page);
+        QVERIFY(Transitions::isAnimating(page));
+        // Hold the slide while the page is still below the window's edge, so its titles
+        // arrive there, as they do on a quick service; then let it come up.
+        auto *slide = page->findChild<QPropertyAnimation *>();
+        QVERIFY(slide);
+        slide->pause();
+        QVERIFY(waitForFirstPage(page));
+        QVERIFY(!page->list()->isEmpty());
+        QTest::qWait(50); // the page lays out its grid where it stands
+        QVERIFY(page->y() >= window.height() / 2);
+        slide->resume();
+        QTRY_VERIFY(!Transitions::isAnimating(page));
+        QCOMPARE(page->geometry(), home.rect());
+
+        // Cells on screen, inside the grid's viewport, and nobody scrolled.
+        QScrollArea *scroll = page->contentScroll();
+        FilterGrid *grid = page->grid();
+        QTRY_VERIFY(grid->cell(0) && grid->cell(1));
+        QCOMPARE(scroll->verticalScrollBar()->value(), 0);
+        const QRect viewport = inWindow(scroll->viewport());
+        const QRect first = inWindow(grid->cellButton(0));
+        QVERIFY2(viewport.contains(first), qPrintable(QStringLiteral("%1,%2 %3x%4")
+                                                          .arg(first.x())
+                                                          .arg(first.y())
+                                                          .arg(first.width())
+                                                          .arg(first.height())));
+
+        // The poster arrives and the window draws it.
+        QTRY_VERIFY_WITH_TIMEOUT(postersInSightArrived(&home), 15000);
+        QTest::qWait(MyImageView::kFadeMs + 100);
+        MyImageView *poster = grid->cell(0)->poster();
+        QVERIFY(poster->isOnScreen() && poster->hasImage());
+        const QImage shot = saveShot(&home, QStringLiteral("filterpage-overlay"), window);
+        const QPoint centre = poster->rect().center();
+        const QColor drawn = shot.pixelColor(poster->mapTo(&home, centre));
+        const QColor own = poster->grab().toImage().pixelColor(centre);
+        auto near = [](const QColor &a, const QColor &b) {
+            return qAbs(a.red() - b.red()) + qAbs(a.green() - b.green()) + qAbs(a.blue() - b.blue()) < 24;
+        };
+        QVERIFY2(near(drawn, own), qPrintable(drawn.name() + QLatin1Char(' ') + own.name()));
+        QVERIFY(!near(drawn, shot.pixelColor(2, window.height() - 2))); // not the page's ground
+
+        // Left to right: the category column at the left, the first tag of each row and the
+        // first title at the left of the ones that follow.
+        QVERIFY(!page->categoryButtons().isEmpty());
+        QVERIFY(inWindow(page->categoryButtons().first()).right() < viewport.left());
+        QVERIFY(inWindow(page->categoryButtons().first()).left() < window.width() / 4);
+        for (const QList<FilterTagButton *> &row : page->tagButtons()) {
+            if (row.size() > 1)
+                QVERIFY(inWindow(row.at(0)).right() < inWindow(row.at(1)).left());
+        }
+        QVERIFY(first.right() < inWindow(grid->cellButton(1)).left());
+        QCOMPARE(first.top(), inWindow(grid->cellButton(1)).top());
+
+        QTest::mouseClick(page->closeButton(), Qt::LeftButton);
+        QVERIFY(!home.showRankParam()->show());
         PageOverlay::clearFactories();
         TabChildView::setFilterPageFactory({});
     }

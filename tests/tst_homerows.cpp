@@ -238,7 +238,6 @@ class TestHomeRows : public QObject
     void saveRow(QWidget *rowWidget, const QString &name)
     {
         Stage stage(1920);
-        stage.setLayoutDirection(Qt::RightToLeft);
         stage.add(rowWidget);
         stage.adjustSize();
         stage.show();
@@ -253,7 +252,6 @@ class TestHomeRows : public QObject
     }
 
 private slots:
-    void initTestCase() { QApplication::setLayoutDirection(Qt::RightToLeft); }
     void init()
     {
         TestSupport::resetAppState();
@@ -1077,7 +1075,6 @@ private slots:
         auto banner = std::find_if(rows.begin(), rows.end(), [](const HomeItem &r) { return r.uiType == 1; });
         QVERIFY(banner != rows.end());
         Stage stage(1920);
-        stage.setLayoutDirection(Qt::RightToLeft);
         auto *view = new ViewType1(*banner, QSizeF(1800, 980), {});
         view->setFixedHeight(450);
         view->setTimer(std::make_unique<FakeTimer>());

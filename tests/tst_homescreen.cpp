@@ -1,13 +1,52 @@
-// The whole home screen against the demo catalogue, drawn offscreen at two window sizes.
+// The whole home screen against the demo catalogue, drawn offscreen at two window sizes,
+// and where its parts land in the system's left-to-right layout.
 #include "app/Application.h"
 #include "app/Consts.h"
+#include "app/TovrinForMacApp.h"
+#include "home/GridRow.h"
+#include "home/HeaderBar.h"
+#include "home/HeaderChip.h"
 #include "home/HomeView.h"
+#include "home/MoreMosaic.h"
 #include "home/TabChildView.h"
+#include "home/ViewType7.h"
+#include "support/Drawn.h"
 #include "support/TestSupport.h"
+#include "widgets/MovieCard.h"
 #include "widgets/MyImageView.h"
+#include "widgets/NameBand.h"
+#include "widgets/OneLineLabel.h"
+#include "widgets/PlaintButton.h"
+#include "widgets/SizeRule.h"
 
 #include <QDir>
+#include <QLabel>
 #include <QTest>
+#include <QtMath>
+#include <algorithm>
+
+using TestSupport::inkBounds;
+using TestSupport::inWindow;
+using TestSupport::isWhite;
+
+namespace {
+
+// Where the white text of widget lies inside area (widget coordinates), as drawn.
+QRect whiteText(QWidget *widget, const QRect &area)
+{
+    return inkBounds(widget->grab().toImage(), area, isWhite);
+}
+
+QString span(const QRect &area, const QRect &ink)
+{
+    return QStringLiteral("area %1..%2, ink %3..%4")
+        .arg(area.left())
+        .arg(area.right())
+        .arg(ink.left())
+        .arg(ink.right());
+}
+
+} // namespace
 
 class TestHomeScreen : public QObject
 {
@@ -29,7 +68,6 @@ private slots:
         Consts::screenHeight = window.height();
         Application app;
         HomeView home(&app);
-        home.setLayoutDirection(Qt::RightToLeft);
         home.resize(window);
         home.show();
         QVERIFY(QTest::qWaitForWindowExposed(&home));
@@ -75,6 +113,100 @@ private slots:
             QDir(TestSupport::outputDir())
                 .filePath(QStringLiteral("home-%1x%2.png").arg(window.width()).arg(window.height()));
         QVERIFY(home.grab().save(file));
+    }
+
+    // Nothing sets a direction of its own here: the window follows the system, left to
+    // right, where leading is the left and trailing the right.
+    void trailingIsTheRightOnALeftToRightSystem()
+    {
+        AppDelegate::install(); // what the program does before its window shows
+        auto server = TestSupport::startFakeService();
+        Consts::screenWidth = 1280;
+        Consts::screenHeight = 800;
+        Application app;
+        HomeView home(&app);
+        home.resize(1280, 800);
+        home.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&home));
+        QCOMPARE(home.layoutDirection(), Qt::LeftToRight);
+        TabChildView *feed = home.tabChildView();
+        QTRY_VERIFY_WITH_TIMEOUT(!feed->tabData().isEmpty() && feed->cats().size() > 2, 10000);
+
+        // The header: the history chip at the left end, then favourites and search; the
+        // account chip and the title at the right end.
+        HeaderBar *header = home.header();
+        const QRect history = inWindow(header->historyChip());
+        const QRect favourites = inWindow(header->favouritesChip());
+        const QRect search = inWindow(header->searchChip());
+        const QRect account = inWindow(header->accountChip());
+        QLabel *title = nullptr;
+        for (QLabel *label : header->findChildren<QLabel *>()) {
+            if (label->text() == QLatin1String("TovrinTV"))
+                title = label;
+        }
+        QVERIFY(title);
+        const QRect titleRect = inWindow(title);
+        QVERIFY2(history.left() <= 20, qPrintable(QString::number(history.left())));
+        QVERIFY(history.right() < favourites.left() && favourites.right() < search.left());
+        QVERIFY(search.right() < account.left() && account.right() < titleRect.left());
+        QVERIFY2(titleRect.right() >= 1280 - 20, qPrintable(QString::number(titleRect.right())));
+
+        // The category tabs start at the leading (left) edge.
+        const QRect firstTab = inWindow(feed->tabButton(0));
+        QVERIFY(firstTab.left() <= 20);
+        QVERIFY(firstTab.right() < inWindow(feed->tabButton(1)).left());
+
+        const QList<HomeItem> rows = feed->tabData();
+        auto rowOfType = [&](int uiType) -> QWidget * {
+            for (qsizetype i = 0; i < rows.size(); ++i) {
+                if (rows.at(i).uiType == uiType)
+                    return feed->rowWidgets().value(i);
+            }
+            return nullptr;
+        };
+
+        // Names over posters stand at the trailing (right) end of their band; the first
+        // tile is at the leading (left) end of its row.
+        auto *overPosters = qobject_cast<GridRow *>(rowOfType(4));
+        QVERIFY(overPosters);
+        QVERIFY(overPosters->cardButtons().size() > 1);
+        QVERIFY(inWindow(overPosters->cardButtons().at(0)).left() <
+                inWindow(overPosters->cardButtons().at(1)).left());
+        MovieCard *card = overPosters->card(0);
+        QVERIFY(card && card->nameBand());
+        const QRect band = card->nameBand()->geometry();
+        const QRect name = whiteText(card, band);
+        QVERIFY(!name.isEmpty());
+        QVERIFY2(band.right() - name.right() < name.left() - band.left(), qPrintable(span(band, name)));
+        QVERIFY2(band.right() - name.right() <= qCeil(sizeRule(16)) + 4, qPrintable(span(band, name)));
+
+        // The mosaic's "more" caption in the tile's bottom right corner.
+        auto *mosaic = overPosters->findChild<MoreMosaic *>();
+        QVERIFY(mosaic);
+        const QRect captionArea = mosaic->captionRect().toAlignedRect();
+        QVERIFY(!captionArea.isEmpty());
+        QVERIFY(captionArea.bottom() >= mosaic->height() - 40);
+        const QRect caption = whiteText(mosaic, captionArea);
+        QVERIFY(!caption.isEmpty());
+        QVERIFY2(captionArea.right() - caption.right() < caption.left() - captionArea.left(),
+                 qPrintable(span(captionArea, caption)));
+
+        // The wide card's name below it, aligned trailing: at the right.
+        auto *strip = qobject_cast<ViewType7 *>(rowOfType(7));
+        QVERIFY(strip);
+        QList<MovieCard *> cards = strip->findChildren<MovieCard *>();
+        std::sort(cards.begin(), cards.end(),
+                  [](MovieCard *a, MovieCard *b) { return inWindow(a).left() < inWindow(b).left(); });
+        QVERIFY(cards.size() > 1);
+        MovieCard *wide = cards.first(); // the first tile leads: the left one
+        QVERIFY(wide->width() > 2 * cards.at(1)->width());
+        OneLineLabel *wideName = wide->nameLabel();
+        QVERIFY(wideName);
+        const QRect wideText = whiteText(wideName, wideName->rect());
+        QVERIFY(!wideText.isEmpty());
+        QVERIFY2(wideName->width() - 1 - wideText.right() <= qCeil(wideName->padding()) + 4,
+                 qPrintable(span(wideName->rect(), wideText)));
+        QVERIFY(wideText.left() > wideName->width() / 2);
     }
 };
 

@@ -12,6 +12,9 @@
 
 #include <QApplication>
 #include <QJsonObject>
+#include <QPainter>
+#include <QTextOption>
+#include <functional>
 #include <QTest>
 
 using namespace WidgetFixtures;
@@ -28,7 +31,6 @@ class TestWidgetsCard : public QObject
     }
 
 private slots:
-    void initTestCase() { QApplication::setLayoutDirection(Qt::RightToLeft); }
     void init()
     {
         TestSupport::resetAppState();
@@ -191,6 +193,53 @@ private slots:
             QCOMPARE(card.height(), 300);
             QCOMPARE(card.nameBand()->geometry().bottom(), card.imageRect().bottom());
         }
+    }
+
+    // The layout says where trailing is (the right, on a left-to-right system); the Uyghur
+    // text inside still reads right to left, its punctuation and digits included.
+    void uyghurRunsRightToLeftInALeftToRightLayout_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<int>("width");
+        QTest::newRow("punctuation at the end of reading") << QStringLiteral("يۈكلىنىۋاتىدۇ...") << 420;
+        QTest::newRow("digits inside") << QStringLiteral("2024 يىلى 12 قىسىم") << 420;
+        QTest::newRow("cut with an ellipsis")
+            << QStringLiteral("بۇ ئىنتايىن ئۇزۇن بىر كىنو ئىسمى، ئۇ بىر قۇرغا پاتمايدۇ") << 200;
+    }
+    void uyghurRunsRightToLeftInALeftToRightLayout()
+    {
+        QFETCH(QString, text);
+        QFETCH(int, width);
+        OneLineLabel label(text, UgFont(24), Qt::white, Qt::AlignTrailing);
+        QCOMPARE(label.layoutDirection(), Qt::LeftToRight);
+        label.resize(width, label.sizeHint().height());
+        auto render = [&label](const std::function<void(QPainter &)> &paint) {
+            QImage image(label.size(), QImage::Format_ARGB32_Premultiplied);
+            image.fill(Qt::black);
+            QPainter painter(&image);
+            paint(painter);
+            return image;
+        };
+        const QImage drawn = render([&label](QPainter &p) {
+            label.render(&p, QPoint(), QRegion(), QWidget::DrawChildren);
+        });
+        auto laidOut = [&](Qt::LayoutDirection direction) {
+            return render([&](QPainter &p) {
+                p.setRenderHint(QPainter::TextAntialiasing);
+                p.setFont(label.font());
+                p.setPen(Qt::white);
+                QTextOption option(Qt::AlignRight | Qt::AlignAbsolute | Qt::AlignVCenter);
+                option.setTextDirection(direction);
+                option.setWrapMode(QTextOption::NoWrap);
+                p.drawText(QRectF(label.rect()), label.shownText(), option);
+            });
+        };
+        QVERIFY(drawn == laidOut(Qt::RightToLeft));
+        QVERIFY(drawn != laidOut(Qt::LeftToRight));
+        // At the trailing edge: the right one.
+        QVERIFY(label.textRect().right() >= width - 1);
+        if (width < 300)
+            QVERIFY(label.shownText().endsWith(QChar(0x2026)));
     }
 
     void imageOnlyWhileOnScreenAndShadowFollowsIt()

@@ -50,7 +50,6 @@ class TestWidgetsControls : public QObject
     Q_OBJECT
 
 private slots:
-    void initTestCase() { QApplication::setLayoutDirection(Qt::RightToLeft); }
     void init() { TestSupport::resetAppState(); }
     void cleanup() { TWToastView::setScheduler(nullptr); }
 
@@ -84,8 +83,8 @@ private slots:
         QVERIFY(bar.titleLabel());
         QCOMPARE(bar.titleLabel()->textFormat(), Qt::PlainText);
         QCOMPARE(bar.closeSymbol()->circleFill().alpha(), discAlpha);
-        // Right to left: the button leads (right), the title trails (left).
-        QVERIFY(bar.closeButton()->geometry().left() > bar.titleLabel()->geometry().right());
+        // Left to right: the button leads (left), the title trails (right).
+        QVERIFY(bar.closeButton()->geometry().right() < bar.titleLabel()->geometry().left());
         QVERIFY(bar.titleLabel()->alignment() & Qt::AlignTrailing);
         QCOMPARE(bar.closeButton()->geometry().top(), 16);
         QTest::mouseClick(bar.closeButton(), Qt::LeftButton);

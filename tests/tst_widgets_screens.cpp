@@ -1,6 +1,8 @@
-// Renders the shared widgets offscreen, right to left with Uyghur text, into PNG files a
-// person can look at, and checks what a program can: which side things land on.
+// Renders the shared widgets offscreen, in the system's left-to-right layout with Uyghur
+// text, into PNG files a person can look at, and checks what a program can: which side
+// things land on.
 #include "app/Consts.h"
+#include "support/Drawn.h"
 #include "support/TestSupport.h"
 #include "widgets/Colors.h"
 #include "widgets/CustomTextField.h"
@@ -23,26 +25,10 @@
 #include <QTest>
 
 using namespace WidgetFixtures;
+using TestSupport::inkBounds;
+using TestSupport::isWhite;
 
 namespace {
-
-// The smallest rect holding every pixel that passes the test; empty when none does.
-template <typename Pred> QRect inkBounds(const QImage &image, const QRect &area, Pred pred)
-{
-    QRect bounds;
-    for (int y = area.top(); y <= area.bottom(); ++y) {
-        for (int x = area.left(); x <= area.right(); ++x) {
-            if (pred(image.pixelColor(x, y)))
-                bounds |= QRect(x, y, 1, 1);
-        }
-    }
-    return bounds;
-}
-
-bool isWhite(const QColor &c)
-{
-    return c.red() > 220 && c.green() > 220 && c.blue() > 220;
-}
 
 bool isBadgeGreen(const QColor &c)
 {
@@ -78,7 +64,6 @@ class TestWidgetsScreens : public QObject
     std::unique_ptr<DevServer> m_server;
 
 private slots:
-    void initTestCase() { QApplication::setLayoutDirection(Qt::RightToLeft); }
     void init()
     {
         TestSupport::resetAppState();
@@ -120,19 +105,19 @@ private slots:
         }
         save(sheet.get(), QStringLiteral("movie-cards"));
 
-        // Name over the image: white text in the band, on the trailing (left) side.
+        // Name over the image: white text in the band, on the trailing (right) side.
         const QImage overShot = save(over, QStringLiteral("movie-card-over"));
         const QRect band(0, 450 - over->nameBand()->height(), 300, over->nameBand()->height());
         const QRect name = inkBounds(overShot, band, isWhite);
         QVERIFY(!name.isEmpty());
         const int pad = qRound(sizeRule(16));
-        QVERIFY2(name.left() <= pad + 3, qPrintable(QString::number(name.left())));
-        QVERIFY2(name.right() < 150, qPrintable(QString::number(name.right())));
+        QVERIFY2(name.right() >= 300 - pad - 4, qPrintable(QString::number(name.right())));
+        QVERIFY2(name.left() > 150, qPrintable(QString::number(name.left())));
 
-        // Badge: a third of the shorter side, in the top trailing (left) corner.
+        // Badge: a third of the shorter side, in the top trailing (right) corner.
         const QRect badge = inkBounds(overShot, QRect(0, 0, 300, 200), isBadgeGreen);
-        QVERIFY2(badge.left() <= 2 && badge.top() <= 2,
-                 qPrintable(QStringLiteral("%1,%2").arg(badge.left()).arg(badge.top())));
+        QVERIFY2(badge.right() >= 297 && badge.top() <= 2,
+                 qPrintable(QStringLiteral("%1,%2").arg(badge.right()).arg(badge.top())));
         QVERIFY2(qAbs(badge.width() - 100) <= 2 && qAbs(badge.height() - 100) <= 2,
                  qPrintable(QStringLiteral("%1x%2").arg(badge.width()).arg(badge.height())));
 
@@ -144,7 +129,7 @@ private slots:
         QVERIFY(!belowName.isEmpty());
         QVERIFY(belowName.height() < 2 * QFontMetrics(UgFont(sizeRule(24))).height() / 1.5);
         const QRect belowBadge = inkBounds(belowShot, QRect(0, 0, belowShot.width(), 200), isBadgeGreen);
-        QCOMPARE(belowBadge.left(), below->imageRect().left());
+        QCOMPARE(belowBadge.right(), below->imageRect().right());
     }
 
     void navBarToastAndFields()
@@ -181,23 +166,24 @@ private slots:
         QTRY_COMPARE(toast->fadeIn(), 1.0);
         save(sheet.get(), QStringLiteral("bars-toast-fields"));
 
-        // Nav bar: the close disc leads (right), the title trails (left).
+        // Nav bar: the close disc leads (left), the title trails (right).
         const QImage barShot = save(bar, QStringLiteral("nav-bar"));
-        const QRect title = inkBounds(barShot, QRect(0, 0, barShot.width() / 2, barShot.height()), isWhite);
+        const QRect title =
+            inkBounds(barShot, QRect(barShot.width() / 2, 0, barShot.width() / 2, barShot.height()), isWhite);
         QVERIFY(!title.isEmpty());
-        QVERIFY(title.left() < 20);
-        QVERIFY(bar->closeButton()->geometry().right() >= barShot.width() - 2);
+        QVERIFY(title.right() >= barShot.width() - 20);
+        QVERIFY(bar->closeButton()->geometry().left() <= 2);
 
-        // Placeholder and digits sit on the trailing (left) side of the fields.
+        // Placeholder and digits sit on the trailing (right) side of the fields.
         auto muted = [](const QColor &c) { return qAbs(c.red() - 0x8a) < 30 && qAbs(c.blue() - 0x96) < 30; };
         const QImage emptyShot = save(empty, QStringLiteral("text-field-empty"));
         const QRect hint = inkBounds(emptyShot, emptyShot.rect(), muted);
         QVERIFY(!hint.isEmpty());
-        QVERIFY(hint.left() < 20);
+        QVERIFY(hint.right() >= emptyShot.width() - 20);
         const QImage fullShot = save(full, QStringLiteral("text-field-digits"));
         const QRect digits = inkBounds(fullShot, fullShot.rect(), isWhite);
         QVERIFY(!digits.isEmpty());
-        QVERIFY(digits.left() < 20 && digits.right() < 350);
+        QVERIFY(digits.right() >= fullShot.width() - 20 && digits.left() > 350);
 
         // The toast: a white capsule centred near the bottom.
         const QImage sheetShot = sheet->grab().toImage();

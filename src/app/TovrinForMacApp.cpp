@@ -16,7 +16,8 @@ void AppDelegate::install()
     if (!QImageReader::supportedImageFormats().contains("svg"))
         logLine(QStringLiteral("SVG image support is missing: label badges will not show"));
     QApplication::setQuitOnLastWindowClosed(true);
-    QApplication::setLayoutDirection(Qt::RightToLeft);
+    // No layout direction of our own: the window follows the system's, and Uyghur text
+    // still runs right to left inside its labels.
 }
 
 TovrinForMacApp::TovrinForMacApp(MainView::HomeFactory homeFactory) : m_app(std::make_unique<Application>())

@@ -84,7 +84,7 @@ void FilterCategoryButton::paintEvent(QPaintEvent *)
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setRenderHint(QPainter::TextAntialiasing);
     if (m_selected) {
-        // Rounded on the right only: the square side runs into the pane.
+        // Rounded at the top right and bottom right only.
         painter.setPen(Qt::NoPen);
         painter.setBrush(FilterTagButton::selectedFill());
         painter.drawPath(RoundedCorners::path(QSizeF(size()), RoundedCorners::Radii{0, 8, 0, 8}));

@@ -106,7 +106,7 @@ void FilterGrid::updateHeight()
 
 QRect FilterGrid::visibleArea() const
 {
-    return OnScreenTracker::visiblePart(this);
+    return OnScreenTracker::viewportPart(this);
 }
 
 void FilterGrid::updateCells()

@@ -8,6 +8,7 @@
 #include "widgets/PlaintButton.h"
 #include "widgets/Shadow.h"
 #include "widgets/SizeRule.h"
+#include "widgets/TextDirection.h"
 
 #include <QEvent>
 #include <QFontMetricsF>
@@ -75,8 +76,8 @@ protected:
         const QRectF nameRect(area.left(), top + box + kStackSpacing, area.width(), metrics.height());
         painter.setFont(m_font);
         painter.setPen(Qt::white);
-        painter.drawText(nameRect, Qt::AlignCenter | Qt::TextSingleLine,
-                         m_item.value(QStringLiteral("name")));
+        const QString name = m_item.value(QStringLiteral("name"));
+        painter.drawText(nameRect, Qt::AlignCenter | Qt::TextSingleLine | TextDirection::flag(name), name);
     }
 
 private:

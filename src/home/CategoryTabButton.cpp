@@ -6,6 +6,7 @@
 #include "widgets/MyImageView.h"
 #include "widgets/OutlineCapsuleModifier.h"
 #include "widgets/SizeRule.h"
+#include "widgets/TextDirection.h"
 
 #include <QFontMetricsF>
 #include <QPainter>
@@ -84,6 +85,7 @@ void CategoryTabButton::paintEvent(QPaintEvent *)
     if (!m_image) {
         p.setPen(Qt::white);
         p.setFont(font());
-        p.drawText(capsule.adjusted(0, 5, 0, 0), Qt::AlignCenter, m_tab.text);
+        p.drawText(capsule.adjusted(0, 5, 0, 0), Qt::AlignCenter | TextDirection::flag(m_tab.text),
+                   m_tab.text);
     }
 }

@@ -196,7 +196,7 @@ void HomeView::paintEvent(QPaintEvent *)
     auto paintGradient = [&](const QList<QColor> &colors, qreal opacity) {
         if (colors.isEmpty() || opacity <= 0)
             return;
-        // From the leading edge to the trailing one: right to left in this window.
+        // From the leading edge to the trailing one, as the layout direction has them.
         const bool rtl = layoutDirection() == Qt::RightToLeft;
         QLinearGradient gradient(rtl ? QPointF(width(), 0) : QPointF(0, 0),
                                  rtl ? QPointF(0, 0) : QPointF(width(), 0));

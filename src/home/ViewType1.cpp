@@ -14,6 +14,7 @@
 #include "widgets/Shadow.h"
 #include "widgets/SizeRule.h"
 #include "widgets/SymbolView.h"
+#include "widgets/TextDirection.h"
 
 #include <QEvent>
 #include <QPainter>
@@ -113,7 +114,8 @@ protected:
         }
         painter.setFont(m_font);
         painter.setPen(Qt::white);
-        painter.drawText(textRect, Qt::AlignCenter | Qt::TextSingleLine, playText());
+        painter.drawText(textRect, Qt::AlignCenter | Qt::TextSingleLine | TextDirection::flag(playText()),
+                         playText());
         Icons::draw(painter, QStringLiteral("play.circle"), symbolRect, kPillTextSize, Qt::white);
 
         OutlineCapsuleModifier::paint(painter, area, 1, layoutDirection());

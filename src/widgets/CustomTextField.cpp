@@ -2,6 +2,7 @@
 
 #include "widgets/Colors.h"
 #include "widgets/Fonts.h"
+#include "widgets/TextDirection.h"
 
 #include <QEvent>
 #include <QLabel>
@@ -41,7 +42,6 @@ CustomTextField::CustomTextField(const QString &placeholder, std::function<void(
     m_placeholder->setTextFormat(Qt::PlainText);
     m_placeholder->setFont(UgFont(28));
     makeDark(m_placeholder, namedColor(QStringLiteral("SecondText")));
-    m_placeholder->setAlignment(Qt::AlignTrailing | Qt::AlignVCenter);
     m_placeholder->setAttribute(Qt::WA_TransparentForMouseEvents);
 
     m_edit = new QLineEdit(this);
@@ -124,10 +124,11 @@ bool CustomTextField::eventFilter(QObject *watched, QEvent *event)
 
 void CustomTextField::alignToTrailingEdge()
 {
-    // Digits are left-to-right text, and a line edit would align them by their own
-    // direction; the field's trailing edge comes from the page, like the placeholder's.
-    const Qt::Alignment side = layoutDirection() == Qt::RightToLeft ? Qt::AlignLeft : Qt::AlignRight;
-    m_edit->setAlignment(side | Qt::AlignAbsolute | Qt::AlignVCenter);
+    // Digits read left to right and the placeholder right to left, and each would align
+    // by its own direction; both stand at the field's trailing edge, which the page decides.
+    const Qt::Alignment side = TextDirection::bySide(layoutDirection(), Qt::AlignTrailing | Qt::AlignVCenter);
+    m_edit->setAlignment(side);
+    m_placeholder->setAlignment(side);
 }
 
 void CustomTextField::changeEvent(QEvent *event)

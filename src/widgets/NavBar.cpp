@@ -4,7 +4,9 @@
 #include "widgets/PlaintButton.h"
 #include "widgets/SizeRule.h"
 #include "widgets/SymbolView.h"
+#include "widgets/TextDirection.h"
 
+#include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
 
@@ -40,7 +42,21 @@ NavBar::NavBar(const QString &title, Binding<bool> show, qreal hPad, bool isLigh
     QPalette pal = m_title->palette();
     pal.setColor(QPalette::WindowText, Qt::white);
     m_title->setPalette(pal);
-    m_title->setAlignment(Qt::AlignTrailing | Qt::AlignVCenter);
+    alignTitle();
     m_title->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
     layout->addWidget(m_title, 1);
+}
+
+void NavBar::alignTitle()
+{
+    // The bar's trailing end, not the end the Uyghur title reads towards.
+    if (m_title)
+        m_title->setAlignment(TextDirection::bySide(layoutDirection(), Qt::AlignTrailing | Qt::AlignVCenter));
+}
+
+void NavBar::changeEvent(QEvent *event)
+{
+    if (event->type() == QEvent::LayoutDirectionChange)
+        alignTitle();
+    QWidget::changeEvent(event);
 }

@@ -23,7 +23,12 @@ public:
     SymbolView *closeSymbol() const { return m_symbol; }
     QLabel *titleLabel() const { return m_title; } // null without a title
 
+protected:
+    void changeEvent(QEvent *event) override;
+
 private:
+    void alignTitle();
+
     Binding<bool> m_show;
     PlaintButton *m_close = nullptr;
     SymbolView *m_symbol = nullptr;

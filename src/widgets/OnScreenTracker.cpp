@@ -1,5 +1,6 @@
 #include "widgets/OnScreenTracker.h"
 
+#include <QAbstractScrollArea>
 #include <QEvent>
 #include <QWidget>
 
@@ -46,7 +47,14 @@ bool OnScreenTracker::isOnScreen(const QWidget *widget)
     return !visiblePart(widget).isEmpty();
 }
 
-QRect OnScreenTracker::visiblePart(const QWidget *widget)
+namespace {
+bool isScrollViewport(const QWidget *widget)
+{
+    const auto *area = qobject_cast<const QAbstractScrollArea *>(widget->parentWidget());
+    return area && area->viewport() == widget;
+}
+
+QRect shownPart(const QWidget *widget, bool stopAtViewport)
 {
     if (!widget || !widget->isVisible())
         return {};
@@ -59,8 +67,21 @@ QRect OnScreenTracker::visiblePart(const QWidget *widget)
         visible &= w->rect();
         if (visible.isEmpty())
             return {};
+        if (stopAtViewport && isScrollViewport(w))
+            break;
     }
     return visible.translated(widget->mapFrom(w, QPoint(0, 0)));
+}
+} // namespace
+
+QRect OnScreenTracker::visiblePart(const QWidget *widget)
+{
+    return shownPart(widget, false);
+}
+
+QRect OnScreenTracker::viewportPart(const QWidget *widget)
+{
+    return shownPart(widget, true);
 }
 
 void OnScreenTracker::checkSoon()

@@ -1,5 +1,7 @@
 #include "widgets/OneLineLabel.h"
 
+#include "widgets/TextDirection.h"
+
 #include <QPainter>
 #include <QStyle>
 #include <QtMath>
@@ -67,15 +69,9 @@ void OneLineLabel::drawLine(QPainter &painter, const QRectF &rect, const QString
 {
     const QString shown =
         painter.fontMetrics().elidedText(text, Qt::ElideRight, qMax(0, qFloor(rect.width())));
-    const Qt::Alignment visual = QStyle::visualAlignment(direction, alignment);
-    painter.save();
-    painter.setLayoutDirection(direction);
-    // Already resolved to a side: absolute, so the painter does not mirror it a second time.
-    painter.drawText(
-        rect,
-        int((visual & Qt::AlignHorizontal_Mask) | Qt::AlignAbsolute | Qt::AlignVCenter | Qt::TextSingleLine),
-        shown);
-    painter.restore();
+    const Qt::Alignment side = TextDirection::bySide(direction, alignment) & ~Qt::AlignVertical_Mask;
+    painter.drawText(rect, int(side | Qt::AlignVCenter | Qt::TextSingleLine) | TextDirection::flag(text),
+                     shown);
 }
 
 void OneLineLabel::paintEvent(QPaintEvent *)

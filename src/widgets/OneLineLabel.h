@@ -5,7 +5,8 @@
 #include <QWidget>
 
 // Text on one line, cut with an ellipsis when it does not fit, never wrapped. Server text
-// is drawn as plain text. Alignment follows the reading direction (leading/trailing).
+// is drawn as plain text. Alignment follows the layout direction (leading/trailing); the
+// text itself runs in its own direction, so Uyghur reads right to left in any layout.
 class OneLineLabel : public QWidget
 {
     Q_OBJECT
@@ -25,7 +26,8 @@ public:
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
 
-    // Draws one line of text into rect the same way (for views that paint their own).
+    // Draws one line of text into rect the same way (for views that paint their own);
+    // direction is the layout's, which decides the side that alignment names.
     static void drawLine(QPainter &painter, const QRectF &rect, const QString &text, Qt::Alignment alignment,
                          Qt::LayoutDirection direction);
 

@@ -2,6 +2,7 @@
 
 #include "widgets/Fonts.h"
 #include "widgets/SizeRule.h"
+#include "widgets/TextDirection.h"
 
 #include <QEvent>
 #include <QPainter>
@@ -117,7 +118,6 @@ void TWToastView::paintEvent(QPaintEvent *)
     painter.setBrush(Qt::white);
     painter.drawRoundedRect(capsule, radius, radius);
     painter.setPen(Qt::black);
-    painter.setLayoutDirection(layoutDirection());
-    painter.drawText(capsule.adjusted(kPadH, kPadV, -kPadH, -kPadV), Qt::AlignCenter | Qt::TextWordWrap,
-                     m_info);
+    painter.drawText(capsule.adjusted(kPadH, kPadV, -kPadH, -kPadV),
+                     Qt::AlignCenter | Qt::TextWordWrap | TextDirection::flag(m_info), m_info);
 }
