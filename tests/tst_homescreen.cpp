@@ -4,9 +4,12 @@
 #include "home/HomeView.h"
 #include "home/TabChildView.h"
 #include "support/TestSupport.h"
+#include "widgets/LazyColumn.h"
 #include "widgets/MyImageView.h"
 
 #include <QDir>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTest>
 
 class TestHomeScreen : public QObject
@@ -37,7 +40,23 @@ private slots:
         TabChildView *feed = home.tabChildView();
         QTRY_VERIFY_WITH_TIMEOUT(!feed->tabData().isEmpty(), 10000);
         const QList<HomeItem> rows = feed->tabData();
-        const QList<QWidget *> widgets = feed->rowWidgets();
+        // Rows are built as they come near the part in sight: go down the page until the
+        // whole first page has been built, then back to the top.
+        QScrollBar *bar = feed->feedScrollArea()->verticalScrollBar();
+        auto firstPageBuilt = [feed, &rows] {
+            for (qsizetype i = 0; i < rows.size(); ++i) {
+                if (!feed->feedRows()->isBuilt(i))
+                    return false;
+            }
+            return true;
+        };
+        for (int step = 0; step < 100 && !firstPageBuilt(); ++step) {
+            bar->setValue(bar->value() + feed->feedScrollArea()->viewport()->height());
+            QTest::qWait(20);
+        }
+        QVERIFY(firstPageBuilt());
+        bar->setValue(0);
+        const QList<QWidget *> widgets = feed->rowWidgets().mid(0, rows.size());
         QCOMPARE(widgets.size(), rows.size());
         for (qsizetype i = 0; i < rows.size(); ++i) {
             const HomeItem &row = rows.at(i);

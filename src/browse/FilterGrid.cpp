@@ -4,6 +4,7 @@
 #include "widgets/Fonts.h"
 #include "widgets/PlaintButton.h"
 #include "widgets/SizeRule.h"
+#include "widgets/VisibleArea.h"
 
 #include <QEvent>
 #include <QFontMetrics>
@@ -103,28 +104,11 @@ void FilterGrid::updateHeight()
     setFixedHeight(lines > 0 ? lines * cellHeight() + (lines - 1) * kLineSpacing : 0);
 }
 
-QRect FilterGrid::visibleArea() const
-{
-    if (!isVisible())
-        return {};
-    // The part of the grid that its ancestors (the scroll area's viewport) still show.
-    QRect visible = rect();
-    const QWidget *w = this;
-    while (!w->isWindow() && w->parentWidget()) {
-        visible.translate(w->pos());
-        w = w->parentWidget();
-        visible &= w->rect();
-        if (visible.isEmpty())
-            return {};
-    }
-    return visible.translated(mapFrom(w, QPoint(0, 0)));
-}
-
 void FilterGrid::updateCells()
 {
     if (m_records.isEmpty() || m_metrics.itemW <= 0)
         return;
-    const QRect visible = visibleArea();
+    const QRect visible = visibleArea(this);
     if (visible.isEmpty())
         return;
     // A screen's height of cells ahead in both directions, so a scroll finds them ready.

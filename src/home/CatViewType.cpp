@@ -38,10 +38,19 @@ class CatTile : public QWidget
 {
 public:
     CatTile(const CatViewType::Item &item, const CatViewType &row)
-        : m_item(item), m_color(hexColor(item.value(QStringLiteral("color")))), m_itemW(row.itemW()),
-          m_itemH(row.itemH()), m_radius(row.cornerRadius()), m_font(UgFont(row.nameSize()))
+        : m_item(item), m_color(hexColor(item.value(QStringLiteral("color"))))
     {
         setAttribute(Qt::WA_TranslucentBackground);
+        takeSizes(row);
+    }
+
+    void takeSizes(const CatViewType &row)
+    {
+        m_itemW = row.itemW();
+        m_itemH = row.itemH();
+        m_radius = row.cornerRadius();
+        m_font = UgFont(row.nameSize());
+        update();
     }
 
     QRectF card() const
@@ -82,9 +91,9 @@ protected:
 private:
     CatViewType::Item m_item;
     QColor m_color;
-    qreal m_itemW;
-    qreal m_itemH;
-    qreal m_radius;
+    qreal m_itemW = 0;
+    qreal m_itemH = 0;
+    qreal m_radius = 0;
     QFont m_font;
 };
 
@@ -97,8 +106,7 @@ CatViewType::CatViewType(const HomeItem &row, const QSizeF &feedSize, ObserverdP
 {
     setAttribute(Qt::WA_TranslucentBackground);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-    m_itemW = (feedSize.width() - (kColumns - 1) * m_s) / kColumns;
-    m_itemH = 0.56 * m_itemW;
+    takeFeedSize(feedSize);
     logLine(QStringLiteral("catType  init ") + decimalText(m_itemW));
 
     for (const Item &item : std::as_const(m_items)) {
@@ -108,6 +116,24 @@ CatViewType::CatViewType(const HomeItem &row, const QSizeF &feedSize, ObserverdP
         connect(button, &QAbstractButton::clicked, this, [this, type] { onTap(type); });
         m_buttons.append(button);
     }
+    layoutTiles();
+}
+
+void CatViewType::takeFeedSize(const QSizeF &feedSize)
+{
+    m_size = feedSize;
+    m_itemW = (feedSize.width() - (kColumns - 1) * m_s) / kColumns;
+    m_itemH = 0.56 * m_itemW;
+}
+
+void CatViewType::setFeedSize(const QSizeF &feedSize)
+{
+    if (feedSize == m_size)
+        return;
+    takeFeedSize(feedSize);
+    for (PlaintButton *button : std::as_const(m_buttons))
+        static_cast<CatTile *>(button->label())->takeSizes(*this);
+    updateGeometry();
     layoutTiles();
 }
 

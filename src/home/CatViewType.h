@@ -25,6 +25,9 @@ public:
     CatViewType(const HomeItem &row, const QSizeF &feedSize, ObserverdParam *showRank,
                 QWidget *parent = nullptr);
 
+    // A new feed size (after a window resize): the tiles take the new width, in place.
+    void setFeedSize(const QSizeF &feedSize);
+
     // The four tiles, in order; the same for every row.
     static QList<Item> fixedItems();
 
@@ -48,6 +51,7 @@ protected:
     void changeEvent(QEvent *event) override;
 
 private:
+    void takeFeedSize(const QSizeF &feedSize);
     void layoutTiles();
     void onTap(const QString &type);
 

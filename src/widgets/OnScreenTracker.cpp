@@ -1,5 +1,7 @@
 #include "widgets/OnScreenTracker.h"
 
+#include "widgets/VisibleArea.h"
+
 #include <QEvent>
 #include <QWidget>
 
@@ -39,22 +41,9 @@ void OnScreenTracker::unwatch(QWidget *widget)
 
 bool OnScreenTracker::isOnScreen(const QWidget *widget)
 {
-    if (!widget || !widget->isVisible() || widget->width() <= 0 || widget->height() <= 0)
+    if (!widget || widget->window()->windowState() & Qt::WindowMinimized)
         return false;
-    const QWidget *window = widget->window();
-    if (window->windowState() & Qt::WindowMinimized)
-        return false;
-    // Walk up, keeping the part of the widget that each ancestor still shows.
-    QRect visible = widget->rect();
-    const QWidget *w = widget;
-    while (!w->isWindow() && w->parentWidget()) {
-        visible.translate(w->pos());
-        w = w->parentWidget();
-        visible &= w->rect();
-        if (visible.isEmpty())
-            return false;
-    }
-    return true;
+    return !visibleArea(widget).isEmpty();
 }
 
 void OnScreenTracker::checkSoon()
