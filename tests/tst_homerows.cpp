@@ -6,17 +6,21 @@
 #include "app/Consts.h"
 #include "app/Log.h"
 #include "home/CatViewType.h"
+#include "home/LineView.h"
 #include "home/MoreMosaic.h"
 #include "home/ObserverdParam.h"
 #include "home/PageModel.h"
 #include "home/PagingView.h"
+#include "home/RowBuilder.h"
 #include "home/ViewType1.h"
 #include "home/ViewType12.h"
 #include "home/ViewType2.h"
 #include "home/ViewType20.h"
 #include "home/ViewType4.h"
+#include "home/ViewType7.h"
 #include "net/ToModel.h"
 #include "support/TestSupport.h"
+#include "widgets_fixtures.h"
 #include "widgets/Colors.h"
 #include "widgets/MovieCard.h"
 #include "widgets/MyImageView.h"
@@ -550,6 +554,68 @@ private slots:
         ViewType4 grid(r, QSizeF(1920, 900), {});
         QCOMPARE(grid.cardButtons().size(), 0);
         QCOMPARE(grid.height(), 0);
+    }
+
+    // ---- strip rows -----------------------------------------------------------------
+
+    void lineRowImageFillsTheRow()
+    {
+        m_server = TestSupport::startFakeService();
+        m_server->script("/line/strip.png", WidgetFixtures::png({400, 10}, QColor(220, 30, 40)));
+        HomeItem r = row(11, 0);
+        r.src = QStringLiteral("/line/strip.png");
+        Stage stage(1280);
+        stage.layout()->setContentsMargins(0, 40, 0, 40);
+        QWidget *line = rowView(r, FeedContext{QSizeF(1280, 800), {}, {}, nullptr}, nullptr);
+        stage.add(line);
+        stage.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&stage));
+        settle();
+        // The row is 0.036488 of the feed width high, and its image view takes all of it.
+        QCOMPARE(line->size(), QSize(1280, qRound(0.036488 * 1280)));
+        auto *image = static_cast<LineView *>(line)->image();
+        QCOMPARE(QRect(image->mapTo(&stage, QPoint(0, 0)), image->size()), QRect(QPoint(0, 40), line->size()));
+        QTRY_VERIFY(image->hasImage());
+        QTRY_COMPARE(image->opacity(), 1.0);
+        // The strip is drawn fitted in the middle of the row.
+        const QImage shot = stage.grab().toImage();
+        const QColor middle = shot.pixelColor(640, 40 + line->height() / 2);
+        QVERIFY2(middle.red() > 200 && middle.green() < 60, qPrintable(middle.name()));
+        const QColor above = shot.pixelColor(640, 20);
+        QVERIFY2(above.red() < 100, qPrintable(above.name()));
+    }
+
+    void posterLineSitsInTheMiddle_data()
+    {
+        QTest::addColumn<Qt::LayoutDirection>("direction");
+        QTest::newRow("left to right") << Qt::LeftToRight;
+        QTest::newRow("right to left") << Qt::RightToLeft;
+    }
+    void posterLineSitsInTheMiddle()
+    {
+        QFETCH(Qt::LayoutDirection, direction);
+        Stage stage(1280);
+        stage.setLayoutDirection(direction);
+        stage.layout()->setContentsMargins(0, 0, 0, 0);
+        QWidget *rowWidget = rowView(row(7, 4), FeedContext{QSizeF(1280, 800), {}, {}, nullptr}, nullptr);
+        stage.add(rowWidget);
+        stage.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&stage));
+        settle();
+        auto *line = qobject_cast<ViewType7 *>(rowWidget);
+        QVERIFY(line);
+        const QList<MovieCard *> cards = line->findChildren<MovieCard *>();
+        QCOMPARE(cards.size(), 4);
+        int left = stage.width();
+        int right = 0;
+        for (MovieCard *card : cards) {
+            const QRect drawn(card->mapTo(&stage, card->imageRect().topLeft()), card->imageRect().size());
+            left = qMin(left, drawn.left());
+            right = qMax(right, drawn.right() + 1);
+        }
+        // One wide card and three others, 36 apart, leave 72 of the 1280: half on each side.
+        QVERIFY2(qAbs(left - 36) <= 1 && qAbs((stage.width() - right) - 36) <= 1,
+                 qPrintable(QStringLiteral("%1 .. %2").arg(left).arg(right)));
     }
 
     // ---- shortcut row ---------------------------------------------------------------

@@ -1,6 +1,8 @@
 // The whole home screen against the demo catalogue, drawn offscreen at two window sizes.
 #include "app/Application.h"
+#include "app/AppWindow.h"
 #include "app/Consts.h"
+#include "app/TovrinForMacApp.h"
 #include "home/HomeView.h"
 #include "home/TabChildView.h"
 #include "support/TestSupport.h"
@@ -8,6 +10,8 @@
 #include "widgets/MyImageView.h"
 
 #include <QDir>
+#include <QGuiApplication>
+#include <QScreen>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTest>
@@ -17,6 +21,20 @@ class TestHomeScreen : public QObject
     Q_OBJECT
 private slots:
     void init() { TestSupport::resetAppState(); }
+
+    void sizesStartFromTheScreen()
+    {
+        // Before the window has a size of its own, lengths are worked out for the main
+        // screen's available area.
+        Consts::screenWidth = 1;
+        Consts::screenHeight = 1;
+        TovrinForMacApp program([](Application *, QWidget *parent) { return new QWidget(parent); });
+        QVERIFY(!program.window()->isVisible());
+        const QSize available = QGuiApplication::primaryScreen()->availableSize();
+        QVERIFY(!available.isEmpty());
+        QCOMPARE(Consts::screenWidth, double(available.width()));
+        QCOMPARE(Consts::screenHeight, double(available.height()));
+    }
 
     void everyRowOfTheFirstPageDraws_data()
     {
