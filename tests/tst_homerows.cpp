@@ -23,6 +23,7 @@
 #include "widgets_fixtures.h"
 #include "widgets/Colors.h"
 #include "widgets/MovieCard.h"
+#include "widgets/LazyColumn.h"
 #include "widgets/MyImageView.h"
 #include "widgets/OnScreenTracker.h"
 #include "widgets/PlaintButton.h"
@@ -618,6 +619,71 @@ private slots:
                  qPrintable(QStringLiteral("%1 .. %2").arg(left).arg(right)));
     }
 
+    void shadowsHaveRoomInTheFeed()
+    {
+        // Two wide posters with their names over the images, an empty line row, then the
+        // shortcut tiles, in the feed's column on a plain grey ground.
+        m_server = TestSupport::startFakeService();
+        for (int id : {1, 2})
+            m_server->script(QStringLiteral("/movie/poster/%1.jpg").arg(id),
+                             WidgetFixtures::png({400, 226}, QColor(240, 240, 240)));
+        ObserverdParam param;
+        const QList<HomeItem> rows{row(2, 2), row(11, 0), row(13, 4)};
+        const FeedContext context{QSizeF(1280, 800), {}, {}, &param};
+        QWidget window;
+        window.setAutoFillBackground(true);
+        QPalette pal = window.palette();
+        const QColor ground(128, 128, 128);
+        pal.setColor(QPalette::Window, ground);
+        window.setPalette(pal);
+        window.resize(1280, 800);
+        auto *column = new LazyColumn([&](qsizetype i, QWidget *parent) { return rowView(rows.at(i), context, parent); },
+                                      [&](qsizetype i) { return rowHeightEstimate(rows.at(i), 1280); }, &window);
+        column->setFixedWidth(1280);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        column->append(rows.size());
+        settle();
+        auto *grid = qobject_cast<ViewType2 *>(column->row(0));
+        auto *shortcuts = qobject_cast<CatViewType *>(column->row(2));
+        QVERIFY(shortcuts && grid);
+        // Each row takes its place, one under the other; the shadows reach beyond.
+        QCOMPARE(column->rowRect(2).height(), qRound(0.136 * 1280));
+        QCOMPARE(column->rowRect(1).top(), column->rowRect(0).bottom() + 1);
+        QCOMPARE(column->rowRect(2).top(), column->rowRect(1).bottom() + 1);
+        QTRY_VERIFY(grid->card(0)->poster()->hasImage());
+        QTRY_COMPARE(grid->card(0)->poster()->opacity(), 1.0);
+        QTRY_COMPARE(grid->card(1)->poster()->opacity(), 1.0);
+
+        const QImage shot = window.grab().toImage();
+        auto darker = [&shot, ground](QPoint at) {
+            const QColor c = shot.pixelColor(at);
+            return c.red() < ground.red() - 12 && c.green() < ground.green() - 12;
+        };
+        QVERIFY(!darker(QPoint(640, 790))); // far from everything: the ground
+        // Under each shortcut tile, its shadow.
+        for (int i = 0; i < 4; ++i) {
+            const QRectF tile = shortcuts->tileRect(i);
+            const QPoint below = shortcuts->mapTo(&window, QPointF(tile.center().x(), tile.bottom() + 4).toPoint());
+            QVERIFY2(darker(below), qPrintable(QStringLiteral("tile %1 at %2,%3: %4")
+                                                   .arg(i)
+                                                   .arg(below.x())
+                                                   .arg(below.y())
+                                                   .arg(shot.pixelColor(below).name())));
+        }
+        // Under each poster, whose name sits over its image, its shadow.
+        for (int i = 0; i < 2; ++i) {
+            MovieCard *card = grid->card(i);
+            const QRect image = card->imageRect();
+            const QPoint below = card->mapTo(&window, QPoint(image.center().x(), image.bottom() + 5));
+            QVERIFY2(darker(below), qPrintable(QStringLiteral("poster %1: %2").arg(i).arg(shot.pixelColor(below).name())));
+            const QPoint beside = card->mapTo(&window, QPoint(i == 0 ? image.right() + 4 : image.left() - 4,
+                                                              image.center().y()));
+            QVERIFY2(darker(beside), qPrintable(QStringLiteral("poster %1 side: %2").arg(i).arg(shot.pixelColor(beside).name())));
+        }
+        QVERIFY(shot.save(TestSupport::outputDir() + "/homerows-shadows.png"));
+    }
+
     // ---- shortcut row ---------------------------------------------------------------
 
     void shortcutSizes_data()
@@ -644,22 +710,26 @@ private slots:
         QVERIFY(qAbs(shortcut.itemH() - 246.12) < 1e-9);
         QVERIFY(qAbs(shortcut.iconBox() - 82.04) < 1e-9);
         QVERIFY(qAbs(shortcut.iconSize() - 61.53) < 1e-9);
-        // The row builder frames the row 0.136 F high: 244.8.
-        QCOMPARE(shortcut.sizeHint(), QSize(1800, 245));
+        // The row builder frames the row 0.136 F high: 244.8. Around that place the row
+        // keeps room for the tiles' shadows.
+        const QMargins room = shortcut.contentsMargins();
+        QCOMPARE(shortcut.sizeHint().shrunkBy(room), QSize(1800, 245));
 
         shortcut.setLayoutDirection(Qt::RightToLeft);
-        shortcut.resize(1800, 245);
+        shortcut.resize(shortcut.sizeHint());
         shortcut.show();
         QVERIFY(QTest::qWaitForWindowExposed(&shortcut));
+        const QPointF place = shortcut.contentsRect().topLeft();
+        auto tileRect = [&shortcut, place](int i) { return shortcut.tileRect(i).translated(-place); };
         for (int i = 0; i < 4; ++i) {
-            const QRectF tileArea = shortcut.tileRect(i);
+            const QRectF tileArea = tileRect(i);
             QVERIFY(qAbs(tileArea.width() - 439.5) < 1e-9);
             QVERIFY(qAbs(tileArea.center().y() - 122.5) < 1e-9);
         }
         // Reading right to left, the first tile is on the right; s apart.
-        QVERIFY(shortcut.tileRect(0).right() > 1799);
-        QVERIFY(qAbs(shortcut.tileRect(0).left() - shortcut.tileRect(1).right() - 14) <= 1);
-        QVERIFY(shortcut.tileRect(3).left() < 1);
+        QVERIFY(tileRect(0).right() > 1799);
+        QVERIFY(qAbs(tileRect(0).left() - tileRect(1).right() - 14) <= 1);
+        QVERIFY(tileRect(3).left() < 1);
     }
 
     void shortcutTilesAreFixed()

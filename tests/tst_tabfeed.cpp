@@ -4,6 +4,7 @@
 #include "app/SettingsStore.h"
 #include "home/ObserverdParam.h"
 #include "home/PageModel.h"
+#include "widgets/LazyColumn.h"
 #include "home/TabChildView.h"
 #include "home/ViewType1.h"
 #include "home/ViewType4.h"
@@ -408,14 +409,14 @@ private slots:
         QCOMPARE(grid->dataListEnd(), mosaic);
         QCOMPARE(grid->childSize(), ViewType4::childSizeFor(1600, grid->space()));
         QCOMPARE(feed->rowWidgets().at(2), shortcuts.data());
-        QCOMPARE(shortcuts->height(), qRound(0.136 * 1600));
+        QCOMPARE(shortcuts->contentsRect().height(), qRound(0.136 * 1600));
         // The poster line follows the width too, in the middle of the row.
         auto *line = qobject_cast<ViewType7 *>(feed->rowWidgets().at(3));
         QVERIFY(line);
         QCOMPARE(line->cardSize(), ViewType7::childSize(1600));
-        // Rows stay one under the other.
+        // Rows keep their places one under the other.
         for (int i = 1; i < 4; ++i)
-            QVERIFY(feed->rowWidgets().at(i)->y() >= feed->rowWidgets().at(i - 1)->geometry().bottom());
+            QCOMPARE(feed->feedRows()->rowRect(i).top(), feed->feedRows()->rowRect(i - 1).bottom() + 1);
         for (const QString &line : log.lines())
             QVERIFY2(!line.startsWith("onAppear") && !line.startsWith("catType"), qPrintable(line));
     }

@@ -18,9 +18,6 @@
 
 namespace {
 
-constexpr qreal kShadowBlur = 6;
-constexpr qreal kShadowOffsetY = 6;
-constexpr qreal kShadowOpacity = 0.4;
 constexpr qreal kStackSpacing = 8;
 constexpr int kColumns = 4;
 
@@ -32,8 +29,8 @@ QString decimalText(qreal value)
     return QString::number(value, 'g', QLocale::FloatingPointShortest);
 }
 
-// One shortcut tile, drawn centred in its cell: shadow, coloured rounded card, the
-// symbol over the name.
+// One shortcut tile, drawn centred in its cell: coloured rounded card, the symbol over
+// the name. Its shadow is drawn by the row, which has room for it.
 class CatTile : public QWidget
 {
 public:
@@ -65,11 +62,6 @@ protected:
         painter.setRenderHint(QPainter::Antialiasing);
         painter.setRenderHint(QPainter::TextAntialiasing);
         const QRectF area = card();
-
-        const int m = Shadow::margin(kShadowBlur);
-        painter.drawPixmap(area.topLeft() + QPointF(-m, -m + kShadowOffsetY),
-                           Shadow::roundedRect(area.size(), m_radius, kShadowBlur,
-                                               QColor(0, 0, 0, qRound(kShadowOpacity * 255))));
         QPainterPath shape;
         shape.addRoundedRect(area, m_radius, m_radius);
         painter.fillPath(shape, m_color);
@@ -106,6 +98,8 @@ CatViewType::CatViewType(const HomeItem &row, const QSizeF &feedSize, ObserverdP
 {
     setAttribute(Qt::WA_TranslucentBackground);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    // Room around the tiles for their shadows, beyond the row's place in the feed.
+    setContentsMargins(Shadow::cardShadowRoom());
     takeFeedSize(feedSize);
     logLine(QStringLiteral("catType  init ") + decimalText(m_itemW));
 
@@ -167,7 +161,7 @@ qreal CatViewType::cornerRadius() const
 
 QSize CatViewType::sizeHint() const
 {
-    return {qRound(m_size.width()), qRound(0.136 * m_size.width())};
+    return QSize(qRound(m_size.width()), qRound(0.136 * m_size.width())).grownBy(contentsMargins());
 }
 
 QRectF CatViewType::tileRect(int index) const
@@ -181,16 +175,27 @@ QRectF CatViewType::tileRect(int index) const
 
 void CatViewType::layoutTiles()
 {
-    // Four flexible columns with a gap of s between them; each cell is a whole button.
-    const qreal cellW = (width() - (kColumns - 1) * m_s) / kColumns;
+    // Four flexible columns with a gap of s between them; each cell is a whole button,
+    // at least a tile high (a tile may stand out of the row's place, as its shadow does).
+    const QRect area = contentsRect();
+    const qreal cellW = (area.width() - (kColumns - 1) * m_s) / kColumns;
+    const int cellH = qMax(area.height(), qCeil(m_itemH));
+    const int top = area.top() + (area.height() - cellH) / 2;
     const bool rtl = layoutDirection() == Qt::RightToLeft;
     for (int i = 0; i < m_buttons.size(); ++i) {
         const qreal left = i * (cellW + m_s);
         const int x0 = qRound(left);
         const int x1 = qRound(left + cellW);
-        const int x = rtl ? width() - x1 : x0;
-        m_buttons[i]->setGeometry(x, 0, x1 - x0, height());
+        const int x = rtl ? area.right() + 1 - x1 : area.left() + x0;
+        m_buttons[i]->setGeometry(x, top, x1 - x0, cellH);
     }
+}
+
+void CatViewType::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    for (int i = 0; i < m_buttons.size(); ++i)
+        Shadow::drawCardShadow(painter, tileRect(i), cornerRadius());
 }
 
 void CatViewType::resizeEvent(QResizeEvent *event)

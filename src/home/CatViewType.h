@@ -14,7 +14,8 @@ class PlaintButton;
 
 // The shortcut row: four fixed coloured tiles (today's list, recommendations, rankings,
 // the filter screen). The server's row only lends its place in the feed; its tiles are
-// not shown. A tap asks the home screen, through the shared request, for that page.
+// not shown. A tap asks the home screen, through the shared request, for that page. Its
+// contents margins are room for the tiles' shadows around the row's place.
 class CatViewType : public QWidget
 {
     Q_OBJECT
@@ -47,6 +48,7 @@ public:
     QSize sizeHint() const override;
 
 protected:
+    void paintEvent(QPaintEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
     void changeEvent(QEvent *event) override;
 

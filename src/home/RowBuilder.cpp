@@ -46,6 +46,12 @@ int shortcutsHeight(double width)
     return qRound(0.136 * width);
 }
 
+// A row framed height high, with the room it keeps around it for its shadows.
+int withRoom(const QWidget *row, int height)
+{
+    return height + row->contentsMargins().top() + row->contentsMargins().bottom();
+}
+
 // Grid lines of tiles cells, each cellH high, lineSpacing apart.
 int gridHeight(qsizetype cells, int columns, double cellH, double lineSpacing)
 {
@@ -91,7 +97,7 @@ QWidget *rowView(const HomeItem &row, const FeedContext &context, QWidget *paren
         return new ViewType12(row, context.size, context.openDetail, parent);
     case 13: {
         auto *shortcuts = new CatViewType(row, context.size, context.showRank, parent);
-        shortcuts->setFixedHeight(shortcutsHeight(width));
+        shortcuts->setFixedHeight(withRoom(shortcuts, shortcutsHeight(width)));
         const QSizeF size = context.size;
         OnScreenTracker::instance().watch(shortcuts, [size](bool onScreen) {
             if (onScreen)
@@ -183,7 +189,7 @@ bool resizeRow(QWidget *rowWidget, const HomeItem &row, const FeedContext &conte
     case 13:
         if (auto *shortcuts = qobject_cast<CatViewType *>(rowWidget)) {
             shortcuts->setFeedSize(context.size);
-            shortcuts->setFixedHeight(shortcutsHeight(width));
+            shortcuts->setFixedHeight(withRoom(shortcuts, shortcutsHeight(width)));
             return true;
         }
         return false;

@@ -112,7 +112,13 @@ void LazyColumn::recomputeOffsets()
     m_offsets[0] = 0;
     for (qsizetype i = 0; i < m_heights.size(); ++i)
         m_offsets[i + 1] = m_offsets.at(i) + m_heights.at(i);
-    setFixedHeight(int(qMin<qint64>(m_offsets.last(), QWIDGETSIZE_MAX)));
+    // What the last rows draw below their places needs room in the column too.
+    qint64 end = m_offsets.last();
+    for (qsizetype i = 0; i < m_rows.size(); ++i) {
+        if (const QWidget *w = m_rows.at(i).widget)
+            end = qMax(end, m_offsets.at(i + 1) + w->contentsMargins().bottom());
+    }
+    setFixedHeight(int(qMin<qint64>(end, QWIDGETSIZE_MAX)));
 }
 
 void LazyColumn::place(qsizetype index)

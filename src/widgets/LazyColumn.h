@@ -13,7 +13,7 @@
 //
 // A row may draw beyond its place (a shadow under its lower edge): its contents margins
 // say by how much, and the column gives it that much room around its place, over its
-// neighbours.
+// neighbours (and below the last row).
 class LazyColumn : public QWidget
 {
     Q_OBJECT
