@@ -20,14 +20,14 @@
 #include "home/ViewType7.h"
 #include "net/ToModel.h"
 #include "support/TestSupport.h"
-#include "widgets_fixtures.h"
 #include "widgets/Colors.h"
-#include "widgets/MovieCard.h"
 #include "widgets/LazyColumn.h"
+#include "widgets/MovieCard.h"
 #include "widgets/MyImageView.h"
 #include "widgets/OnScreenTracker.h"
 #include "widgets/PlaintButton.h"
 #include "widgets/SymbolView.h"
+#include "widgets_fixtures.h"
 
 #include <QApplication>
 #include <QJsonArray>
@@ -575,7 +575,8 @@ private slots:
         // The row is 0.036488 of the feed width high, and its image view takes all of it.
         QCOMPARE(line->size(), QSize(1280, qRound(0.036488 * 1280)));
         auto *image = static_cast<LineView *>(line)->image();
-        QCOMPARE(QRect(image->mapTo(&stage, QPoint(0, 0)), image->size()), QRect(QPoint(0, 40), line->size()));
+        QCOMPARE(QRect(image->mapTo(&stage, QPoint(0, 0)), image->size()),
+                 QRect(QPoint(0, 40), line->size()));
         QTRY_VERIFY(image->hasImage());
         QTRY_COMPARE(image->opacity(), 1.0);
         // The strip is drawn fitted in the middle of the row.
@@ -637,8 +638,9 @@ private slots:
         pal.setColor(QPalette::Window, ground);
         window.setPalette(pal);
         window.resize(1280, 800);
-        auto *column = new LazyColumn([&](qsizetype i, QWidget *parent) { return rowView(rows.at(i), context, parent); },
-                                      [&](qsizetype i) { return rowHeightEstimate(rows.at(i), 1280); }, &window);
+        auto *column =
+            new LazyColumn([&](qsizetype i, QWidget *parent) { return rowView(rows.at(i), context, parent); },
+                           [&](qsizetype i) { return rowHeightEstimate(rows.at(i), 1280); }, &window);
         column->setFixedWidth(1280);
         window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&window));
@@ -664,7 +666,8 @@ private slots:
         // Under each shortcut tile, its shadow.
         for (int i = 0; i < 4; ++i) {
             const QRectF tile = shortcuts->tileRect(i);
-            const QPoint below = shortcuts->mapTo(&window, QPointF(tile.center().x(), tile.bottom() + 4).toPoint());
+            const QPoint below =
+                shortcuts->mapTo(&window, QPointF(tile.center().x(), tile.bottom() + 4).toPoint());
             QVERIFY2(darker(below), qPrintable(QStringLiteral("tile %1 at %2,%3: %4")
                                                    .arg(i)
                                                    .arg(below.x())
@@ -676,10 +679,13 @@ private slots:
             MovieCard *card = grid->card(i);
             const QRect image = card->imageRect();
             const QPoint below = card->mapTo(&window, QPoint(image.center().x(), image.bottom() + 5));
-            QVERIFY2(darker(below), qPrintable(QStringLiteral("poster %1: %2").arg(i).arg(shot.pixelColor(below).name())));
-            const QPoint beside = card->mapTo(&window, QPoint(i == 0 ? image.right() + 4 : image.left() - 4,
-                                                              image.center().y()));
-            QVERIFY2(darker(beside), qPrintable(QStringLiteral("poster %1 side: %2").arg(i).arg(shot.pixelColor(beside).name())));
+            QVERIFY2(darker(below),
+                     qPrintable(QStringLiteral("poster %1: %2").arg(i).arg(shot.pixelColor(below).name())));
+            const QPoint beside = card->mapTo(
+                &window, QPoint(i == 0 ? image.right() + 4 : image.left() - 4, image.center().y()));
+            QVERIFY2(
+                darker(beside),
+                qPrintable(QStringLiteral("poster %1 side: %2").arg(i).arg(shot.pixelColor(beside).name())));
         }
         QVERIFY(shot.save(TestSupport::outputDir() + "/homerows-shadows.png"));
     }

@@ -1,6 +1,6 @@
 // The whole home screen against the demo catalogue, drawn offscreen at two window sizes.
-#include "app/Application.h"
 #include "app/AppWindow.h"
+#include "app/Application.h"
 #include "app/Consts.h"
 #include "app/TovrinForMacApp.h"
 #include "home/HomeView.h"

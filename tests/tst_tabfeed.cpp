@@ -4,17 +4,17 @@
 #include "app/SettingsStore.h"
 #include "home/ObserverdParam.h"
 #include "home/PageModel.h"
-#include "widgets/LazyColumn.h"
 #include "home/TabChildView.h"
 #include "home/ViewType1.h"
 #include "home/ViewType4.h"
 #include "home/ViewType7.h"
 #include "support/TestSupport.h"
+#include "widgets/LazyColumn.h"
 
 #include <QElapsedTimer>
 #include <QJsonArray>
-#include <QPointer>
 #include <QJsonDocument>
+#include <QPointer>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTest>
@@ -342,9 +342,7 @@ private slots:
         qint64 longestGap = 0;
         QTimer ticker;
         ticker.setInterval(5);
-        connect(&ticker, &QTimer::timeout, this, [&] {
-            longestGap = qMax(longestGap, sinceTick.restart());
-        });
+        connect(&ticker, &QTimer::timeout, this, [&] { longestGap = qMax(longestGap, sinceTick.restart()); });
         sinceTick.start();
         ticker.start();
         QTRY_COMPARE_WITH_TIMEOUT(feed->tabData().size(), 5000, 30000);
@@ -373,7 +371,8 @@ private slots:
         bar->setValue(bar->maximum() / 2);
         auto middleShown = [feed] {
             const QList<QWidget *> middle = feed->rowWidgets().mid(2000, 1000);
-            return std::any_of(middle.cbegin(), middle.cend(), [](QWidget *w) { return w && w->isVisible(); });
+            return std::any_of(middle.cbegin(), middle.cend(),
+                               [](QWidget *w) { return w && w->isVisible(); });
         };
         QTRY_VERIFY(middleShown());
         const QList<QWidget *> after = feed->rowWidgets();

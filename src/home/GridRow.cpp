@@ -94,7 +94,9 @@ void GridRow::build(const QSizeF &childSize)
         auto *button = new PlaintButton(card, this);
         button->setAccessibleName(tile.name);
         MyImageView *poster = card->poster();
-        auto repaintShadow = [this, button] { update(button->geometry().marginsAdded(Shadow::cardShadowRoom())); };
+        auto repaintShadow = [this, button] {
+            update(button->geometry().marginsAdded(Shadow::cardShadowRoom()));
+        };
         connect(poster, &MyImageView::imageShown, this, repaintShadow);
         connect(poster, &MyImageView::disappeared, this, repaintShadow);
         connect(&poster->fade(), &QVariantAnimation::valueChanged, this, repaintShadow);
@@ -179,7 +181,8 @@ void GridRow::paintEvent(QPaintEvent *)
         if (area.isEmpty())
             continue;
         painter.setOpacity(c->poster()->opacity());
-        Shadow::drawCardShadow(painter, area.translated(QPointF(c->mapTo(this, QPoint(0, 0)))), c->cornerRadius());
+        Shadow::drawCardShadow(painter, area.translated(QPointF(c->mapTo(this, QPoint(0, 0)))),
+                               c->cornerRadius());
     }
     if (const MoreMosaic *mosaic = m_more ? m_more->findChild<MoreMosaic *>() : nullptr) {
         painter.setOpacity(1);

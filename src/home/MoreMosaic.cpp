@@ -39,7 +39,8 @@ protected:
         painter.setRenderHint(QPainter::Antialiasing);
         painter.setRenderHint(QPainter::TextAntialiasing);
         const QRectF area(rect());
-        painter.fillPath(RoundedCorners::path(area, MoreMosaic::kCornerRadius), QColor(0, 0, 0, qRound(0.7 * 255)));
+        painter.fillPath(RoundedCorners::path(area, MoreMosaic::kCornerRadius),
+                         QColor(0, 0, 0, qRound(0.7 * 255)));
 
         // "More" points on along the reading direction: to the left when reading right
         // to left.

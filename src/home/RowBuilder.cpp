@@ -59,6 +59,15 @@ int gridHeight(qsizetype cells, int columns, double cellH, double lineSpacing)
     return lines > 0 ? int(lines * qRound(cellH) + (lines - 1) * qRound(lineSpacing)) : 0;
 }
 
+// A grid row whose tiles follow the feed size.
+template <typename Grid> bool fitGrid(QWidget *rowWidget, const QSizeF &size)
+{
+    auto *grid = qobject_cast<Grid *>(rowWidget);
+    if (grid)
+        grid->setFeedSize(size);
+    return grid != nullptr;
+}
+
 // Pads a row at the top.
 QWidget *paddedTop(QWidget *row, int top, QWidget *parent)
 {
@@ -166,23 +175,11 @@ bool resizeRow(QWidget *rowWidget, const HomeItem &row, const FeedContext &conte
         }
         return false;
     case 2:
-        if (auto *grid = qobject_cast<ViewType2 *>(rowWidget)) {
-            grid->setFeedSize(context.size);
-            return true;
-        }
-        return false;
+        return fitGrid<ViewType2>(rowWidget, context.size);
     case 4:
-        if (auto *grid = qobject_cast<ViewType4 *>(rowWidget)) {
-            grid->setFeedSize(context.size);
-            return true;
-        }
-        return false;
+        return fitGrid<ViewType4>(rowWidget, context.size);
     case 12:
-        if (auto *grid = qobject_cast<ViewType12 *>(rowWidget)) {
-            grid->setFeedSize(context.size);
-            return true;
-        }
-        return false;
+        return fitGrid<ViewType12>(rowWidget, context.size);
     case 11:
         rowWidget->setFixedHeight(lineHeight(width));
         return true;

@@ -10,8 +10,8 @@
 #include "net/ToModel.h"
 #include "widgets/BusyIndicator.h"
 #include "widgets/FeedParts.h"
-#include "widgets/LazyColumn.h"
 #include "widgets/Fonts.h"
+#include "widgets/LazyColumn.h"
 #include "widgets/SizeRule.h"
 
 #include <QCoreApplication>
@@ -64,7 +64,9 @@ TabChildView::TabChildView(OpenDetail openDetail, TabChange tabChange, OpenStudi
     m_feedLayout->addWidget(m_spinner);
 
     m_rows = new LazyColumn(
-        [this](qsizetype index, QWidget *parent) { return rowView(m_tabData.at(index), feedContext(), parent); },
+        [this](qsizetype index, QWidget *parent) {
+            return rowView(m_tabData.at(index), feedContext(), parent);
+        },
         [this](qsizetype index) { return rowHeightEstimate(m_tabData.at(index), m_rowsWidth); }, m_feed);
     m_feedLayout->addWidget(m_rows);
     // Rows built above the part in sight may differ from their estimate: keep what is in

@@ -54,9 +54,9 @@ void drawCardShadow(QPainter &painter, const QRectF &area, qreal cornerRadius)
     if (area.isEmpty())
         return;
     const int m = margin(kCardBlur);
-    painter.drawPixmap(area.topLeft() + QPointF(-m, -m + kCardOffsetY),
-                       roundedRect(area.size(), cornerRadius, kCardBlur,
-                                   QColor(0, 0, 0, qRound(kCardOpacity * 255))));
+    painter.drawPixmap(
+        area.topLeft() + QPointF(-m, -m + kCardOffsetY),
+        roundedRect(area.size(), cornerRadius, kCardBlur, QColor(0, 0, 0, qRound(kCardOpacity * 255))));
 }
 
 QMargins cardShadowRoom()
