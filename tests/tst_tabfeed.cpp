@@ -377,6 +377,23 @@ private slots:
         QTRY_VERIFY(middleShown());
         const QList<QWidget *> after = feed->rowWidgets();
         QVERIFY(std::count_if(after.cbegin(), after.cend(), [](QWidget *w) { return w; }) < 80);
+
+        // Going back up builds rows above what is in sight, whose heights were only
+        // estimated: what is in sight does not jump.
+        QWidget *viewport = feed->feedScrollArea()->viewport();
+        QWidget *anchor = nullptr;
+        for (QWidget *w : after) {
+            if (w && w->isVisible() && w->mapTo(viewport, QPoint(0, 0)).y() >= 0) {
+                anchor = w;
+                break;
+            }
+        }
+        QVERIFY(anchor);
+        const int before = anchor->mapTo(viewport, QPoint(0, 0)).y();
+        const int builtBefore = int(feed->feedRows()->builtCount());
+        bar->setValue(bar->value() - 1200);
+        QTRY_VERIFY(feed->feedRows()->builtCount() > builtBefore);
+        QTRY_COMPARE(anchor->mapTo(viewport, QPoint(0, 0)).y(), before + 1200);
     }
 
     void widthChangeKeepsTheRowsAndTheirState()
