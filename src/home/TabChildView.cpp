@@ -416,6 +416,7 @@ void TabChildView::resizeRows()
     });
     for (qsizetype index : std::as_const(anew))
         m_rows->rebuild(index);
+    m_rows->reestimate();
     m_rows->updateRows();
 }
 

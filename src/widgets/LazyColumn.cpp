@@ -97,6 +97,17 @@ void LazyColumn::rebuild(qsizetype index)
     updateRows();
 }
 
+void LazyColumn::reestimate()
+{
+    for (qsizetype i = 0; i < m_rows.size(); ++i) {
+        if (!m_rows.at(i).built)
+            m_heights[i] = m_estimate ? qMax(0, m_estimate(i)) : 0;
+    }
+    recomputeOffsets();
+    for (qsizetype i = 0; i < m_rows.size(); ++i)
+        place(i);
+}
+
 int LazyColumn::measure(const QWidget *row)
 {
     const QMargins m = row->contentsMargins();

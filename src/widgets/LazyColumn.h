@@ -46,6 +46,9 @@ public:
     // Drops the built row index (if any) and builds it again now when it is near the view.
     void rebuild(qsizetype index);
 
+    // Asks the estimate again for the rows not built yet (the width they are for changed).
+    void reestimate();
+
     // Builds the rows that have come near the visible part (after a scroll or a move).
     void updateRows();
 
