@@ -6,23 +6,28 @@
 #include "app/Consts.h"
 #include "app/Log.h"
 #include "home/CatViewType.h"
+#include "home/LineView.h"
 #include "home/MoreMosaic.h"
 #include "home/ObserverdParam.h"
 #include "home/PageModel.h"
 #include "home/PagingView.h"
+#include "home/RowBuilder.h"
 #include "home/ViewType1.h"
 #include "home/ViewType12.h"
 #include "home/ViewType2.h"
 #include "home/ViewType20.h"
 #include "home/ViewType4.h"
+#include "home/ViewType7.h"
 #include "net/ToModel.h"
 #include "support/TestSupport.h"
 #include "widgets/Colors.h"
+#include "widgets/LazyColumn.h"
 #include "widgets/MovieCard.h"
 #include "widgets/MyImageView.h"
 #include "widgets/OnScreenTracker.h"
 #include "widgets/PlaintButton.h"
 #include "widgets/SymbolView.h"
+#include "widgets_fixtures.h"
 
 #include <QApplication>
 #include <QJsonArray>
@@ -550,6 +555,134 @@ private slots:
         QCOMPARE(grid.height(), 0);
     }
 
+    // ---- strip rows -----------------------------------------------------------------
+
+    void lineRowImageFillsTheRow()
+    {
+        m_server = TestSupport::startFakeService();
+        m_server->script("/line/strip.png", WidgetFixtures::png({400, 10}, QColor(220, 30, 40)));
+        HomeItem r = row(11, 0);
+        r.src = QStringLiteral("/line/strip.png");
+        Stage stage(1280);
+        stage.layout()->setContentsMargins(0, 40, 0, 40);
+        QWidget *line = rowView(r, FeedContext{QSizeF(1280, 800), {}, {}, nullptr}, nullptr);
+        stage.add(line);
+        stage.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&stage));
+        settle();
+        // The row is 0.036488 of the feed width high, and its image view takes all of it.
+        QCOMPARE(line->size(), QSize(1280, qRound(0.036488 * 1280)));
+        auto *image = static_cast<LineView *>(line)->image();
+        QCOMPARE(QRect(image->mapTo(&stage, QPoint(0, 0)), image->size()),
+                 QRect(QPoint(0, 40), line->size()));
+        QTRY_VERIFY(image->hasImage());
+        QTRY_COMPARE(image->opacity(), 1.0);
+        // The strip is drawn fitted in the middle of the row.
+        const QImage shot = stage.grab().toImage();
+        const QColor middle = shot.pixelColor(640, 40 + line->height() / 2);
+        QVERIFY2(middle.red() > 200 && middle.green() < 60, qPrintable(middle.name()));
+        const QColor above = shot.pixelColor(640, 20);
+        QVERIFY2(above.red() < 100, qPrintable(above.name()));
+    }
+
+    void posterLineSitsInTheMiddle_data()
+    {
+        QTest::addColumn<Qt::LayoutDirection>("direction");
+        QTest::newRow("left to right") << Qt::LeftToRight;
+        QTest::newRow("right to left") << Qt::RightToLeft;
+    }
+    void posterLineSitsInTheMiddle()
+    {
+        QFETCH(Qt::LayoutDirection, direction);
+        Stage stage(1280);
+        stage.setLayoutDirection(direction);
+        stage.layout()->setContentsMargins(0, 0, 0, 0);
+        QWidget *rowWidget = rowView(row(7, 4), FeedContext{QSizeF(1280, 800), {}, {}, nullptr}, nullptr);
+        stage.add(rowWidget);
+        stage.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&stage));
+        settle();
+        auto *line = qobject_cast<ViewType7 *>(rowWidget);
+        QVERIFY(line);
+        const QList<MovieCard *> cards = line->findChildren<MovieCard *>();
+        QCOMPARE(cards.size(), 4);
+        int left = stage.width();
+        int right = 0;
+        for (MovieCard *card : cards) {
+            const QRect drawn(card->mapTo(&stage, card->imageRect().topLeft()), card->imageRect().size());
+            left = qMin(left, drawn.left());
+            right = qMax(right, drawn.right() + 1);
+        }
+        // One wide card and three others, 36 apart, leave 72 of the 1280: half on each side.
+        QVERIFY2(qAbs(left - 36) <= 1 && qAbs((stage.width() - right) - 36) <= 1,
+                 qPrintable(QStringLiteral("%1 .. %2").arg(left).arg(right)));
+    }
+
+    void shadowsHaveRoomInTheFeed()
+    {
+        // Two wide posters with their names over the images, an empty line row, then the
+        // shortcut tiles, in the feed's column on a plain grey ground.
+        m_server = TestSupport::startFakeService();
+        for (int id : {1, 2})
+            m_server->script(QStringLiteral("/movie/poster/%1.jpg").arg(id),
+                             WidgetFixtures::png({400, 226}, QColor(240, 240, 240)));
+        ObserverdParam param;
+        const QList<HomeItem> rows{row(2, 2), row(11, 0), row(13, 4)};
+        const FeedContext context{QSizeF(1280, 800), {}, {}, &param};
+        QWidget window;
+        window.setAutoFillBackground(true);
+        QPalette pal = window.palette();
+        const QColor ground(128, 128, 128);
+        pal.setColor(QPalette::Window, ground);
+        window.setPalette(pal);
+        window.resize(1280, 800);
+        auto *column =
+            new LazyColumn([&](qsizetype i, QWidget *parent) { return rowView(rows.at(i), context, parent); },
+                           [&](qsizetype i) { return rowHeightEstimate(rows.at(i), 1280); }, &window);
+        column->setFixedWidth(1280);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        column->append(rows.size());
+        settle();
+        auto *grid = qobject_cast<ViewType2 *>(column->row(0));
+        auto *shortcuts = qobject_cast<CatViewType *>(column->row(2));
+        QVERIFY(shortcuts && grid);
+        // Each row takes its place, one under the other; the shadows reach beyond.
+        QCOMPARE(column->rowRect(2).height(), qRound(0.136 * 1280));
+        QCOMPARE(column->rowRect(1).top(), column->rowRect(0).bottom() + 1);
+        QCOMPARE(column->rowRect(2).top(), column->rowRect(1).bottom() + 1);
+        QTRY_VERIFY(grid->card(0)->poster()->hasImage());
+        QTRY_COMPARE(grid->card(0)->poster()->opacity(), 1.0);
+        QTRY_COMPARE(grid->card(1)->poster()->opacity(), 1.0);
+
+        const QImage shot = window.grab().toImage();
+        auto darker = [&shot, ground](QPoint at) {
+            const QColor c = shot.pixelColor(at);
+            return c.red() < ground.red() - 12 && c.green() < ground.green() - 12;
+        };
+        QVERIFY(!darker(QPoint(640, 790))); // far from everything: the ground
+        // Under each shortcut tile, its shadow.
+        for (int i = 0; i < 4; ++i) {
+            const QRectF tile = shortcuts->tileRect(i);
+            const QPoint below =
+                shortcuts->mapTo(&window, QPointF(tile.center().x(), tile.bottom() + 4).toPoint());
+            QVERIFY2(darker(below), qPrintable(QStringLiteral("tile %1 at %2,%3: %4")
+                                                   .arg(i)
+                                                   .arg(below.x())
+                                                   .arg(below.y())
+                                                   .arg(shot.pixelColor(below).name())));
+        }
+        // Under each poster, whose name sits over its image, its shadow.
+        for (int i = 0; i < 2; ++i) {
+            MovieCard *card = grid->card(i);
+            const QRect image = card->imageRect();
+            const QPoint below = card->mapTo(&window, QPoint(image.center().x(), image.bottom() + 5));
+            QVERIFY2(darker(below),
+                     qPrintable(QStringLiteral("poster %1: %2").arg(i).arg(shot.pixelColor(below).name())));
+        }
+        QVERIFY(shot.save(TestSupport::outputDir() + "/homerows-shadows.png"));
+    }
+
     // ---- shortcut row ---------------------------------------------------------------
 
     void shortcutSizes_data()
@@ -576,22 +709,26 @@ private slots:
         QVERIFY(qAbs(shortcut.itemH() - 246.12) < 1e-9);
         QVERIFY(qAbs(shortcut.iconBox() - 82.04) < 1e-9);
         QVERIFY(qAbs(shortcut.iconSize() - 61.53) < 1e-9);
-        // The row builder frames the row 0.136 F high: 244.8.
-        QCOMPARE(shortcut.sizeHint(), QSize(1800, 245));
+        // The row builder frames the row 0.136 F high: 244.8. Around that place the row
+        // keeps room for the tiles' shadows.
+        const QMargins room = shortcut.contentsMargins();
+        QCOMPARE(shortcut.sizeHint().shrunkBy(room), QSize(1800, 245));
 
         shortcut.setLayoutDirection(Qt::RightToLeft);
-        shortcut.resize(1800, 245);
+        shortcut.resize(shortcut.sizeHint());
         shortcut.show();
         QVERIFY(QTest::qWaitForWindowExposed(&shortcut));
+        const QPointF place = shortcut.contentsRect().topLeft();
+        auto tileRect = [&shortcut, place](int i) { return shortcut.tileRect(i).translated(-place); };
         for (int i = 0; i < 4; ++i) {
-            const QRectF tileArea = shortcut.tileRect(i);
+            const QRectF tileArea = tileRect(i);
             QVERIFY(qAbs(tileArea.width() - 439.5) < 1e-9);
             QVERIFY(qAbs(tileArea.center().y() - 122.5) < 1e-9);
         }
         // Reading right to left, the first tile is on the right; s apart.
-        QVERIFY(shortcut.tileRect(0).right() > 1799);
-        QVERIFY(qAbs(shortcut.tileRect(0).left() - shortcut.tileRect(1).right() - 14) <= 1);
-        QVERIFY(shortcut.tileRect(3).left() < 1);
+        QVERIFY(tileRect(0).right() > 1799);
+        QVERIFY(qAbs(tileRect(0).left() - tileRect(1).right() - 14) <= 1);
+        QVERIFY(tileRect(3).left() < 1);
     }
 
     void shortcutTilesAreFixed()

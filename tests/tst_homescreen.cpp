@@ -1,5 +1,6 @@
 // The whole home screen against the demo catalogue, drawn offscreen at two window sizes,
 // and where its parts land in the system's left-to-right layout.
+#include "app/AppWindow.h"
 #include "app/Application.h"
 #include "app/Consts.h"
 #include "app/TovrinForMacApp.h"
@@ -12,6 +13,7 @@
 #include "home/ViewType7.h"
 #include "support/Drawn.h"
 #include "support/TestSupport.h"
+#include "widgets/LazyColumn.h"
 #include "widgets/MovieCard.h"
 #include "widgets/MyImageView.h"
 #include "widgets/NameBand.h"
@@ -20,7 +22,11 @@
 #include "widgets/SizeRule.h"
 
 #include <QDir>
+#include <QGuiApplication>
 #include <QLabel>
+#include <QScreen>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTest>
 #include <QtMath>
 #include <algorithm>
@@ -54,6 +60,20 @@ class TestHomeScreen : public QObject
 private slots:
     void init() { TestSupport::resetAppState(); }
 
+    void sizesStartFromTheScreen()
+    {
+        // Before the window has a size of its own, lengths are worked out for the main
+        // screen's available area.
+        Consts::screenWidth = 1;
+        Consts::screenHeight = 1;
+        TovrinForMacApp program([](Application *, QWidget *parent) { return new QWidget(parent); });
+        QVERIFY(!program.window()->isVisible());
+        const QSize available = QGuiApplication::primaryScreen()->availableSize();
+        QVERIFY(!available.isEmpty());
+        QCOMPARE(Consts::screenWidth, double(available.width()));
+        QCOMPARE(Consts::screenHeight, double(available.height()));
+    }
+
     void everyRowOfTheFirstPageDraws_data()
     {
         QTest::addColumn<QSize>("window");
@@ -75,7 +95,23 @@ private slots:
         TabChildView *feed = home.tabChildView();
         QTRY_VERIFY_WITH_TIMEOUT(!feed->tabData().isEmpty(), 10000);
         const QList<HomeItem> rows = feed->tabData();
-        const QList<QWidget *> widgets = feed->rowWidgets();
+        // Rows are built as they come near the part in sight: go down the page until the
+        // whole first page has been built, then back to the top.
+        QScrollBar *bar = feed->feedScrollArea()->verticalScrollBar();
+        auto firstPageBuilt = [feed, &rows] {
+            for (qsizetype i = 0; i < rows.size(); ++i) {
+                if (!feed->feedRows()->isBuilt(i))
+                    return false;
+            }
+            return true;
+        };
+        for (int step = 0; step < 100 && !firstPageBuilt(); ++step) {
+            bar->setValue(bar->value() + feed->feedScrollArea()->viewport()->height());
+            QTest::qWait(20);
+        }
+        QVERIFY(firstPageBuilt());
+        bar->setValue(0);
+        const QList<QWidget *> widgets = feed->rowWidgets().mid(0, rows.size());
         QCOMPARE(widgets.size(), rows.size());
         for (qsizetype i = 0; i < rows.size(); ++i) {
             const HomeItem &row = rows.at(i);
@@ -157,10 +193,14 @@ private slots:
         QVERIFY(firstTab.right() < inWindow(feed->tabButton(1)).left());
 
         const QList<HomeItem> rows = feed->tabData();
+        // Rows are built as they come near the part in sight: bring the row into view first.
         auto rowOfType = [&](int uiType) -> QWidget * {
             for (qsizetype i = 0; i < rows.size(); ++i) {
-                if (rows.at(i).uiType == uiType)
-                    return feed->rowWidgets().value(i);
+                if (rows.at(i).uiType != uiType)
+                    continue;
+                feed->feedScrollArea()->verticalScrollBar()->setValue(feed->feedRows()->rowRect(i).top());
+                QTest::qWait(50);
+                return feed->rowWidgets().value(i);
             }
             return nullptr;
         };

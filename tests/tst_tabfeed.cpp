@@ -3,11 +3,18 @@
 #include "app/Log.h"
 #include "app/ReplyCache.h"
 #include "home/ObserverdParam.h"
+#include "home/PageModel.h"
 #include "home/TabChildView.h"
+#include "home/ViewType1.h"
+#include "home/ViewType4.h"
+#include "home/ViewType7.h"
 #include "support/TestSupport.h"
+#include "widgets/LazyColumn.h"
 
+#include <QElapsedTimer>
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QPointer>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTest>
@@ -47,6 +54,20 @@ QJsonArray rows(std::initializer_list<std::pair<qint64, qint64>> typeAndId)
         out.append(r);
     }
     return out;
+}
+
+// A row of ui_type with n poster tiles.
+QJsonObject tiledRow(qint64 uiType, qint64 id, int n)
+{
+    QJsonObject r = row(uiType, id);
+    QJsonArray tiles;
+    for (int i = 0; i < n; ++i)
+        tiles.append(QJsonObject{{"id", id * 100 + i},
+                                 {"name", QStringLiteral("فىلىم %1").arg(i)},
+                                 {"mid", id * 100 + i},
+                                 {"src1", QStringLiteral("/movie/poster/%1.jpg").arg(id * 100 + i)}});
+    r.insert("data", tiles);
+    return r;
 }
 
 QByteArray page(const QJsonArray &rows, std::optional<int> currentPage)
@@ -304,6 +325,131 @@ private slots:
         QVERIFY(log.contains("TabList 请求失败!"));
         QTRY_COMPARE(tabDataRequests().size(), 1);
         QCOMPARE(tabDataRequests().first(), QStringLiteral("id=-1&page=1"));
+    }
+
+    void hugePageKeepsTheWindowAnswering()
+    {
+        // Thousands of rows of every kind, each with its posters.
+        const QList<qint64> types{7, 12, 4, 2, 20, 11, 13, 1, 14};
+        QJsonArray many;
+        for (int i = 0; i < 5000; ++i)
+            many.append(tiledRow(types.at(i % types.size()), i + 1, 3));
+        m_pages["10/1"] = {200, page(many, 1)};
+        TabChildView *feed = makeFeed({1280, 800});
+
+        // The event loop keeps turning while the page arrives and is put on screen.
+        QElapsedTimer sinceTick;
+        qint64 longestGap = 0;
+        QTimer ticker;
+        ticker.setInterval(5);
+        connect(&ticker, &QTimer::timeout, this, [&] { longestGap = qMax(longestGap, sinceTick.restart()); });
+        sinceTick.start();
+        ticker.start();
+        QTRY_COMPARE_WITH_TIMEOUT(feed->tabData().size(), 5000, 30000);
+        int ticksAfter = 0;
+        connect(&ticker, &QTimer::timeout, this, [&ticksAfter] { ++ticksAfter; });
+        QTest::qWait(300);
+        ticker.stop();
+        QVERIFY2(ticksAfter >= 10, qPrintable(QString::number(ticksAfter)));
+        // Reading and decoding the reply is one pass over it; putting it on screen adds
+        // next to nothing, so a generous bound holds on a busy machine too.
+        QVERIFY2(longestGap < 1500, qPrintable(QStringLiteral("the loop stood still %1 ms").arg(longestGap)));
+
+        // Only the rows in and near sight are built; they are there and drawn.
+        const QList<QWidget *> widgets = feed->rowWidgets();
+        QCOMPARE(widgets.size(), 5000);
+        const auto built = std::count_if(widgets.cbegin(), widgets.cend(), [](QWidget *w) { return w; });
+        QVERIFY2(built > 0 && built < 40, qPrintable(QString::number(built)));
+        QVERIFY(widgets.first() && widgets.first()->isVisible() && widgets.first()->height() > 0);
+        QVERIFY(!widgets.last());
+        // The whole feed counts in the scroll range, so the loading row is far below.
+        QScrollBar *bar = feed->feedScrollArea()->verticalScrollBar();
+        QVERIFY(bar->maximum() > 5000 * 40);
+        QCOMPARE(tabDataRequests().size(), 1);
+
+        // Scrolling builds what comes into sight, and no more.
+        bar->setValue(bar->maximum() / 2);
+        auto middleShown = [feed] {
+            const QList<QWidget *> middle = feed->rowWidgets().mid(2000, 1000);
+            return std::any_of(middle.cbegin(), middle.cend(),
+                               [](QWidget *w) { return w && w->isVisible(); });
+        };
+        QTRY_VERIFY(middleShown());
+        const QList<QWidget *> after = feed->rowWidgets();
+        QVERIFY(std::count_if(after.cbegin(), after.cend(), [](QWidget *w) { return w; }) < 80);
+
+        // Going back up builds rows above what is in sight, whose heights were only
+        // estimated: what is in sight does not jump.
+        QWidget *viewport = feed->feedScrollArea()->viewport();
+        QWidget *anchor = nullptr;
+        for (QWidget *w : after) {
+            if (w && w->isVisible() && w->mapTo(viewport, QPoint(0, 0)).y() >= 0) {
+                anchor = w;
+                break;
+            }
+        }
+        QVERIFY(anchor);
+        const int before = anchor->mapTo(viewport, QPoint(0, 0)).y();
+        const int builtBefore = int(feed->feedRows()->builtCount());
+        bar->setValue(bar->value() - 1200);
+        QTRY_VERIFY(feed->feedRows()->builtCount() > builtBefore);
+        QTRY_COMPARE(anchor->mapTo(viewport, QPoint(0, 0)).y(), before + 1200);
+    }
+
+    void widthChangeKeepsTheRowsAndTheirState()
+    {
+        QJsonArray list{tiledRow(1, 1, 3), tiledRow(4, 2, 21), tiledRow(13, 3, 4), tiledRow(7, 4, 4)};
+        m_pages["10/1"] = {200, page(list, 1)};
+        TabChildView *feed = makeFeed({1280, 2400}); // every row in sight
+        QTRY_COMPARE(feed->tabData().size(), 4);
+        QTRY_VERIFY(feed->rowWidgets().at(2) != nullptr);
+        QTest::qWait(100);
+        QPointer<ViewType1> banner = qobject_cast<ViewType1 *>(feed->rowWidgets().at(0));
+        QPointer<ViewType4> grid = qobject_cast<ViewType4 *>(feed->rowWidgets().at(1));
+        QPointer<QWidget> shortcuts = feed->rowWidgets().at(2);
+        QVERIFY(banner && grid && shortcuts);
+        banner->page()->next(); // the second banner in front
+        const QStringList mosaic = grid->dataListEnd();
+        QCOMPARE(mosaic.size(), 4);
+
+        LogCapture log;
+        m_window->resize(1600, 2400);
+        feed->setGeometry(0, 0, 1600, 2400);
+        QTRY_COMPARE(banner ? banner->width() : 0, 1600);
+        QTest::qWait(200);
+        // The same rows, fitted to the new width, with what they showed.
+        QCOMPARE(feed->rowWidgets().at(0), banner.data());
+        QCOMPARE(banner->page()->index(), 1);
+        QCOMPARE(banner->height(), 400);
+        QCOMPARE(feed->rowWidgets().at(1), grid.data());
+        QCOMPARE(grid->dataListEnd(), mosaic);
+        QCOMPARE(grid->childSize(), ViewType4::childSizeFor(1600, grid->space()));
+        QCOMPARE(feed->rowWidgets().at(2), shortcuts.data());
+        QCOMPARE(shortcuts->contentsRect().height(), qRound(0.136 * 1600));
+        // The poster line follows the width too, in the middle of the row.
+        auto *line = qobject_cast<ViewType7 *>(feed->rowWidgets().at(3));
+        QVERIFY(line);
+        QCOMPARE(line->cardSize(), ViewType7::childSize(1600));
+        // Rows keep their places one under the other.
+        for (int i = 1; i < 4; ++i)
+            QCOMPARE(feed->feedRows()->rowRect(i).top(), feed->feedRows()->rowRect(i - 1).bottom() + 1);
+        for (const QString &line : log.lines())
+            QVERIFY2(!line.startsWith("onAppear") && !line.startsWith("catType"), qPrintable(line));
+    }
+
+    void removedRowsSayNothing()
+    {
+        m_pages["10/1"] = {200, page(QJsonArray{tiledRow(13, 1, 4), tiledRow(11, 2, 0)}, 1)};
+        m_pages["20/1"] = {200, page(QJsonArray{tiledRow(11, 3, 0)}, 1)};
+        LogCapture log;
+        TabChildView *feed = makeFeed({1280, 800});
+        QTRY_VERIFY(log.lines().filter("onAppear").size() == 1);
+        log.clear();
+        feed->tapTab(1);
+        QTRY_COMPARE(feed->tabData().size(), 1);
+        QTest::qWait(200);
+        QCOMPARE(log.lines().filter("onAppear"), QStringList());
+        QCOMPARE(log.lines().filter("onDisappear"), QStringList());
     }
 
     void emptyFirstPageEndsTheFeed()

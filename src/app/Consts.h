@@ -19,8 +19,8 @@ public:
     static inline QJsonObject config;                          // the last server configuration
     static inline QJsonObject LABELS;                          // label key -> {"src", "src_zh"}
     static inline bool V = false;
-    static inline double screenWidth = 1280; // the window's content size,
-    static inline double screenHeight = 800; // set at launch and on resize
+    static inline double screenWidth = 1280; // the window's content size: the screen's at
+    static inline double screenHeight = 800; // start, the window's from launch and resizes
     static inline const QString lang = QStringLiteral("ug");
     static inline QString appVersion = QStringLiteral("0");
     static inline bool pageShowing = false; // a page that keeps its images is on screen

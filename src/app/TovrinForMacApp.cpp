@@ -2,12 +2,27 @@
 
 #include "app/AppWindow.h"
 #include "app/Application.h"
+#include "app/Consts.h"
 #include "app/KeychainTokenStore.h"
 #include "app/Log.h"
 #include "widgets/Assets.h"
 
 #include <QApplication>
 #include <QImageReader>
+#include <QScreen>
+
+namespace {
+// Sizes worked out before the window first shows (and has a size of its own) are made
+// for the main screen's available area.
+void takeScreenSize()
+{
+    const QScreen *screen = QGuiApplication::primaryScreen();
+    if (!screen || screen->availableSize().isEmpty())
+        return;
+    Consts::screenWidth = screen->availableSize().width();
+    Consts::screenHeight = screen->availableSize().height();
+}
+} // namespace
 
 void AppDelegate::install()
 {
@@ -23,6 +38,7 @@ void AppDelegate::install()
 TovrinForMacApp::TovrinForMacApp(MainView::HomeFactory homeFactory) : m_app(std::make_unique<Application>())
 {
     AppDelegate::install();
+    takeScreenSize();
     TokenStore::installIfNone(std::make_unique<KeychainTokenStore>()); // tests bring their own
     m_mainView = new MainView(m_app.get(), std::move(homeFactory));
     m_windowHolder = std::make_unique<AppWindow>(m_app.get(), m_mainView);

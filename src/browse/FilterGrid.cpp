@@ -2,9 +2,9 @@
 
 #include "browse/FilterCell.h"
 #include "widgets/Fonts.h"
-#include "widgets/OnScreenTracker.h"
 #include "widgets/PlaintButton.h"
 #include "widgets/SizeRule.h"
+#include "widgets/VisibleArea.h"
 
 #include <QEvent>
 #include <QFontMetrics>
@@ -104,16 +104,11 @@ void FilterGrid::updateHeight()
     setFixedHeight(lines > 0 ? lines * cellHeight() + (lines - 1) * kLineSpacing : 0);
 }
 
-QRect FilterGrid::visibleArea() const
-{
-    return OnScreenTracker::viewportPart(this);
-}
-
 void FilterGrid::updateCells()
 {
     if (m_records.isEmpty() || m_metrics.itemW <= 0)
         return;
-    const QRect visible = visibleArea();
+    const QRect visible = viewportArea(this);
     if (visible.isEmpty())
         return;
     // A screen's height of cells ahead in both directions, so a scroll finds them ready.

@@ -52,7 +52,6 @@ private:
     void clearCells();
     void updateHeight();
     void placeCells();
-    QRect visibleArea() const;
 
     OpenTitle m_open;
     FilterGridMetrics m_metrics;

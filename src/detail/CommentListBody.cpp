@@ -4,6 +4,7 @@
 #include "widgets/BusyIndicator.h"
 #include "widgets/FeedParts.h"
 #include "widgets/OnScreenTracker.h"
+#include "widgets/VisibleArea.h"
 
 #include <QEvent>
 #include <QHBoxLayout>
@@ -137,7 +138,7 @@ void CommentListBody::updateRows()
         updateHeight();
         placeFooter();
     }
-    const QRect visible = OnScreenTracker::visiblePart(this);
+    const QRect visible = viewportArea(this);
     if (visible.isEmpty() || width() <= 0)
         return;
     // A screen's height built ahead in both directions, so a scroll finds its rows ready;

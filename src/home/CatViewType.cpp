@@ -19,9 +19,6 @@
 
 namespace {
 
-constexpr qreal kShadowBlur = 6;
-constexpr qreal kShadowOffsetY = 6;
-constexpr qreal kShadowOpacity = 0.4;
 constexpr qreal kStackSpacing = 8;
 constexpr int kColumns = 4;
 
@@ -33,16 +30,25 @@ QString decimalText(qreal value)
     return QString::number(value, 'g', QLocale::FloatingPointShortest);
 }
 
-// One shortcut tile, drawn centred in its cell: shadow, coloured rounded card, the
-// symbol over the name.
+// One shortcut tile, drawn centred in its cell: coloured rounded card, the symbol over
+// the name. Its shadow is drawn by the row, which has room for it.
 class CatTile : public QWidget
 {
 public:
     CatTile(const CatViewType::Item &item, const CatViewType &row)
-        : m_item(item), m_color(hexColor(item.value(QStringLiteral("color")))), m_itemW(row.itemW()),
-          m_itemH(row.itemH()), m_radius(row.cornerRadius()), m_font(UgFont(row.nameSize()))
+        : m_item(item), m_color(hexColor(item.value(QStringLiteral("color"))))
     {
         setAttribute(Qt::WA_TranslucentBackground);
+        takeSizes(row);
+    }
+
+    void takeSizes(const CatViewType &row)
+    {
+        m_itemW = row.itemW();
+        m_itemH = row.itemH();
+        m_radius = row.cornerRadius();
+        m_font = UgFont(row.nameSize());
+        update();
     }
 
     QRectF card() const
@@ -57,11 +63,6 @@ protected:
         painter.setRenderHint(QPainter::Antialiasing);
         painter.setRenderHint(QPainter::TextAntialiasing);
         const QRectF area = card();
-
-        const int m = Shadow::margin(kShadowBlur);
-        painter.drawPixmap(area.topLeft() + QPointF(-m, -m + kShadowOffsetY),
-                           Shadow::roundedRect(area.size(), m_radius, kShadowBlur,
-                                               QColor(0, 0, 0, qRound(kShadowOpacity * 255))));
         QPainterPath shape;
         shape.addRoundedRect(area, m_radius, m_radius);
         painter.fillPath(shape, m_color);
@@ -83,9 +84,9 @@ protected:
 private:
     CatViewType::Item m_item;
     QColor m_color;
-    qreal m_itemW;
-    qreal m_itemH;
-    qreal m_radius;
+    qreal m_itemW = 0;
+    qreal m_itemH = 0;
+    qreal m_radius = 0;
     QFont m_font;
 };
 
@@ -98,8 +99,9 @@ CatViewType::CatViewType(const HomeItem &row, const QSizeF &feedSize, ObserverdP
 {
     setAttribute(Qt::WA_TranslucentBackground);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-    m_itemW = (feedSize.width() - (kColumns - 1) * m_s) / kColumns;
-    m_itemH = 0.56 * m_itemW;
+    // Room around the tiles for their shadows, beyond the row's place in the feed.
+    setContentsMargins(Shadow::cardShadowRoom());
+    takeFeedSize(feedSize);
     logLine(QStringLiteral("catType  init ") + decimalText(m_itemW));
 
     for (const Item &item : std::as_const(m_items)) {
@@ -109,6 +111,24 @@ CatViewType::CatViewType(const HomeItem &row, const QSizeF &feedSize, ObserverdP
         connect(button, &QAbstractButton::clicked, this, [this, type] { onTap(type); });
         m_buttons.append(button);
     }
+    layoutTiles();
+}
+
+void CatViewType::takeFeedSize(const QSizeF &feedSize)
+{
+    m_size = feedSize;
+    m_itemW = (feedSize.width() - (kColumns - 1) * m_s) / kColumns;
+    m_itemH = 0.56 * m_itemW;
+}
+
+void CatViewType::setFeedSize(const QSizeF &feedSize)
+{
+    if (feedSize == m_size)
+        return;
+    takeFeedSize(feedSize);
+    for (PlaintButton *button : std::as_const(m_buttons))
+        static_cast<CatTile *>(button->label())->takeSizes(*this);
+    updateGeometry();
     layoutTiles();
 }
 
@@ -142,7 +162,7 @@ qreal CatViewType::cornerRadius() const
 
 QSize CatViewType::sizeHint() const
 {
-    return {qRound(m_size.width()), qRound(0.136 * m_size.width())};
+    return QSize(qRound(m_size.width()), qRound(0.136 * m_size.width())).grownBy(contentsMargins());
 }
 
 QRectF CatViewType::tileRect(int index) const
@@ -156,16 +176,27 @@ QRectF CatViewType::tileRect(int index) const
 
 void CatViewType::layoutTiles()
 {
-    // Four flexible columns with a gap of s between them; each cell is a whole button.
-    const qreal cellW = (width() - (kColumns - 1) * m_s) / kColumns;
+    // Four flexible columns with a gap of s between them; each cell is a whole button,
+    // at least a tile high (a tile may stand out of the row's place, as its shadow does).
+    const QRect area = contentsRect();
+    const qreal cellW = (area.width() - (kColumns - 1) * m_s) / kColumns;
+    const int cellH = qMax(area.height(), qCeil(m_itemH));
+    const int top = area.top() + (area.height() - cellH) / 2;
     const bool rtl = layoutDirection() == Qt::RightToLeft;
     for (int i = 0; i < m_buttons.size(); ++i) {
         const qreal left = i * (cellW + m_s);
         const int x0 = qRound(left);
         const int x1 = qRound(left + cellW);
-        const int x = rtl ? width() - x1 : x0;
-        m_buttons[i]->setGeometry(x, 0, x1 - x0, height());
+        const int x = rtl ? area.right() + 1 - x1 : area.left() + x0;
+        m_buttons[i]->setGeometry(x, top, x1 - x0, cellH);
     }
+}
+
+void CatViewType::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    for (int i = 0; i < m_buttons.size(); ++i)
+        Shadow::drawCardShadow(painter, tileRect(i), cornerRadius());
 }
 
 void CatViewType::resizeEvent(QResizeEvent *event)

@@ -14,7 +14,8 @@ class PlaintButton;
 
 // The shortcut row: four fixed coloured tiles (today's list, recommendations, rankings,
 // the filter screen). The server's row only lends its place in the feed; its tiles are
-// not shown. A tap asks the home screen, through the shared request, for that page.
+// not shown. A tap asks the home screen, through the shared request, for that page. Its
+// contents margins are room for the tiles' shadows around the row's place.
 class CatViewType : public QWidget
 {
     Q_OBJECT
@@ -24,6 +25,9 @@ public:
 
     CatViewType(const HomeItem &row, const QSizeF &feedSize, ObserverdParam *showRank,
                 QWidget *parent = nullptr);
+
+    // A new feed size (after a window resize): the tiles take the new width, in place.
+    void setFeedSize(const QSizeF &feedSize);
 
     // The four tiles, in order; the same for every row.
     static QList<Item> fixedItems();
@@ -44,10 +48,12 @@ public:
     QSize sizeHint() const override;
 
 protected:
+    void paintEvent(QPaintEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
     void changeEvent(QEvent *event) override;
 
 private:
+    void takeFeedSize(const QSizeF &feedSize);
     void layoutTiles();
     void onTap(const QString &type);
 

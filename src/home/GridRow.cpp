@@ -1,10 +1,14 @@
 #include "home/GridRow.h"
 
+#include "home/MoreMosaic.h"
 #include "widgets/MovieCard.h"
+#include "widgets/MyImageView.h"
 #include "widgets/PlaintButton.h"
+#include "widgets/Shadow.h"
 #include "widgets/SizeRule.h"
 
 #include <QEvent>
+#include <QPainter>
 #include <QRandomGenerator>
 #include <QtMath>
 #include <algorithm>
@@ -85,8 +89,17 @@ void GridRow::build(const QSizeF &childSize)
         auto *card = new MovieCard(
             MovieCard::Item{tile.src1.value_or(QString()), tile.labels.value_or(QString()), tile.name},
             m_nameIsBottom, Qt::AlignHCenter, ContentMode::Fit, childSize, textSize);
+        // The row draws the card's shadow, with room around the card (see paintEvent).
+        card->setCastsShadow(false);
         auto *button = new PlaintButton(card, this);
         button->setAccessibleName(tile.name);
+        MyImageView *poster = card->poster();
+        auto repaintShadow = [this, button] {
+            update(button->geometry().marginsAdded(Shadow::cardShadowRoom()));
+        };
+        connect(poster, &MyImageView::imageShown, this, repaintShadow);
+        connect(poster, &MyImageView::disappeared, this, repaintShadow);
+        connect(&poster->fade(), &QVariantAnimation::valueChanged, this, repaintShadow);
         connect(button, &QAbstractButton::clicked, this, [this, tile] {
             if (m_openDetail)
                 m_openDetail(tilePlayerData(tile));
@@ -114,7 +127,10 @@ void GridRow::build(const QSizeF &childSize)
     int height = 0;
     for (int line = 0; line < m_lineHeights.size(); ++line)
         height += m_lineHeights.at(line) + (line > 0 ? qRound(m_lineSpacing) : 0);
-    setFixedHeight(height);
+    // Room under the last line for its shadows; the feed lets it overlap the next row.
+    const int room = height > 0 ? Shadow::cardShadowRoom().bottom() : 0;
+    setContentsMargins(0, 0, 0, room);
+    setFixedHeight(height + room);
     updateGeometry();
     place();
 }
@@ -151,6 +167,27 @@ void GridRow::place()
         // top of their line.
         const int w = (m_nameIsBottom && widget != m_more) ? cell.width() : hint.width();
         widget->setGeometry(cell.x() + (cell.width() - w) / 2, cell.y(), w, hint.height());
+    }
+}
+
+void GridRow::paintEvent(QPaintEvent *)
+{
+    // The shadows go under the cards and spill into the gaps and the room below, which
+    // the cards' own rectangles would cut off.
+    QPainter painter(this);
+    for (qsizetype i = 0; i < m_buttons.size(); ++i) {
+        const MovieCard *c = card(int(i));
+        const QRectF area = c ? c->shadowArea() : QRectF();
+        if (area.isEmpty())
+            continue;
+        painter.setOpacity(c->poster()->opacity());
+        Shadow::drawCardShadow(painter, area.translated(QPointF(c->mapTo(this, QPoint(0, 0)))),
+                               c->cornerRadius());
+    }
+    if (const MoreMosaic *mosaic = m_more ? m_more->findChild<MoreMosaic *>() : nullptr) {
+        painter.setOpacity(1);
+        Shadow::drawCardShadow(painter, QRectF(QRect(mosaic->mapTo(this, QPoint(0, 0)), mosaic->size())),
+                               MoreMosaic::kCornerRadius);
     }
 }
 

@@ -14,7 +14,8 @@ class PlaintButton;
 // What the grid rows share: poster cards in a fixed number of flexible columns, each
 // card a button that opens its title, and optionally a closing "more" tile in the last
 // cell. Lines follow each other with the line spacing; the first tile sits on the
-// leading side. The row's height follows from the tile size and the number of lines.
+// leading side. The row's height follows from the tile size and the number of lines; its
+// bottom contents margin is room for the last line's shadows.
 class GridRow : public QWidget
 {
     Q_OBJECT
@@ -52,6 +53,7 @@ protected:
     // The label of the "more" tile, made for the current tile size.
     virtual QWidget *makeMoreLabel() { return nullptr; }
 
+    void paintEvent(QPaintEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
     void changeEvent(QEvent *event) override;
 

@@ -14,5 +14,7 @@ LineView::LineView(const HomeItem &row, OpenDetail openDetail, QWidget *parent)
 void LineView::resizeEvent(QResizeEvent *event)
 {
     QWidget::resizeEvent(event);
-    m_image->setGeometry(rect());
+    // The image fills the row: the frame it was made with is only a start.
+    m_image->move(0, 0);
+    m_image->setFrameSize(QSizeF(size()));
 }

@@ -7,7 +7,6 @@
 #include "widgets/MyImageView.h"
 #include "widgets/OneLineLabel.h"
 #include "widgets/RoundedCorners.h"
-#include "widgets/Shadow.h"
 #include "widgets/SizeRule.h"
 
 #include <QEvent>
@@ -19,12 +18,9 @@
 
 namespace {
 
-constexpr qreal kCornerRadius = 16;
 constexpr qreal kImageRadius = 12;
 constexpr qreal kPadding = 4;
 constexpr qreal kLineSpacing = 8;
-constexpr qreal kShadowBlur = 6;
-constexpr qreal kShadowOffsetY = 6;
 
 // The veil over the posters, the chevron and the words: drawn above the images.
 class VeilLayer : public QWidget
@@ -43,7 +39,8 @@ protected:
         painter.setRenderHint(QPainter::Antialiasing);
         painter.setRenderHint(QPainter::TextAntialiasing);
         const QRectF area(rect());
-        painter.fillPath(RoundedCorners::path(area, kCornerRadius), QColor(0, 0, 0, qRound(0.7 * 255)));
+        painter.fillPath(RoundedCorners::path(area, MoreMosaic::kCornerRadius),
+                         QColor(0, 0, 0, qRound(0.7 * 255)));
 
         // "More" points on along the reading direction: to the left when reading right
         // to left.
@@ -149,10 +146,7 @@ void MoreMosaic::paintEvent(QPaintEvent *)
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     const QRectF area(rect());
-    const int m = Shadow::margin(kShadowBlur);
-    painter.drawPixmap(
-        area.topLeft() + QPointF(-m, -m + kShadowOffsetY),
-        Shadow::roundedRect(area.size(), kCornerRadius, kShadowBlur, QColor(0, 0, 0, qRound(0.4 * 255))));
+    // Its shadow is drawn by the row that holds it, where there is room for it.
     painter.fillPath(RoundedCorners::path(area, kCornerRadius), QColor(0, 0, 0, qRound(0.5 * 255)));
 }
 

@@ -15,6 +15,7 @@ class MoreMosaic : public QWidget
     Q_OBJECT
 public:
     static const QString &moreText();
+    static constexpr qreal kCornerRadius = 16;
 
     // captionSize 0: no words inside the tile (the row puts them below it).
     MoreMosaic(const QStringList &paths, const QSizeF &tileSize, qreal chevronSize, qreal captionSize,

@@ -11,6 +11,7 @@
 #include "widgets/BusyIndicator.h"
 #include "widgets/FeedParts.h"
 #include "widgets/Fonts.h"
+#include "widgets/LazyColumn.h"
 #include "widgets/SizeRule.h"
 
 #include <QCoreApplication>
@@ -62,6 +63,22 @@ TabChildView::TabChildView(OpenDetail openDetail, TabChange tabChange, OpenStudi
     spinnerLayout->addWidget(new BusyIndicator(m_spinner), 0, Qt::AlignCenter);
     m_feedLayout->addWidget(m_spinner);
 
+    m_rows = new LazyColumn(
+        [this](qsizetype index, QWidget *parent) {
+            return rowView(m_tabData.at(index), feedContext(), parent);
+        },
+        [this](qsizetype index) { return rowHeightEstimate(m_tabData.at(index), m_rowsWidth); }, m_feed);
+    m_feedLayout->addWidget(m_rows);
+    // Rows built above the part in sight may differ from their estimate: keep what is in
+    // sight where it is.
+    connect(m_rows, &LazyColumn::shiftedAbove, this, [this](int dy) {
+        QTimer::singleShot(0, this, [this, dy] {
+            m_feedLayout->activate();
+            QScrollBar *bar = m_scroll->verticalScrollBar();
+            bar->setValue(bar->value() + dy);
+        });
+    });
+
     m_footer = new QWidget(m_feed);
     auto *footerLayout = new QVBoxLayout(m_footer);
     footerLayout->setContentsMargins(0, 16, 0, 16);
@@ -84,6 +101,7 @@ TabChildView::TabChildView(OpenDetail openDetail, TabChange tabChange, OpenStudi
     m_spinner->hide();
     m_footer->hide();
 
+    connect(m_scroll->verticalScrollBar(), &QScrollBar::valueChanged, m_rows, &LazyColumn::updateRows);
     connect(m_scroll->verticalScrollBar(), &QScrollBar::valueChanged, this,
             &TabChildView::checkLoadingRowVisible);
     connect(m_scroll->verticalScrollBar(), &QScrollBar::rangeChanged, this,
@@ -91,7 +109,7 @@ TabChildView::TabChildView(OpenDetail openDetail, TabChange tabChange, OpenStudi
 
     m_relayout.setSingleShot(true);
     m_relayout.setInterval(350); // after the window has passed the new width on to Consts
-    connect(&m_relayout, &QTimer::timeout, this, &TabChildView::rebuildFeed);
+    connect(&m_relayout, &QTimer::timeout, this, &TabChildView::resizeRows);
 }
 
 void TabChildView::setFilterPageFactory(FilterPageFactory factory)
@@ -140,7 +158,7 @@ void TabChildView::resizeEvent(QResizeEvent *event)
     if (m_showFilter && m_filterPage && filterPageFactory())
         m_filterPage->setFixedHeight(qMax(0, int(m_size.height()) - 60));
     if (widthChanged && !m_tabData.isEmpty())
-        m_relayout.start(); // rows are laid out for a width: build them again once it settles
+        m_relayout.start(); // rows are laid out for a width: fit them once it settles
     if (m_tabData.isEmpty())
         rebuildFeed();
 }
@@ -266,6 +284,9 @@ void TabChildView::loadData(int n)
         // A short page may leave the loading row in sight: it then asks for the next one.
         m_loadingRowWasVisible = false;
         updateFooter();
+        // The rows count in the layout at once, and the ones in sight are there to show.
+        m_feedLayout->activate();
+        m_rows->updateRows();
         emit feedChanged();
         QTimer::singleShot(0, this, [this] {
             // Rows just added are placed only when their layout request comes round; place
@@ -363,13 +384,7 @@ void TabChildView::rebuildBar()
 
 void TabChildView::rebuildFeed()
 {
-    for (QWidget *row : std::as_const(m_rowWidgets)) {
-        if (row) {
-            m_feedLayout->removeWidget(row);
-            row->deleteLater();
-        }
-    }
-    m_rowWidgets.clear();
+    m_rows->clear();
     if (m_tabData.isEmpty()) {
         m_spinner->setFixedSize(m_size.toSize());
         m_scroll->verticalScrollBar()->setValue(0);
@@ -382,15 +397,27 @@ void TabChildView::appendRows(qsizetype from)
 {
     if (m_size.width() <= 100)
         return;
-    const FeedContext context = feedContext();
-    for (qsizetype i = from; i < m_tabData.size(); ++i) {
-        QWidget *row = rowView(m_tabData.at(i), context, m_feed);
-        if (row) {
-            m_feedLayout->insertWidget(m_feedLayout->indexOf(m_footer), row);
-            row->show(); // Qt would show it on a later turn; the layout must count it now
-        }
-        m_rowWidgets.append(row);
+    m_rowsWidth = m_size.width();
+    m_rows->append(m_tabData.size() - from);
+}
+
+void TabChildView::resizeRows()
+{
+    if (m_rows->count() != m_tabData.size() || m_size.width() <= 100) {
+        rebuildFeed(); // the rows were never added at the old width, or there is no room now
+        return;
     }
+    m_rowsWidth = m_size.width();
+    const FeedContext context = feedContext();
+    QList<qsizetype> anew;
+    m_rows->forEachBuilt([&](qsizetype index, QWidget *row) {
+        if (!resizeRow(row, m_tabData.at(index), context))
+            anew.append(index);
+    });
+    for (qsizetype index : std::as_const(anew))
+        m_rows->rebuild(index);
+    m_rows->reestimate();
+    m_rows->updateRows();
 }
 
 void TabChildView::updateFooter()
@@ -414,4 +441,9 @@ void TabChildView::checkLoadingRowVisible()
     if (visible && !m_loadingRowWasVisible)
         loadMore();
     m_loadingRowWasVisible = visible;
+}
+
+QList<QWidget *> TabChildView::rowWidgets() const
+{
+    return m_rows->rows();
 }

@@ -10,6 +10,7 @@
 #include <QWidget>
 #include <functional>
 
+class LazyColumn;
 class QBoxLayout;
 class QHBoxLayout;
 class QLabel;
@@ -46,7 +47,10 @@ public:
     bool loadingData() const { return m_loadingData; }
     bool noMoreData() const { return m_noMoreData; }
     bool showFilter() const { return m_showFilter; }
-    QList<QWidget *> rowWidgets() const { return m_rowWidgets; }
+    // One entry per row of tabData: the row's widget, or null while it is not built (rows
+    // are built near the part in sight) or when it draws nothing.
+    QList<QWidget *> rowWidgets() const;
+    LazyColumn *feedRows() const { return m_rows; }
     QScrollArea *feedScrollArea() const { return m_scroll; }
     QWidget *filterPage() const { return m_filterPage; }
     QWidget *tabButton(int index) const;
@@ -75,6 +79,7 @@ private:
     void rebuildBar();
     void rebuildFeed();
     void appendRows(qsizetype from);
+    void resizeRows();
     void updateFooter();
     void checkLoadingRowVisible();
 
@@ -106,10 +111,11 @@ private:
     QWidget *m_footer = nullptr;
     QWidget *m_loadingRow = nullptr;
     QLabel *m_endText = nullptr;
-    QList<QWidget *> m_rowWidgets;
+    LazyColumn *m_rows = nullptr;
+    double m_rowsWidth = 0; // the feed width the rows are estimated for
     QPointer<QWidget> m_filterPage;
     QVBoxLayout *m_rootLayout = nullptr;
     QWidget *m_gap = nullptr;
     bool m_loadingRowWasVisible = false;
-    QTimer m_relayout; // rows are rebuilt for a new width once resizing settles
+    QTimer m_relayout; // rows are fitted to a new width once resizing settles
 };

@@ -19,6 +19,8 @@ ViewType7::ViewType7(const HomeItem &row, double feedWidth, OpenDetail openDetai
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(kSpacing);
     const QList<ChildItem> tiles = row.data.value_or(QList<ChildItem>{});
+    // Equal room on both sides: the line sits in the middle of the row.
+    layout->addStretch(1);
     for (qsizetype i = 0; i < tiles.size(); ++i) {
         const ChildItem &tile = tiles.at(i);
         const bool first = i == 0;

@@ -6,7 +6,8 @@
 #include <QSizeF>
 #include <QWidget>
 
-// One line of poster cards: the first three cards wide, the rest one card each.
+// One line of poster cards, in the middle of the row: the first three cards wide, the
+// rest one card each.
 class ViewType7 : public QWidget
 {
     Q_OBJECT

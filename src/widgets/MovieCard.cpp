@@ -17,9 +17,6 @@
 
 namespace {
 
-constexpr qreal kShadowBlur = 6;
-constexpr qreal kShadowOffsetY = 6;
-constexpr qreal kShadowOpacity = 0.4;
 constexpr qreal kBottomNameRadius = 16;
 
 // A width as the image host is asked for it: a whole number keeps its ".0" (300.0).
@@ -152,18 +149,29 @@ void MovieCard::changeEvent(QEvent *event)
     QWidget::changeEvent(event);
 }
 
+QRectF MovieCard::shadowArea() const
+{
+    const QRectF drawn = m_poster->imageRect();
+    if (drawn.isEmpty() || m_poster->opacity() <= 0)
+        return {};
+    return drawn.translated(m_poster->pos());
+}
+
+void MovieCard::setCastsShadow(bool casts)
+{
+    m_castsShadow = casts;
+    update();
+}
+
 void MovieCard::paintEvent(QPaintEvent *)
 {
     // The shadow of what the poster draws. With the name below, it falls on the card;
-    // with the name over the image it shows only where a fitted image leaves room.
-    const QRectF drawn = m_poster->imageRect();
-    if (drawn.isEmpty() || m_poster->opacity() <= 0)
+    // with the name over the image it shows only where a fitted image leaves room, unless
+    // the card's holder draws it with room around the card.
+    const QRectF area = shadowArea();
+    if (!m_castsShadow || area.isEmpty())
         return;
     QPainter painter(this);
     painter.setOpacity(m_poster->opacity());
-    const QRectF area = drawn.translated(m_poster->pos());
-    const QPixmap shadow = Shadow::roundedRect(area.size(), cornerRadius(), kShadowBlur,
-                                               QColor(0, 0, 0, qRound(kShadowOpacity * 255)));
-    const int m = Shadow::margin(kShadowBlur);
-    painter.drawPixmap(area.topLeft() + QPointF(-m, -m + kShadowOffsetY), shadow);
+    Shadow::drawCardShadow(painter, area, cornerRadius());
 }

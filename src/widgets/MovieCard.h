@@ -48,6 +48,11 @@ public:
     OneLineLabel *nameLabel() const { return m_name; }
     NameBand *nameBand() const { return m_band; } // null when the name is below
     QRect imageRect() const;
+    // Where the poster's shadow is cast (the drawn image, in card coordinates); empty
+    // while no image shows. Its strength follows poster()->opacity().
+    QRectF shadowArea() const;
+    // Off: the card draws no shadow, as its holder draws it with room around the card.
+    void setCastsShadow(bool casts);
 
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override { return sizeHint(); }
@@ -71,4 +76,5 @@ private:
     MyImageView *m_badge = nullptr;
     OneLineLabel *m_name = nullptr;
     NameBand *m_band = nullptr;
+    bool m_castsShadow = true;
 };

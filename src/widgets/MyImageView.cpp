@@ -18,7 +18,7 @@ MyImageView::MyImageView(const QString &url, const QSizeF &size, ContentMode mod
     : QWidget(parent), m_url(url), m_size(size), m_mode(mode), m_show(show)
 {
     setAttribute(Qt::WA_TranslucentBackground);
-    setFixedSize(qMax(0, qRound(size.width())), qMax(0, qRound(size.height())));
+    setFrameSize(size);
     m_loadable = wantsRequest(url);
     if (m_loadable)
         m_address = QUrl(url);
@@ -71,6 +71,12 @@ void MyImageView::setClipPath(const QPainterPath &path)
 {
     m_clip = path;
     update();
+}
+
+void MyImageView::setFrameSize(const QSizeF &size)
+{
+    m_size = size;
+    setFixedSize(qMax(0, qRound(size.width())), qMax(0, qRound(size.height())));
 }
 
 QSize MyImageView::sizeHint() const

@@ -30,6 +30,8 @@ public:
 
     const QString &url() const { return m_url; }
     QSizeF frameSize() const { return m_size; }
+    // A new frame for the image (a view that fills a row follows the row's size).
+    void setFrameSize(const QSizeF &size);
     ContentMode mode() const { return m_mode; }
     // The view's show flag (QWidget::show stays what it is).
     bool isShowing() const { return m_show; }

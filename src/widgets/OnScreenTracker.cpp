@@ -1,6 +1,7 @@
 #include "widgets/OnScreenTracker.h"
 
-#include <QAbstractScrollArea>
+#include "widgets/VisibleArea.h"
+
 #include <QEvent>
 #include <QWidget>
 
@@ -40,48 +41,9 @@ void OnScreenTracker::unwatch(QWidget *widget)
 
 bool OnScreenTracker::isOnScreen(const QWidget *widget)
 {
-    if (!widget || widget->width() <= 0 || widget->height() <= 0)
+    if (!widget || widget->window()->windowState() & Qt::WindowMinimized)
         return false;
-    if (widget->window()->windowState() & Qt::WindowMinimized)
-        return false;
-    return !visiblePart(widget).isEmpty();
-}
-
-namespace {
-bool isScrollViewport(const QWidget *widget)
-{
-    const auto *area = qobject_cast<const QAbstractScrollArea *>(widget->parentWidget());
-    return area && area->viewport() == widget;
-}
-
-QRect shownPart(const QWidget *widget, bool stopAtViewport)
-{
-    if (!widget || !widget->isVisible())
-        return {};
-    // Walk up, keeping the part of the widget that each ancestor still shows.
-    QRect visible = widget->rect();
-    const QWidget *w = widget;
-    while (!w->isWindow() && w->parentWidget()) {
-        visible.translate(w->pos());
-        w = w->parentWidget();
-        visible &= w->rect();
-        if (visible.isEmpty())
-            return {};
-        if (stopAtViewport && isScrollViewport(w))
-            break;
-    }
-    return visible.translated(widget->mapFrom(w, QPoint(0, 0)));
-}
-} // namespace
-
-QRect OnScreenTracker::visiblePart(const QWidget *widget)
-{
-    return shownPart(widget, false);
-}
-
-QRect OnScreenTracker::viewportPart(const QWidget *widget)
-{
-    return shownPart(widget, true);
+    return !visibleArea(widget).isEmpty();
 }
 
 void OnScreenTracker::checkSoon()

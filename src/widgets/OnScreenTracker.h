@@ -4,7 +4,6 @@
 #include <QList>
 #include <QObject>
 #include <QPointer>
-#include <QRect>
 #include <QTimer>
 #include <functional>
 
@@ -30,13 +29,6 @@ public:
 
     // The geometric test alone.
     static bool isOnScreen(const QWidget *widget);
-    // The part of widget (in its own coordinates) that its ancestors still show; empty when
-    // it is hidden or clipped away. Lazy lists build what lies in and near it.
-    static QRect visiblePart(const QWidget *widget);
-    // The same, up to the nearest scroll area's viewport only: where the page itself stands
-    // in the window does not count, so a page sliding in (still below the window's edge)
-    // builds its lazy lists all the same. Images still wait for visiblePart.
-    static QRect viewportPart(const QWidget *widget);
     // Runs the pending check now (tests; code that needs the answer before painting).
     void checkNow();
 

@@ -43,6 +43,28 @@ int margin(qreal blurRadius)
     return qCeil(blurRadius * 2);
 }
 
+namespace {
+constexpr qreal kCardBlur = 6;
+constexpr int kCardOffsetY = 6;
+constexpr qreal kCardOpacity = 0.4;
+} // namespace
+
+void drawCardShadow(QPainter &painter, const QRectF &area, qreal cornerRadius)
+{
+    if (area.isEmpty())
+        return;
+    const int m = margin(kCardBlur);
+    painter.drawPixmap(
+        area.topLeft() + QPointF(-m, -m + kCardOffsetY),
+        roundedRect(area.size(), cornerRadius, kCardBlur, QColor(0, 0, 0, qRound(kCardOpacity * 255))));
+}
+
+QMargins cardShadowRoom()
+{
+    const int m = margin(kCardBlur);
+    return {m, qMax(0, m - kCardOffsetY), m, m + kCardOffsetY};
+}
+
 QPixmap roundedRect(const QSizeF &size, qreal cornerRadius, qreal blurRadius, const QColor &color)
 {
     const QString key = QStringLiteral("tovrin-shadow:%1x%2:%3:%4:%5")

@@ -1,0 +1,263 @@
+#include "widgets/LazyColumn.h"
+
+#include "widgets/OnScreenTracker.h"
+#include "widgets/VisibleArea.h"
+
+#include <QEvent>
+#include <algorithm>
+
+LazyColumn::LazyColumn(Builder builder, Estimate estimate, QWidget *parent)
+    : QWidget(parent), m_builder(std::move(builder)), m_estimate(std::move(estimate))
+{
+    setAttribute(Qt::WA_TranslucentBackground);
+    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    m_offsets.append(0);
+    setFixedHeight(0);
+}
+
+void LazyColumn::append(qsizetype n)
+{
+    if (n <= 0)
+        return;
+    const qsizetype from = count();
+    m_rows.resize(from + n);
+    m_heights.reserve(from + n);
+    for (qsizetype i = from; i < from + n; ++i)
+        m_heights.append(m_estimate ? qMax(0, m_estimate(i)) : 0);
+    recomputeOffsets();
+    updateRows();
+}
+
+void LazyColumn::clear()
+{
+    for (const Row &row : std::as_const(m_rows))
+        dispose(row.widget);
+    m_rows.clear();
+    m_heights.clear();
+    recomputeOffsets();
+}
+
+void LazyColumn::dispose(QWidget *row)
+{
+    if (!row)
+        return;
+    // Out of the tracker first: hiding would otherwise report it leaving the screen.
+    OnScreenTracker::instance().unwatch(row);
+    row->hide();
+    row->deleteLater();
+}
+
+QWidget *LazyColumn::row(qsizetype index) const
+{
+    return index >= 0 && index < m_rows.size() ? m_rows.at(index).widget.data() : nullptr;
+}
+
+bool LazyColumn::isBuilt(qsizetype index) const
+{
+    return index >= 0 && index < m_rows.size() && m_rows.at(index).built;
+}
+
+qsizetype LazyColumn::builtCount() const
+{
+    return std::count_if(m_rows.cbegin(), m_rows.cend(), [](const Row &r) { return r.built; });
+}
+
+QList<QWidget *> LazyColumn::rows() const
+{
+    QList<QWidget *> out;
+    out.reserve(m_rows.size());
+    for (const Row &row : m_rows)
+        out.append(row.widget.data());
+    return out;
+}
+
+QRect LazyColumn::rowRect(qsizetype index) const
+{
+    if (index < 0 || index >= count())
+        return {};
+    return QRect(0, int(m_offsets.at(index)), width(), m_heights.at(index));
+}
+
+void LazyColumn::forEachBuilt(const std::function<void(qsizetype, QWidget *)> &visit) const
+{
+    for (qsizetype i = 0; i < m_rows.size(); ++i) {
+        if (m_rows.at(i).widget)
+            visit(i, m_rows.at(i).widget);
+    }
+}
+
+void LazyColumn::rebuild(qsizetype index)
+{
+    if (!isBuilt(index))
+        return;
+    dispose(m_rows.at(index).widget);
+    m_rows[index] = Row{};
+    m_heights[index] = m_estimate ? qMax(0, m_estimate(index)) : 0;
+    recomputeOffsets();
+    updateRows();
+}
+
+void LazyColumn::reestimate()
+{
+    for (qsizetype i = 0; i < m_rows.size(); ++i) {
+        if (!m_rows.at(i).built)
+            m_heights[i] = m_estimate ? qMax(0, m_estimate(i)) : 0;
+    }
+    recomputeOffsets();
+    for (qsizetype i = 0; i < m_rows.size(); ++i)
+        place(i);
+}
+
+int LazyColumn::measure(const QWidget *row)
+{
+    const QMargins m = row->contentsMargins();
+    const int whole = row->minimumHeight() == row->maximumHeight()
+                          ? row->minimumHeight()
+                          : qBound(row->minimumHeight(), row->sizeHint().height(), row->maximumHeight());
+    return qMax(0, whole - m.top() - m.bottom());
+}
+
+void LazyColumn::recomputeOffsets()
+{
+    m_offsets.resize(m_heights.size() + 1);
+    m_offsets[0] = 0;
+    for (qsizetype i = 0; i < m_heights.size(); ++i)
+        m_offsets[i + 1] = m_offsets.at(i) + m_heights.at(i);
+    // What the last rows draw below their places needs room in the column too.
+    qint64 end = m_offsets.last();
+    for (qsizetype i = 0; i < m_rows.size(); ++i) {
+        if (const QWidget *w = m_rows.at(i).widget)
+            end = qMax(end, m_offsets.at(i + 1) + w->contentsMargins().bottom());
+    }
+    setFixedHeight(int(qMin<qint64>(end, QWIDGETSIZE_MAX)));
+}
+
+void LazyColumn::place(qsizetype index)
+{
+    QWidget *w = m_rows.at(index).widget;
+    if (!w)
+        return;
+    w->setGeometry(rowRect(index).marginsAdded(w->contentsMargins()));
+}
+
+void LazyColumn::build(qsizetype index)
+{
+    QWidget *w = m_builder ? m_builder(index, this) : nullptr;
+    m_rows[index].built = true;
+    m_rows[index].widget = w;
+    if (!w) {
+        m_heights[index] = 0;
+        return;
+    }
+    m_heights[index] = measure(w);
+    // Rows stack in their order, so a row's shadow falls under the rows below it.
+    for (qsizetype next = index + 1; next < m_rows.size(); ++next) {
+        if (m_rows.at(next).widget) {
+            w->stackUnder(m_rows.at(next).widget);
+            break;
+        }
+    }
+}
+
+int LazyColumn::remeasure(int aboveY)
+{
+    int shift = 0;
+    bool changed = false;
+    for (qsizetype i = 0; i < m_rows.size(); ++i) {
+        QWidget *w = m_rows.at(i).widget;
+        if (!w)
+            continue;
+        const int h = measure(w);
+        if (h == m_heights.at(i))
+            continue;
+        if (m_offsets.at(i) < aboveY)
+            shift += h - m_heights.at(i);
+        m_heights[i] = h;
+        changed = true;
+    }
+    if (changed)
+        recomputeOffsets();
+    return shift;
+}
+
+void LazyColumn::updateRows()
+{
+    if (m_updating || m_rows.isEmpty())
+        return;
+    const QRect visible = viewportArea(this);
+    if (visible.isEmpty())
+        return;
+    m_updating = true;
+    // A screen's height of rows ahead in both directions, so a scroll finds them ready.
+    const qint64 top = qint64(visible.top()) - visible.height();
+    const qint64 bottom = qint64(visible.bottom()) + visible.height();
+    int shift = 0;
+    QList<QWidget *> shown;
+    // Rows built here may turn out taller or shorter than estimated, which brings other
+    // rows into the range: go round until the range holds only built rows.
+    for (bool builtAny = true; builtAny;) {
+        builtAny = false;
+        const auto first = std::upper_bound(m_offsets.cbegin() + 1, m_offsets.cend(), top);
+        for (qsizetype i = first - (m_offsets.cbegin() + 1); i < count() && m_offsets.at(i) <= bottom; ++i) {
+            if (m_rows.at(i).built)
+                continue;
+            const int estimated = m_heights.at(i);
+            build(i);
+            if (m_rows.at(i).widget)
+                shown.append(m_rows.at(i).widget);
+            if (m_offsets.at(i) < visible.top())
+                shift += m_heights.at(i) - estimated;
+            builtAny = true;
+        }
+        if (builtAny)
+            recomputeOffsets();
+    }
+    for (qsizetype i = 0; i < m_rows.size(); ++i)
+        place(i);
+    for (QWidget *w : std::as_const(shown))
+        w->show();
+    m_updating = false;
+    if (shift != 0)
+        emit shiftedAbove(shift);
+}
+
+QSize LazyColumn::sizeHint() const
+{
+    return {width(), height()};
+}
+
+bool LazyColumn::event(QEvent *event)
+{
+    // A built row changed its size (a new width, its content): take its height again.
+    if (event->type() == QEvent::LayoutRequest && !m_updating) {
+        QRect visible = viewportArea(this);
+        const int shift = remeasure(visible.isEmpty() ? 0 : visible.top());
+        for (qsizetype i = 0; i < m_rows.size(); ++i)
+            place(i);
+        if (shift != 0)
+            emit shiftedAbove(shift);
+        updateRows();
+        return true;
+    }
+    return QWidget::event(event);
+}
+
+void LazyColumn::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    for (qsizetype i = 0; i < m_rows.size(); ++i)
+        place(i);
+    updateRows();
+}
+
+void LazyColumn::moveEvent(QMoveEvent *event)
+{
+    QWidget::moveEvent(event);
+    updateRows();
+}
+
+void LazyColumn::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    updateRows();
+}
