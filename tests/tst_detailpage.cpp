@@ -13,11 +13,13 @@
 #include "detail/CapsuleText.h"
 #include "detail/DetailActionRow.h"
 #include "detail/DetailTabBar.h"
+#include "detail/DetailTitlePanel.h"
 #include "detail/DetailView.h"
 #include "detail/EpisodeGrid.h"
 #include "detail/EpisodeHeader.h"
 #include "detail/EpisodeSection.h"
 #include "detail/GroupTabs.h"
+#include "detail/LineLimitedText.h"
 #include "detail/KisimGroups.h"
 #include "home/HomeView.h"
 #include "home/PageOverlay.h"
@@ -926,41 +928,53 @@ private slots:
 
     // ---- Screenshots --------------------------------------------------------------
 
+    void screenshots_data()
+    {
+        QTest::addColumn<QSize>("window");
+        QTest::newRow("1920x1080") << QSize(1920, 1080);
+        QTest::newRow("1280x800") << QSize(1280, 800);
+    }
     void screenshots()
     {
-        const QSize window(1920, 1080);
+        QFETCH(QSize, window);
+        const QString size = QStringLiteral("%1x%2").arg(window.width()).arg(window.height());
+        auto save = [this, &size](const char *name) { this->save(QString::fromLatin1(name).arg(size)); };
         LogCapture quiet;
         DetailView *page = loadPage(DetailCatalogue::kResumeTitle, false, true, window);
         QVERIFY(page->titlePanel()->isVisible());
+        // The name, two words, on one line beside the score.
+        auto *panel = qobject_cast<DetailTitlePanel *>(page->titlePanel());
+        QVERIFY(panel);
+        QCOMPARE(panel->name()->shownLines().size(), 1);
         QVERIFY(page->actionRow()->isVisible());
         QVERIFY(page->episodeSection()->isVisible());
         QVERIFY(!page->episodeSection()->grid()->episodes().isEmpty());
         QVERIFY(page->episodeSection()->groupTabs()->isVisible());
         QVERIFY(page->relatedSection());
         QTest::qWait(700);
-        save("detail-series-info-1920x1080.png");
+        save("detail-series-info-%1.png");
 
         click(page->tabBar()->tabButton(2));
         QVERIFY(page->allEpisodesBlock()->grid()->height() > 0);
         QTest::qWait(700);
-        save("detail-series-episodes-1920x1080.png");
+        save("detail-series-episodes-%1.png");
 
         click(page->tabBar()->tabButton(1));
         QVERIFY(page->commentsView()->isVisible());
         QVERIFY(page->sideColumn()->isVisible());
         QTest::qWait(1200);
-        save("detail-series-comments-1920x1080.png");
+        save("detail-series-comments-%1.png");
 
         page = loadPage(firstCollection(), true, true, window);
         QVERIFY(page->navBar()->isVisible());
         QVERIFY(page->memberSection()->isVisible());
         QTest::qWait(700);
-        save("detail-collection-1920x1080.png");
+        save("detail-collection-%1.png");
 
         m_server->script(kDetailPath, answer("{}", 0, 500));
         page = loadPage(DemoTitles::kSeries45, false, true, window);
         QVERIFY(page->spinnerClose()->isVisible());
-        save("detail-failed-1920x1080.png");
+        save("detail-failed-%1.png");
     }
 };
 

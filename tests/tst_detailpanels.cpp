@@ -268,6 +268,26 @@ private slots:
         save(&host, QStringLiteral("detail-title-panel-%1.png").arg(int(windowWidth)));
     }
 
+    // A name of several words stays on one line while the row has room for it.
+    void titleNameKeepsToOneLine_data()
+    {
+        windowWidthRows();
+    }
+    void titleNameKeepsToOneLine()
+    {
+        QFETCH(double, windowWidth);
+        setWindowWidth(windowWidth);
+        PageHost host{int(windowWidth)};
+        auto *panel = new DetailTitlePanel;
+        DetailItem item = title(longText());
+        item.name = QStringLiteral("ئاقسۇ دەرياسى");
+        panel->showTitle(item, 5400);
+        host.add(panel);
+        QVERIFY(host.open());
+        QCOMPARE(panel->name()->shownLines(), QStringList{item.name});
+        QCOMPARE(panel->name()->height(), panel->name()->heightForWidth(4000));
+    }
+
     void titlePanelFollowsTheSettledWindowWidth()
     {
         setWindowWidth(1920);

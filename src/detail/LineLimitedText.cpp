@@ -147,12 +147,14 @@ int LineLimitedText::heightForWidth(int width) const
 
 QSize LineLimitedText::sizeHint() const
 {
-    // As wide as the text on one line; a layout that offers less makes it wrap.
-    const QFontMetricsF fm(font());
+    // As wide as the text on one line, measured by the same layout that draws it (with
+    // hinting, a plain advance can come out narrower and wrap the last word); a layout
+    // that offers less makes it wrap.
+    constexpr int kWidest = 4000;
     qreal widest = 0;
-    for (const QString &part : m_text.split(QChar::LineSeparator))
-        widest = qMax(widest, fm.horizontalAdvance(part));
-    const int w = qMin(qCeil(widest), 4000);
+    for (const Line &line : layoutLines(m_text, font(), kWidest, 0, nullptr))
+        widest = qMax(widest, line.width);
+    const int w = qMin(qCeil(widest) + 1, kWidest);
     return {w, heightForWidth(qMax(1, w))};
 }
 
