@@ -162,11 +162,12 @@ private slots:
         m_server = TestSupport::startFakeService();
         Consts::LABELS = QJsonObject{{"hot", QJsonObject{{"src", "/cdn/label/hot.svg"}, {"src_zh", ""}}}};
         // A badge twice as wide as high: its frame follows the picture's proportions.
-        m_server->script("/cdn/label/hot.svg",
-                         imageAnswer(QByteArrayLiteral("<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"80\" "
-                                                       "height=\"40\"><rect width=\"80\" height=\"40\" "
-                                                       "fill=\"#00ff00\"/></svg>"),
-                                     "image/svg+xml"));
+        m_server->script(
+            "/cdn/label/hot.svg",
+            imageAnswer(QByteArrayLiteral("<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"80\" "
+                                          "height=\"40\"><rect width=\"80\" height=\"40\" "
+                                          "fill=\"#00ff00\"/></svg>"),
+                        "image/svg+xml"));
         m_server->script("/movie/poster.png", png({200, 300}, kPosterColor));
         m_server->script("/cdn/rating/pg.svg", imageAnswer(svgBadge("#ffffff"), "image/svg+xml"));
         MyImageView::setDisappearHook([] {});
@@ -177,10 +178,7 @@ private slots:
         m_server.reset();
     }
 
-    void titlePanelPlacesPosterAndInfoColumn_data()
-    {
-        windowWidthRows();
-    }
+    void titlePanelPlacesPosterAndInfoColumn_data() { windowWidthRows(); }
     void titlePanelPlacesPosterAndInfoColumn()
     {
         QFETCH(double, windowWidth);
@@ -269,10 +267,7 @@ private slots:
     }
 
     // A name of several words stays on one line while the row has room for it.
-    void titleNameKeepsToOneLine_data()
-    {
-        windowWidthRows();
-    }
+    void titleNameKeepsToOneLine_data() { windowWidthRows(); }
     void titleNameKeepsToOneLine()
     {
         QFETCH(double, windowWidth);
@@ -440,7 +435,9 @@ private slots:
         QCOMPARE(shot.pixelColor(side->poster()->mapTo(&host, QPoint(150, 300))), kPosterColor);
         save(&host, QStringLiteral("detail-side-column.png"));
         const QRect button(side->playButton()->mapTo(&host, QPoint(0, 0)), side->playButton()->size());
-        host.grab(button).scaled(button.size() * 3).save(TestSupport::outputDir() + "/detail-play-button.png");
+        host.grab(button)
+            .scaled(button.size() * 3)
+            .save(TestSupport::outputDir() + "/detail-play-button.png");
     }
 
     void sideColumnScrollsWhenTallerThanTheWindow()
@@ -465,10 +462,7 @@ private slots:
         QVERIFY(side->playButton()->mapTo(side, QPoint(0, 0)).y() < side->height());
     }
 
-    void relatedCardsLineUpAndHandOnTheTappedTitle_data()
-    {
-        windowWidthRows();
-    }
+    void relatedCardsLineUpAndHandOnTheTappedTitle_data() { windowWidthRows(); }
     void relatedCardsLineUpAndHandOnTheTappedTitle()
     {
         QFETCH(double, windowWidth);
@@ -515,8 +509,9 @@ private slots:
         save(&host, QStringLiteral("detail-related-%1.png").arg(int(windowWidth)));
 
         // The page switches titles from inside the tap: the tapped card goes safely.
-        connect(section, &RelatedSection::openRelated, section,
-                [section] { section->setItems({related(2001), related(2002)}); });
+        connect(section, &RelatedSection::openRelated, section, [section] {
+            section->setItems({related(2001), related(2002)});
+        });
         QPointer<QWidget> tapped = strip->card(1);
         QTest::mouseClick(tapped, Qt::LeftButton, {}, QPoint(120, 100));
         QCOMPARE(strip->count(), 2);
@@ -627,7 +622,9 @@ private slots:
 
         // Cards built ahead of the view ask for no picture until they come into sight.
         auto posterOf = [strip](qsizetype i) {
-            return static_cast<MemberCard *>(static_cast<PlaintButton *>(strip->card(i))->label())->poster()->image();
+            return static_cast<MemberCard *>(static_cast<PlaintButton *>(strip->card(i))->label())
+                ->poster()
+                ->image();
         };
         const qsizetype ahead = strip->viewport()->width() / (300 + 16) + 1;
         QVERIFY(strip->card(ahead));
@@ -705,10 +702,7 @@ private slots:
         save(&host, QStringLiteral("detail-parent-banner-%1.png").arg(int(windowWidth)));
     }
 
-    void wholeInformationTabScreenshot_data()
-    {
-        windowWidthRows();
-    }
+    void wholeInformationTabScreenshot_data() { windowWidthRows(); }
     void wholeInformationTabScreenshot()
     {
         QFETCH(double, windowWidth);
@@ -737,7 +731,8 @@ private slots:
         QVERIFY(host.open());
         QTRY_COMPARE(panel->poster()->image()->opacity(), 1.0);
         QTRY_COMPARE(banner->banner()->view()->opacity(), 1.0);
-        auto *first = static_cast<RelatedCard *>(static_cast<PlaintButton *>(relatedSection->strip()->card(0))->label());
+        auto *first = static_cast<RelatedCard *>(
+            static_cast<PlaintButton *>(relatedSection->strip()->card(0))->label());
         QTRY_COMPARE(first->poster()->image()->opacity(), 1.0);
         save(&host, QStringLiteral("detail-information-%1.png").arg(int(windowWidth)));
     }

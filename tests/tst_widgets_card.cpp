@@ -13,9 +13,9 @@
 #include <QApplication>
 #include <QJsonObject>
 #include <QPainter>
+#include <QTest>
 #include <QTextOption>
 #include <functional>
-#include <QTest>
 
 using namespace WidgetFixtures;
 
@@ -220,9 +220,8 @@ private slots:
             paint(painter);
             return image;
         };
-        const QImage drawn = render([&label](QPainter &p) {
-            label.render(&p, QPoint(), QRegion(), QWidget::DrawChildren);
-        });
+        const QImage drawn =
+            render([&label](QPainter &p) { label.render(&p, QPoint(), QRegion(), QWidget::DrawChildren); });
         auto laidOut = [&](Qt::LayoutDirection direction) {
             return render([&](QPainter &p) {
                 p.setRenderHint(QPainter::TextAntialiasing);

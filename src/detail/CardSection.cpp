@@ -6,7 +6,8 @@
 
 #include <QVBoxLayout>
 
-CardSection::CardSection(const QString &title, int cardWidth, MakeCard makeCard, Tapped tapped, QWidget *parent)
+CardSection::CardSection(const QString &title, int cardWidth, MakeCard makeCard, Tapped tapped,
+                         QWidget *parent)
     : QWidget(parent), m_makeCard(std::move(makeCard)), m_tapped(std::move(tapped))
 {
     setAttribute(Qt::WA_TranslucentBackground);

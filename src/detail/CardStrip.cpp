@@ -34,7 +34,8 @@ void CardStrip::setCount(qsizetype count, int cardHeight)
     // QWidget sizes are ints: a line longer than that is cut (a million cards and more).
     m_content->setFixedSize(int(std::min<qint64>(width, QWIDGETSIZE_MAX)), m_cardHeight);
     setFixedHeight(m_cardHeight);
-    horizontalScrollBar()->setValue(layoutDirection() == Qt::RightToLeft ? horizontalScrollBar()->maximum() : 0);
+    horizontalScrollBar()->setValue(layoutDirection() == Qt::RightToLeft ? horizontalScrollBar()->maximum()
+                                                                         : 0);
     updateCards();
 }
 

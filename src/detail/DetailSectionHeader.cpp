@@ -13,8 +13,7 @@ constexpr int kBarHeight = 30;
 constexpr int kBarLift = 4;
 } // namespace
 
-AccentBar::AccentBar(QWidget *parent)
-    : QWidget(parent)
+AccentBar::AccentBar(QWidget *parent) : QWidget(parent)
 {
     // Room for the lift above and below, so the bar is never clipped by its own frame.
     setFixedSize(kBarWidth, kBarHeight + 2 * kBarLift);
@@ -37,8 +36,7 @@ void AccentBar::paintEvent(QPaintEvent *)
     painter.drawRoundedRect(bar, kBarWidth / 2.0, kBarWidth / 2.0);
 }
 
-DetailSectionHeader::DetailSectionHeader(const QString &title, QWidget *parent)
-    : QWidget(parent)
+DetailSectionHeader::DetailSectionHeader(const QString &title, QWidget *parent) : QWidget(parent)
 {
     auto *row = new QHBoxLayout(this);
     row->setContentsMargins(0, 0, 0, 0);

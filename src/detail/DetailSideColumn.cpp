@@ -6,8 +6,8 @@
 #include "detail/DetailStyle.h"
 #include "detail/LineLimitedText.h"
 #include "widgets/FeedParts.h"
-#include "widgets/Icons.h"
 #include "widgets/Fonts.h"
+#include "widgets/Icons.h"
 #include "widgets/PlaintButton.h"
 #include "widgets/SizeRule.h"
 #include "widgets/SymbolView.h"
@@ -115,8 +115,8 @@ void DetailSideColumn::showTitle(const DetailItem &item, qint64 duration)
                                 posterSize.height() * 0.25, m_content);
     column->addWidget(m_poster);
 
-    m_name = new LineLimitedText(item.name, UgElipbeFont(20), Qt::white, 0, 4, Qt::AlignTrailing | Qt::AlignTop,
-                                 m_content);
+    m_name = new LineLimitedText(item.name, UgElipbeFont(20), Qt::white, 0, 4,
+                                 Qt::AlignTrailing | Qt::AlignTop, m_content);
     auto *nameBox = new QWidget(m_content);
     auto *nameLayout = new QVBoxLayout(nameBox);
     nameLayout->setContentsMargins(0, kNameTopPadding, 0, 0);

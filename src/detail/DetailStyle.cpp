@@ -62,5 +62,6 @@ void RatingIcon::resizeEvent(QResizeEvent *event)
 {
     QWidget::resizeEvent(event);
     const QSizeF image = m_image->sizeForHeight(kHeight, 0);
-    m_image->setGeometry(QRect(QPoint(kPadding, (height() - kHeight) / 2), QSize(qCeil(image.width()), kHeight)));
+    m_image->setGeometry(
+        QRect(QPoint(kPadding, (height() - kHeight) / 2), QSize(qCeil(image.width()), kHeight)));
 }

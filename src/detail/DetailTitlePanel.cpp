@@ -66,7 +66,8 @@ void DetailTitlePanel::setActionRow(QWidget *row)
     m_actionRow->setParent(this);
     if (m_actionHolder) {
         m_actionRow->setParent(m_actionHolder);
-        static_cast<QHBoxLayout *>(m_actionHolder->layout())->insertWidget(0, m_actionRow, 0, Qt::AlignVCenter);
+        static_cast<QHBoxLayout *>(m_actionHolder->layout())
+            ->insertWidget(0, m_actionRow, 0, Qt::AlignVCenter);
         m_actionRow->show();
     } else {
         m_actionRow->hide(); // shown with the first record
@@ -118,7 +119,8 @@ void DetailTitlePanel::build(const Shown &shown)
 
     m_facts = nullptr;
     if (shown.isTitle) {
-        m_facts = new TitleFactsRow(shown.categories, shown.duration, shown.ratingIcon, sizeRule(26), m_column);
+        m_facts =
+            new TitleFactsRow(shown.categories, shown.duration, shown.ratingIcon, sizeRule(26), m_column);
         column->addWidget(m_facts);
     }
 

@@ -1,39 +1,26 @@
 #include "detail/EpisodeHeader.h"
 
 #include "detail/DetailSectionHeader.h"
+#include "detail/DetailStyle.h"
 #include "widgets/Colors.h"
 #include "widgets/Fonts.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
 
-namespace {
-QLabel *textLabel(const QString &text, const QFont &font, const QColor &color, QWidget *parent)
-{
-    auto *label = new QLabel(parent);
-    label->setTextFormat(Qt::PlainText);
-    label->setFont(font);
-    QPalette palette = label->palette();
-    palette.setColor(QPalette::WindowText, color);
-    label->setPalette(palette);
-    label->setText(text);
-    return label;
-}
-} // namespace
-
 EpisodeHeader::EpisodeHeader(qint64 curSet, qint64 maxSet, QWidget *parent) : QWidget(parent)
 {
     auto *row = new QHBoxLayout(this);
     row->setContentsMargins(0, 0, 0, 0);
-    m_cur = textLabel(QString::number(curSet) + QStringLiteral("-قىسىم"), UgFont(22),
-                      namedColor(QStringLiteral("blue")), this);
-    m_slash = textLabel(QStringLiteral("/"), UgFont(22), Qt::white, this);
-    m_max = textLabel(QString::number(maxSet), UgFont(22), Qt::white, this);
+    m_cur = DetailStyle::plainLabel(QString::number(curSet) + QStringLiteral("-قىسىم"), UgFont(22),
+                                    namedColor(QStringLiteral("blue")), this);
+    m_slash = DetailStyle::plainLabel(QStringLiteral("/"), UgFont(22), Qt::white, this);
+    m_max = DetailStyle::plainLabel(QString::number(maxSet), UgFont(22), Qt::white, this);
     row->addWidget(m_cur, 0, Qt::AlignVCenter);
     row->addWidget(m_slash, 0, Qt::AlignVCenter);
     row->addWidget(m_max, 0, Qt::AlignVCenter);
     row->addStretch(1);
-    row->addWidget(textLabel(QStringLiteral("قىسىملار"), UgElipbeFont(30), Qt::white, this), 0,
+    row->addWidget(DetailStyle::plainLabel(QStringLiteral("قىسىملار"), UgElipbeFont(30), Qt::white, this), 0,
                    Qt::AlignVCenter);
     row->addWidget(new AccentBar(this), 0, Qt::AlignVCenter);
 }

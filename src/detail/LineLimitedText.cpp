@@ -88,8 +88,9 @@ QList<LineLimitedText::Line> LineLimitedText::layoutLines(const QString &text, c
             if (tooWide)
                 shown = fm.elidedText(rest, Qt::ElideRight, width);
             else if (more) // what follows a line break is left out: say so
-                shown = fm.elidedText(asOneLine(text.mid(line.textStart(), line.textLength())) + QChar(0x2026),
-                                      Qt::ElideRight, width);
+                shown =
+                    fm.elidedText(asOneLine(text.mid(line.textStart(), line.textLength())) + QChar(0x2026),
+                                  Qt::ElideRight, width);
             if (elided)
                 *elided = cut;
             out.append({shown, qMin<qreal>(width, fm.horizontalAdvance(shown))});
@@ -175,7 +176,8 @@ QRectF LineLimitedText::textRect() const
         y = (height() - h) / 2;
     else if (m_alignment & Qt::AlignBottom)
         y = height() - h;
-    const Qt::Alignment side = QStyle::visualAlignment(layoutDirection(), m_alignment) & Qt::AlignHorizontal_Mask;
+    const Qt::Alignment side =
+        QStyle::visualAlignment(layoutDirection(), m_alignment) & Qt::AlignHorizontal_Mask;
     qreal x = 0;
     if (m_blockCentred || (side & Qt::AlignHCenter))
         x = (width() - widest) / 2;
@@ -195,7 +197,8 @@ void LineLimitedText::paintEvent(QPaintEvent *)
     painter.setFont(font());
     const QRectF block = textRect();
     const QRectF area = m_blockCentred ? block : QRectF(0, block.top(), width(), block.height());
-    const Qt::Alignment side = QStyle::visualAlignment(layoutDirection(), m_alignment) & Qt::AlignHorizontal_Mask;
+    const Qt::Alignment side =
+        QStyle::visualAlignment(layoutDirection(), m_alignment) & Qt::AlignHorizontal_Mask;
     const qreal lineHeight = QFontMetricsF(font()).height();
     qreal y = area.top();
     for (const Line &line : shown) {

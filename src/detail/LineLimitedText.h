@@ -14,8 +14,8 @@ class LineLimitedText : public QWidget
 public:
     // maxLines 0: no limit. alignment: the lines' horizontal side (leading, trailing or
     // centre, following the layout direction) and where the block sits vertically.
-    LineLimitedText(const QString &text, const QFont &font, const QColor &color, int maxLines, qreal lineSpacing,
-                    Qt::Alignment alignment, QWidget *parent = nullptr);
+    LineLimitedText(const QString &text, const QFont &font, const QColor &color, int maxLines,
+                    qreal lineSpacing, Qt::Alignment alignment, QWidget *parent = nullptr);
 
     void setText(const QString &text);
     const QString &text() const { return m_text; }
@@ -32,7 +32,8 @@ public:
     // The height of the lines at a width.
     int linesHeight(int width) const;
     // The same height without a widget (measuring many texts).
-    static int linesHeight(const QString &text, const QFont &font, int width, int maxLines, qreal lineSpacing);
+    static int linesHeight(const QString &text, const QFont &font, int width, int maxLines,
+                           qreal lineSpacing);
     // Where the block of lines is drawn in the widget.
     QRectF textRect() const;
 

@@ -66,7 +66,8 @@ MemberCard::MemberCard(const Child &item, QWidget *parent) : QWidget(parent), m_
     setAccessibleName(item.name);
     m_part = new PartNumber(QString::number(item.collectionSort), this);
 
-    m_name = new LineLimitedText(item.name, UgFont(26), Qt::white, 2, 10, Qt::AlignHCenter | Qt::AlignVCenter, this);
+    m_name = new LineLimitedText(item.name, UgFont(26), Qt::white, 2, 10, Qt::AlignHCenter | Qt::AlignVCenter,
+                                 this);
 
     m_status = new QWidget(this);
     auto *status = new QHBoxLayout(m_status);
@@ -75,14 +76,15 @@ MemberCard::MemberCard(const Child &item, QWidget *parent) : QWidget(parent), m_
     status->addStretch(1);
     const QColor white = withAlpha(Qt::white, 0.8);
     if (item.curSet == item.maxSet) {
-        status->addWidget(DetailStyle::plainLabel(QString::number(item.curSet) + QStringLiteral(" قىسىم تامام"),
-                                                  statusFont(), white, m_status));
+        status->addWidget(DetailStyle::plainLabel(
+            QString::number(item.curSet) + QStringLiteral(" قىسىم تامام"), statusFont(), white, m_status));
     } else {
-        status->addWidget(DetailStyle::plainLabel(QString::number(item.curSet) + QStringLiteral("-قىسىم"),
-                                                  statusFont(), withAlpha(namedColor(QStringLiteral("blue")), 0.8),
-                                                  m_status));
+        status->addWidget(
+            DetailStyle::plainLabel(QString::number(item.curSet) + QStringLiteral("-قىسىم"), statusFont(),
+                                    withAlpha(namedColor(QStringLiteral("blue")), 0.8), m_status));
         status->addWidget(DetailStyle::plainLabel(QStringLiteral("/"), statusFont(), white, m_status));
-        status->addWidget(DetailStyle::plainLabel(QString::number(item.maxSet), statusFont(), white, m_status));
+        status->addWidget(
+            DetailStyle::plainLabel(QString::number(item.maxSet), statusFont(), white, m_status));
     }
     status->addStretch(1);
     resize(sizeHint());

@@ -19,10 +19,11 @@ RelatedCard::RelatedCard(const Related &item, QWidget *parent) : QWidget(parent)
 {
     setAttribute(Qt::WA_TranslucentBackground);
     const qreal posterWidth = DetailMetrics::imageSize.width();
-    m_poster = new DetailPoster(DetailImages::sizedUrl(item.vPos, posterWidth * 0.55),
-                                QSizeF(kWidth, kPosterHeight), DetailImages::badgeUrl(item.labels.value_or(QString())),
-                                kPosterHeight * 0.25, this);
-    m_name = new LineLimitedText(item.name, nameFont(), Qt::white, 0, 0, Qt::AlignLeading | Qt::AlignTop, this);
+    m_poster =
+        new DetailPoster(DetailImages::sizedUrl(item.vPos, posterWidth * 0.55), QSizeF(kWidth, kPosterHeight),
+                         DetailImages::badgeUrl(item.labels.value_or(QString())), kPosterHeight * 0.25, this);
+    m_name =
+        new LineLimitedText(item.name, nameFont(), Qt::white, 0, 0, Qt::AlignLeading | Qt::AlignTop, this);
     m_name->setBlockCentred(true);
     setAccessibleName(item.name);
     resize(sizeHint());

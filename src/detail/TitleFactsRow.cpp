@@ -27,7 +27,8 @@ TitleFactsRow::TitleFactsRow(const QString &categories, const QString &duration,
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     m_categories =
         new OneLineLabel(categories, UgFont(textSize), DetailStyle::gray(), Qt::AlignTrailing, 0, this);
-    m_duration = new OneLineLabel(duration, UgFont(textSize), DetailStyle::gray(), Qt::AlignTrailing, 0, this);
+    m_duration =
+        new OneLineLabel(duration, UgFont(textSize), DetailStyle::gray(), Qt::AlignTrailing, 0, this);
     if (ratingIcon) {
         m_icon = new RatingIcon(*ratingIcon, this);
         connect(m_icon->image(), &FittedImage::aspectChanged, this, &TitleFactsRow::placeChildren);

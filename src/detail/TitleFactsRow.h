@@ -14,8 +14,8 @@ class TitleFactsRow : public QWidget
 {
     Q_OBJECT
 public:
-    TitleFactsRow(const QString &categories, const QString &duration, const std::optional<QString> &ratingIcon,
-                  qreal textSize, QWidget *parent = nullptr);
+    TitleFactsRow(const QString &categories, const QString &duration,
+                  const std::optional<QString> &ratingIcon, qreal textSize, QWidget *parent = nullptr);
 
     static constexpr int kCategoriesShift = 40;
     static constexpr int kDurationShift = 10;
