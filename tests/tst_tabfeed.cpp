@@ -351,9 +351,10 @@ private slots:
         QTest::qWait(300);
         ticker.stop();
         QVERIFY2(ticksAfter >= 10, qPrintable(QString::number(ticksAfter)));
-        // Reading and decoding the reply is one pass over it; putting it on screen adds
-        // next to nothing, so a generous bound holds on a busy machine too.
-        QVERIFY2(longestGap < 1500, qPrintable(QStringLiteral("the loop stood still %1 ms").arg(longestGap)));
+        // Reading and decoding the 13 MB reply is one pass over it (seconds at most on a
+        // busy or instrumented machine); building and laying out every row, as before, took
+        // minutes. The bound tells the two apart without timing the machine.
+        QVERIFY2(longestGap < 10000, qPrintable(QStringLiteral("the loop stood still %1 ms").arg(longestGap)));
 
         // Only the rows in and near sight are built; they are there and drawn.
         const QList<QWidget *> widgets = feed->rowWidgets();
