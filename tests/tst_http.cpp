@@ -322,9 +322,19 @@ private slots:
             << "http://h/p?key_token=k9k9***&playAuthToken=PAT-***&api-key=zzzz***&Signature=s1s2***";
         QTest::newRow("short and empty values") << "http://h/p?sign=ab&token=&key"
                                                 << "http://h/p?sign=a***&token=&key";
-        QTest::newRow("encoded value, fragment kept")
+        QTest::newRow("encoded value, credentials in the fragment too")
             << "http://h/p?token=%E4%B8%AD%E6%96%87&a=%20#frag?token=x"
-            << "http://h/p?token=%E4%***&a=%20#frag?token=x";
+            << "http://h/p?token=%E4%***&a=%20#frag?token=***";
+        QTest::newRow("repeated keys") << "http://h/p?token=first-1&id=2&token=second-2"
+                                       << "http://h/p?token=firs***&id=2&token=seco***";
+        QTest::newRow("percent-encoded names") << "http://h/p?to%6Ben=abcdefgh&%4B%45%59=12345678"
+                                               << "http://h/p?to%6Ben=abcd***&%4B%45%59=1234***";
+        QTest::newRow("plus signs") << "http://h/p?key=ab+cd+ef+gh&q=a+b&+sign=zzzzzzzz"
+                                    << "http://h/p?key=ab+c***&q=a+b&+sign=zzzz***";
+        QTest::newRow("fragment only") << "http://h/p#/play&token=abcdefgh"
+                                       << "http://h/p#/play&token=abcd***";
+        QTest::newRow("query in the fragment") << "http://h/p?a=1#/play?key=abcdefgh&x=1"
+                                               << "http://h/p?a=1#/play?key=abcd***&x=1";
     }
     void addressMasking()
     {
