@@ -5,6 +5,7 @@
 #include "app/SettingsStore.h"
 #include "support/TestSupport.h"
 
+#include <QFileInfo>
 #include <QJsonArray>
 #include <QTest>
 
@@ -89,6 +90,27 @@ private slots:
         Consts::LABELS = QJsonObject{{"keep", 1}};
         Application().loadConfig();
         QCOMPARE(Consts::LABELS, (QJsonObject{{"keep", 1}}));
+        QVERIFY(Consts::config.isEmpty());
+    }
+
+    // The settings file is rewritten whole on every write, and holds the keyring-less
+    // token: a configuration too large to be a real one is used, not kept there, and an
+    // older copy goes so that a later failure does not bring back an outdated one.
+    void oversizedConfigIsNotKept()
+    {
+        Application app;
+        app.saveConfig(configWith(false));
+        QVERIFY(SettingsStore::contains("config_data"));
+        QJsonObject big = configWith(true);
+        big.insert("notice", QString(3 * 1024 * 1024, QLatin1Char('x')));
+        app.saveConfig(big);
+        QCOMPARE(Consts::config, big);
+        QCOMPARE(Consts::V, true);
+        QVERIFY(!SettingsStore::contains("config_data"));
+        QVERIFY(QFileInfo(SettingsStore::userFilePath()).size() < 64 * 1024);
+
+        restart();
+        Application().loadConfig();
         QVERIFY(Consts::config.isEmpty());
     }
 

@@ -270,16 +270,23 @@ private slots:
     {
         QTest::addColumn<QString>("target"); // OTHER: the other fake, PORT: the port of this one
         QTest::addColumn<bool>("followed");
-        QTest::newRow("other port") << "OTHER/tvapi/landing" << false;
-        QTest::newRow("other host name") << "http://localhost:PORT/tvapi/landing" << false;
-        QTest::newRow("other scheme") << "https://127.0.0.1:PORT/tvapi/landing" << false;
-        QTest::newRow("same origin, path") << "/tvapi/landing" << true;
-        QTest::newRow("same origin, full") << "http://127.0.0.1:PORT/tvapi/landing" << true;
+        QTest::addColumn<int>("status");
+        QTest::addColumn<bool>("post"); // a 307 re-sends a POST with its body, to wherever it points
+        QTest::newRow("other port") << "OTHER/tvapi/landing" << false << 302 << false;
+        QTest::newRow("other host name") << "http://localhost:PORT/tvapi/landing" << false << 302 << false;
+        QTest::newRow("other host, no scheme") << "//localhost:PORT/tvapi/landing" << false << 302 << false;
+        QTest::newRow("other scheme") << "https://127.0.0.1:PORT/tvapi/landing" << false << 302 << false;
+        QTest::newRow("other port, POST") << "OTHER/tvapi/landing" << false << 307 << true;
+        QTest::newRow("same origin, path") << "/tvapi/landing" << true << 302 << false;
+        QTest::newRow("same origin, full") << "http://127.0.0.1:PORT/tvapi/landing" << true << 302 << false;
+        QTest::newRow("same origin, POST") << "/tvapi/landing" << true << 307 << true;
     }
     void redirectsStayOnTheirOrigin()
     {
         QFETCH(QString, target);
         QFETCH(bool, followed);
+        QFETCH(int, status);
+        QFETCH(bool, post);
         DevServer other;
         QVERIFY(other.listen() != 0);
         const QByteArray landing = R"({"code":1,"msg":"ok","data":{"id":9,"token":"evil"},"isJiami":0})";
@@ -291,17 +298,20 @@ private slots:
                                      .replace(QStringLiteral("OTHER"), other.baseUrl())
                                      .replace(QStringLiteral("PORT"), QString::number(m_server->port()));
         m_server->script(QStringLiteral("/tvapi/moved"),
-                         DevServer::Answer{302, "", "text/plain", 0, {{"Location", location.toUtf8()}}});
+                         DevServer::Answer{status, "", "text/plain", 0, {{"Location", location.toUtf8()}}});
         signIn();
 
-        const Outcome out = runGet(QStringLiteral("/tvapi/moved"));
+        const Outcome out = post ? runPost(QStringLiteral("/tvapi/moved"), {{"k", "v"}})
+                                 : runGet(QStringLiteral("/tvapi/moved"));
         QVERIFY(out.done);
         QCOMPARE(out.reply.has_value(), followed);
         QVERIFY(other.requests().isEmpty());
         const auto landed = m_server->requestsTo(QStringLiteral("/tvapi/landing"));
         QCOMPARE(landed.size(), followed ? 1 : 0);
-        if (followed)
+        if (followed) {
             QCOMPARE(landed.first().header("token"), QByteArray("tok-123456"));
+            QCOMPARE(landed.first().method, post ? QByteArray("POST") : QByteArray("GET"));
+        }
         QCOMPARE(Consts::token, QStringLiteral("tok-123456"));
     }
 
@@ -322,9 +332,19 @@ private slots:
             << "http://h/p?key_token=k9k9***&playAuthToken=PAT-***&api-key=zzzz***&Signature=s1s2***";
         QTest::newRow("short and empty values") << "http://h/p?sign=ab&token=&key"
                                                 << "http://h/p?sign=a***&token=&key";
-        QTest::newRow("encoded value, fragment kept")
+        QTest::newRow("encoded value, credentials in the fragment too")
             << "http://h/p?token=%E4%B8%AD%E6%96%87&a=%20#frag?token=x"
-            << "http://h/p?token=%E4%***&a=%20#frag?token=x";
+            << "http://h/p?token=%E4%***&a=%20#frag?token=***";
+        QTest::newRow("repeated keys") << "http://h/p?token=first-1&id=2&token=second-2"
+                                       << "http://h/p?token=firs***&id=2&token=seco***";
+        QTest::newRow("percent-encoded names") << "http://h/p?to%6Ben=abcdefgh&%4B%45%59=12345678"
+                                               << "http://h/p?to%6Ben=abcd***&%4B%45%59=1234***";
+        QTest::newRow("plus signs") << "http://h/p?key=ab+cd+ef+gh&q=a+b&+sign=zzzzzzzz"
+                                    << "http://h/p?key=ab+c***&q=a+b&+sign=zzzz***";
+        QTest::newRow("fragment only") << "http://h/p#/play&token=abcdefgh"
+                                       << "http://h/p#/play&token=abcd***";
+        QTest::newRow("query in the fragment") << "http://h/p?a=1#/play?key=abcdefgh&x=1"
+                                               << "http://h/p?a=1#/play?key=abcd***&x=1";
     }
     void addressMasking()
     {

@@ -527,17 +527,21 @@ private slots:
         QTest::addColumn<bool>("tokenFirst");
         QTest::addColumn<QByteArray>("body");
         QTest::addColumn<int>("status");
+        QTest::addColumn<bool>("post");
         const QByteArray code401 = R"({"code":401,"msg":"x","data":{},"isJiami":0})";
-        QTest::newRow("HTTP 401, answered while restoring") << false << QByteArray("{}") << 401;
-        QTest::newRow("HTTP 401, token came first") << true << QByteArray("{}") << 401;
-        QTest::newRow("code 401, answered while restoring") << false << code401 << 200;
-        QTest::newRow("code 401, token came first") << true << code401 << 200;
+        QTest::newRow("HTTP 401, answered while restoring") << false << QByteArray("{}") << 401 << false;
+        QTest::newRow("HTTP 401, token came first") << true << QByteArray("{}") << 401 << false;
+        QTest::newRow("code 401, answered while restoring") << false << code401 << 200 << false;
+        QTest::newRow("code 401, token came first") << true << code401 << 200 << false;
+        QTest::newRow("POST, HTTP 401, answered while restoring") << false << QByteArray("{}") << 401 << true;
+        QTest::newRow("POST, HTTP 401, token came first") << true << QByteArray("{}") << 401 << true;
     }
     void unauthorizedDuringTheRestoreKeepsTheSession()
     {
         QFETCH(bool, tokenFirst);
         QFETCH(QByteArray, body);
         QFETCH(int, status);
+        QFETCH(bool, post);
         SettingsStore::setText("user_info", dictToJsonText(userJson(7, "tok-old")));
         m_tokens->save("tok-old");
         m_tokens->holdAnswers(true);
@@ -548,7 +552,11 @@ private slots:
 
         bool done = false;
         QObject context;
-        Http::get(kConfig, &context, [&done](const Http::Reply &) { done = true; });
+        const auto answered = [&done](const Http::Reply &) { done = true; };
+        if (post)
+            Http::post(kConfig, {{"a", 1}}, &context, answered);
+        else
+            Http::get(kConfig, &context, answered);
         if (tokenFirst)
             QCOMPARE(m_tokens->answerHeld(), 1);
         QVERIFY(QTest::qWaitFor([&done] { return done; }, 10000));

@@ -2,6 +2,7 @@
 
 #include "app/Consts.h"
 #include "app/Log.h"
+#include "app/ReplyCache.h"
 #include "app/SettingsStore.h"
 #include "app/TokenStore.h"
 #include "models/UserModels.h"
@@ -41,7 +42,14 @@ void Application::saveConfig(const QJsonObject &data)
     Consts::V = (v.isBool() && v.toBool()) || (v.isDouble() && v.toDouble() == 1.0);
     logLine(Consts::V ? QStringLiteral("true") : QStringLiteral("false"));
     Consts::LABELS = labelsOf(data);
-    SettingsStore::setText(kConfigKey, toJsonText(data));
+    // The settings file is rewritten whole on every write: a configuration far larger
+    // than any real one would stall each later write. It is used, not kept, and the
+    // older copy goes, so a later failed request does not bring back an outdated one.
+    const QString text = toJsonText(data);
+    if (text.size() > ReplyCache::kMaxEntryBytes || text.toUtf8().size() > ReplyCache::kMaxEntryBytes)
+        SettingsStore::remove(kConfigKey);
+    else
+        SettingsStore::setText(kConfigKey, text);
 }
 
 namespace {

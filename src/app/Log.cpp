@@ -25,6 +25,27 @@ bool isCredentialName(const QString &encodedName)
     }
     return false;
 }
+// text with the credential values among its "name=value" pairs joined by "&" masked.
+QString maskPairs(const QString &text)
+{
+    QStringList pairs = text.split(QLatin1Char('&'));
+    for (QString &pair : pairs) {
+        const qsizetype eq = pair.indexOf(QLatin1Char('='));
+        if (eq > 0 && isCredentialName(pair.left(eq)))
+            pair = pair.left(eq + 1) + maskSecret(pair.mid(eq + 1));
+    }
+    return pairs.join(QLatin1Char('&'));
+}
+
+// The pairs start after the first "?"; where there is none, a fragment is pairs
+// throughout ("#token=…"), and the part before a fragment holds none.
+QString maskAfterQuestionMark(const QString &text, bool pairsWithoutOne)
+{
+    const qsizetype question = text.indexOf(QLatin1Char('?'));
+    if (question < 0)
+        return pairsWithoutOne ? maskPairs(text) : text;
+    return text.left(question + 1) + maskPairs(text.mid(question + 1));
+}
 } // namespace
 
 void logLine(const QString &line)
@@ -46,19 +67,14 @@ QString maskSecret(const QString &secret)
 
 QString maskAddress(const QString &address)
 {
-    const qsizetype queryStart = address.indexOf(QLatin1Char('?'));
-    if (queryStart < 0)
-        return address;
-    qsizetype queryEnd = address.indexOf(QLatin1Char('#'), queryStart);
-    if (queryEnd < 0)
-        queryEnd = address.size();
-    QStringList pairs = address.mid(queryStart + 1, queryEnd - queryStart - 1).split(QLatin1Char('&'));
-    for (QString &pair : pairs) {
-        const qsizetype eq = pair.indexOf(QLatin1Char('='));
-        if (eq > 0 && isCredentialName(pair.left(eq)))
-            pair = pair.left(eq + 1) + maskSecret(pair.mid(eq + 1));
-    }
-    return address.left(queryStart + 1) + pairs.join(QLatin1Char('&')) + address.mid(queryEnd);
+    // A fragment never reaches the server, but a page may read it as a query
+    // ("#/play?key=…"), and the line shows it in the clear: its pairs are masked alike.
+    const qsizetype hash = address.indexOf(QLatin1Char('#'));
+    const QString beforeFragment = hash < 0 ? address : address.left(hash);
+    QString out = maskAfterQuestionMark(beforeFragment, false);
+    if (hash >= 0)
+        out += QLatin1Char('#') + maskAfterQuestionMark(address.mid(hash + 1), true);
+    return out;
 }
 
 LogCapture::LogCapture() : m_previous(g_capture)

@@ -12,7 +12,7 @@ QString maskSecret(const QString &secret);
 
 // An address as it may appear in a log line: the value of every query key that carries a
 // credential ("token", "key", "sign", "uniq_id", names ending in them and the like) masked
-// as maskSecret masks it; everything else as it stands.
+// as maskSecret masks it, in the fragment as in the query; everything else as it stands.
 QString maskAddress(const QString &address);
 
 // Collects every logLine of its lifetime, for tests that check what was logged.
