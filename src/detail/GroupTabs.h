@@ -20,7 +20,7 @@ public:
     int tabAt(const QPoint &point) const;
 
     QSize sizeHint() const override;
-    // Never widens the page: on a narrow window the last tabs are cut off.
+    // Never widens the page: on a narrow window the row shrinks to fit instead.
     QSize minimumSizeHint() const override { return {0, sizeHint().height()}; }
 
 signals:
@@ -33,6 +33,7 @@ protected:
 
 private:
     int captionHeight() const;
+    qreal scale() const;
 
     QStringList m_labels;
     int m_selected;
