@@ -74,17 +74,27 @@ QRect GroupTabs::tabRect(int index) const
 {
     if (index < 0 || index >= m_labels.size())
         return {};
-    const qreal s = scale();
-    const QFontMetricsF metrics(captionFont(s));
-    qreal x = 0;
-    for (int i = 0; i < index; ++i)
-        x += metrics.horizontalAdvance(m_labels.at(i)) + (2 * kCaptionPadding + kSpacing) * s;
-    const qreal w = metrics.horizontalAdvance(m_labels.at(index)) + 2 * kCaptionPadding * s;
-    int left = qFloor(x);
-    const int right = qMin(qFloor(x + w), width());
-    if (isRightToLeft())
-        left = width() - right;
-    return {left, 0, right - qFloor(x), captionHeight()};
+    // Laid out once per width: a long series has many tabs, and paints and taps ask often.
+    const int rtl = isRightToLeft() ? 1 : 0;
+    if (m_layoutWidth != width() || m_layoutRtl != rtl) {
+        m_layoutWidth = width();
+        m_layoutRtl = rtl;
+        m_layoutScale = scale();
+        m_tabRects.clear();
+        const QFontMetricsF metrics(captionFont(m_layoutScale));
+        qreal x = 0;
+        for (const QString &label : m_labels) {
+            const qreal w = metrics.horizontalAdvance(label) + 2 * kCaptionPadding * m_layoutScale;
+            int left = qFloor(x);
+            const int right = qMin(qFloor(x + w), width());
+            const int tabWidth = right - left;
+            if (rtl)
+                left = width() - right;
+            m_tabRects.append(QRect(left, 0, tabWidth, captionHeight()));
+            x += w + kSpacing * m_layoutScale;
+        }
+    }
+    return m_tabRects.at(index);
 }
 
 int GroupTabs::tabAt(const QPoint &point) const
@@ -106,7 +116,10 @@ void GroupTabs::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
-    painter.setFont(captionFont(scale()));
+    if (m_labels.isEmpty())
+        return;
+    tabRect(0); // lays the row out for this width
+    painter.setFont(captionFont(m_layoutScale));
     for (int i = 0; i < m_labels.size(); ++i) {
         const QRect caption = tabRect(i);
         painter.setPen(Qt::white);

@@ -38,4 +38,9 @@ private:
     QStringList m_labels;
     int m_selected;
     int m_pressed = -1;
+    // The tabs as last laid out, for the width and direction they were laid out at.
+    mutable QList<QRect> m_tabRects;
+    mutable int m_layoutWidth = -1;
+    mutable int m_layoutRtl = -1;
+    mutable qreal m_layoutScale = 1;
 };
