@@ -401,6 +401,30 @@ private slots:
         QCOMPARE(view.commentType(), QStringLiteral("danmu"));
     }
 
+    void leavingAndComingBackLoadsThePageOnce()
+    {
+        // Both first fetches are out when the tab comes back; the list holds one copy.
+        m_server->script(kPath, [](const DevServer::Request &r) {
+            const int asked = r.query.queryItemValue("page").toInt();
+            if (r.query.queryItemValue("type") == "comment" && asked == 1)
+                return answer(envelope(page(comments(100, 20), 1, 3)), 400);
+            return answer(envelope(page(QJsonArray(), asked, 1)));
+        });
+        LogCapture log;
+        CommentsView view;
+        view.setMovieId(1001);
+        view.loadCommentsIfNeeded();
+        QTRY_COMPARE(m_server->requestsTo(kPath).size(), 1);
+        view.clearCommentsLoading(); // the tab left
+        view.loadCommentsIfNeeded(); // and came back
+        QVERIFY(settle(view, 2));
+        QTest::qWait(800);
+        QCOMPARE(requests(), (QStringList{"comment:1", "comment:1"}));
+        QCOMPARE(view.listSize(), 20);
+        QCOMPARE(view.listBody()->count(), 20);
+        QCOMPARE(log.lines(), QStringList{QStringLiteral("评论数量:20")});
+    }
+
     void closedViewReceivesNothing()
     {
         m_server->script(kPath, [](const DevServer::Request &) {

@@ -905,6 +905,50 @@ private slots:
                      qRound(36 - 3840.0 / 2560));
     }
 
+    // At the narrowest window every group tab of a long series stays on screen and
+    // answers its tap, and nothing on the page runs past the edge of its parent.
+    void narrowestWindow()
+    {
+        DetailView *page = loadPage(DemoTitles::kSeries240, false, true, QSize(1002, 642));
+        GroupTabs *tabs = page->episodeSection()->groupTabs();
+        QVERIFY(tabs && tabs->isVisible());
+        QCOMPARE(tabs->labels().size(), 12);
+        const QRect viewport = page->infoScroll()->viewport()->rect();
+        for (int i = 0; i < tabs->labels().size(); ++i) {
+            const QRect tab = tabs->tabRect(i);
+            QVERIFY2(tabs->rect().contains(tab), qPrintable(QStringLiteral("%1: %2+%3 in %4").arg(i).arg(tab.x()).arg(tab.width()).arg(tabs->width())));
+            const QRect onViewport(tabs->mapTo(page->infoScroll()->viewport(), tab.topLeft()), tab.size());
+            QVERIFY2(viewport.left() <= onViewport.left() && onViewport.right() <= viewport.right(),
+                     qPrintable(QString::number(i)));
+        }
+        QSignalSpy groups(page->episodeSection(), &EpisodeSection::groupClicked);
+        QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(11).center());
+        QCOMPARE(page->kisim_group_selected_index(), 11);
+        QImage shot(page->episodeSection()->size(), QImage::Format_RGB32);
+        shot.fill(QColor(0x14, 0x15, 0x1a));
+        page->episodeSection()->render(&shot, {}, {}, QWidget::DrawChildren);
+        QVERIFY(shot.save(QDir(TestSupport::outputDir()).filePath("detail-series240-groups-1002x642.png")));
+
+        for (int tab : {2, 1}) {
+            click(page->tabBar()->tabButton(tab));
+            QTest::qWait(300);
+            const QList<QWidget *> all = page->findChildren<QWidget *>();
+            for (QWidget *w : all) {
+                if (!w->isVisibleTo(page) || !w->parentWidget() || w->isWindow())
+                    continue;
+                if (qobject_cast<QScrollArea *>(w->parentWidget()->parentWidget()))
+                    continue; // a scroll area's content may be taller and wider than its view
+                const QRect r = w->geometry();
+                QVERIFY2(r.left() >= 0 && r.right() < w->parentWidget()->width() + 1,
+                         qPrintable(QStringLiteral("%1 %2 in %3 %4")
+                                        .arg(w->metaObject()->className(), w->objectName(),
+                                             w->parentWidget()->metaObject()->className())
+                                        .arg(w->parentWidget()->width())));
+            }
+            save(QStringLiteral("detail-series240-tab%1-1002x642.png").arg(tab));
+        }
+    }
+
     // ---- In the app ---------------------------------------------------------------
 
     void everyPosterOpensIt()

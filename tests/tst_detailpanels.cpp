@@ -35,6 +35,8 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QSignalSpy>
+#include <QBuffer>
+#include <QElapsedTimer>
 #include <QTest>
 #include <QVBoxLayout>
 
@@ -700,6 +702,35 @@ private slots:
 
         QTRY_COMPARE(banner->banner()->view()->opacity(), 1.0);
         save(&host, QStringLiteral("detail-parent-banner-%1.png").arg(int(windowWidth)));
+    }
+
+    void bannerOfExtremeProportionsStaysAScreenTall()
+    {
+        // A few hundred bytes of picture, eighty times as high as wide.
+        setWindowWidth(1002);
+        Consts::screenHeight = 642;
+        QImage tall(100, 8000, QImage::Format_RGB32);
+        tall.fill(Qt::red);
+        QByteArray bytes;
+        QBuffer buffer(&bytes);
+        buffer.open(QIODevice::WriteOnly);
+        QVERIFY(tall.save(&buffer, "PNG"));
+        m_server->script("/cdn/banner/tall.png", imageAnswer(bytes, "image/png"));
+        PageHost host(1002, 642);
+        auto *banner = new ParentBanner;
+        banner->setItem(ParentItem{1001, QStringLiteral("/cdn/banner/tall.png")});
+        host.add(banner);
+        QVERIFY(host.open());
+        QTRY_VERIFY(banner->banner()->hasImageAspect());
+        QTRY_COMPARE(banner->banner()->view()->opacity(), 1.0);
+        QCOMPARE(banner->button()->width(), host.contentWidth());
+        QCOMPARE(banner->button()->height(), 642);
+        QCOMPARE(banner->heightForWidth(banner->width()), banner->header()->height() + 10 + 642);
+        // Drawn fitted into that frame: red in the middle, nothing at the side.
+        const QImage shot = banner->button()->grab().toImage();
+        const auto red = [](QColor c) { return c.red() > 200 && c.green() < 50 && c.alpha() > 200; };
+        QVERIFY(red(shot.pixelColor(shot.width() / 2, shot.height() / 2)));
+        QVERIFY(!red(shot.pixelColor(10, shot.height() / 2)));
     }
 
     void wholeInformationTabScreenshot_data() { windowWidthRows(); }

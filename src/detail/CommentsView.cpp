@@ -104,8 +104,12 @@ void CommentsView::setMovieId(qint64 movieId)
 
 void CommentsView::loadCommentsIfNeeded()
 {
-    if (!m_commentList && !m_commentLoading)
-        getComments({});
+    if (m_commentList || m_commentLoading)
+        return;
+    // A first fetch may still be out from before the tab was left: this one replaces it,
+    // or both pages would land in the list.
+    ++m_generation;
+    getComments({});
 }
 
 void CommentsView::clearCommentsLoading()

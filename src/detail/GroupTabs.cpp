@@ -5,15 +5,29 @@
 #include <QFontMetrics>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QtMath>
 
 namespace {
 constexpr int kCaptionPadding = 4;
 constexpr int kUnderline = 4;
 constexpr int kUnderlineDrop = 6;
 
-QFont captionFont()
+QFont captionFont(qreal scale = 1)
 {
-    return systemFont(20, QFont::DemiBold);
+    QFont font = systemFont(20, QFont::DemiBold);
+    if (scale < 1)
+        font.setPixelSize(qMax(1, qFloor(font.pixelSize() * scale)));
+    return font;
+}
+
+// The row's width with its captions, padding and spacing all at scale.
+qreal rowWidth(const QStringList &labels, qreal scale)
+{
+    const QFontMetricsF metrics(captionFont(scale));
+    qreal w = 0;
+    for (const QString &label : labels)
+        w += metrics.horizontalAdvance(label) + 2 * kCaptionPadding * scale;
+    return w + qMax<qsizetype>(0, labels.size() - 1) * GroupTabs::kSpacing * scale;
 }
 } // namespace
 
@@ -38,18 +52,49 @@ int GroupTabs::captionHeight() const
     return QFontMetrics(captionFont()).height();
 }
 
+// Below its natural width the whole row shrinks evenly, so that every group stays on
+// screen and within reach: the row neither scrolls nor wraps.
+qreal GroupTabs::scale() const
+{
+    const qreal natural = rowWidth(m_labels, 1);
+    if (width() <= 0 || natural <= width())
+        return 1;
+    qreal scale = width() / natural;
+    // Text does not shrink exactly in proportion; a step or two settles it.
+    for (int step = 0; step < 3; ++step) {
+        const qreal w = rowWidth(m_labels, scale);
+        if (w <= width())
+            break;
+        scale *= width() / w;
+    }
+    return scale;
+}
+
 QRect GroupTabs::tabRect(int index) const
 {
     if (index < 0 || index >= m_labels.size())
         return {};
-    const QFontMetrics metrics(captionFont());
-    int x = 0;
-    for (int i = 0; i < index; ++i)
-        x += metrics.horizontalAdvance(m_labels.at(i)) + 2 * kCaptionPadding + kSpacing;
-    const int w = metrics.horizontalAdvance(m_labels.at(index)) + 2 * kCaptionPadding;
-    if (isRightToLeft())
-        x = width() - x - w;
-    return {x, 0, w, captionHeight()};
+    // Laid out once per width: a long series has many tabs, and paints and taps ask often.
+    const int rtl = isRightToLeft() ? 1 : 0;
+    if (m_layoutWidth != width() || m_layoutRtl != rtl) {
+        m_layoutWidth = width();
+        m_layoutRtl = rtl;
+        m_layoutScale = scale();
+        m_tabRects.clear();
+        const QFontMetricsF metrics(captionFont(m_layoutScale));
+        qreal x = 0;
+        for (const QString &label : m_labels) {
+            const qreal w = metrics.horizontalAdvance(label) + 2 * kCaptionPadding * m_layoutScale;
+            int left = qFloor(x);
+            const int right = qMin(qFloor(x + w), width());
+            const int tabWidth = right - left;
+            if (rtl)
+                left = width() - right;
+            m_tabRects.append(QRect(left, 0, tabWidth, captionHeight()));
+            x += w + kSpacing * m_layoutScale;
+        }
+    }
+    return m_tabRects.at(index);
 }
 
 int GroupTabs::tabAt(const QPoint &point) const
@@ -64,19 +109,17 @@ int GroupTabs::tabAt(const QPoint &point) const
 
 QSize GroupTabs::sizeHint() const
 {
-    const QFontMetrics metrics(captionFont());
-    int w = 0;
-    for (const QString &label : m_labels)
-        w += metrics.horizontalAdvance(label) + 2 * kCaptionPadding;
-    w += qMax<qsizetype>(0, m_labels.size() - 1) * kSpacing;
-    return {w, captionHeight() + kUnderlineDrop + kUnderline};
+    return {qCeil(rowWidth(m_labels, 1)), captionHeight() + kUnderlineDrop + kUnderline};
 }
 
 void GroupTabs::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
-    painter.setFont(captionFont());
+    if (m_labels.isEmpty())
+        return;
+    tabRect(0); // lays the row out for this width
+    painter.setFont(captionFont(m_layoutScale));
     for (int i = 0; i < m_labels.size(); ++i) {
         const QRect caption = tabRect(i);
         painter.setPen(Qt::white);

@@ -20,7 +20,7 @@ public:
     int tabAt(const QPoint &point) const;
 
     QSize sizeHint() const override;
-    // Never widens the page: on a narrow window the last tabs are cut off.
+    // Never widens the page: on a narrow window the row shrinks to fit instead.
     QSize minimumSizeHint() const override { return {0, sizeHint().height()}; }
 
 signals:
@@ -33,8 +33,14 @@ protected:
 
 private:
     int captionHeight() const;
+    qreal scale() const;
 
     QStringList m_labels;
     int m_selected;
     int m_pressed = -1;
+    // The tabs as last laid out, for the width and direction they were laid out at.
+    mutable QList<QRect> m_tabRects;
+    mutable int m_layoutWidth = -1;
+    mutable int m_layoutRtl = -1;
+    mutable qreal m_layoutScale = 1;
 };

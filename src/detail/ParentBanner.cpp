@@ -60,7 +60,14 @@ int ParentBanner::heightForWidth(int width) const
     const int header = m_header->sizeHint().height();
     if (!m_banner)
         return header;
-    return header + kSpacing + m_banner->heightForWidth(width);
+    return header + kSpacing + bannerHeight(width);
+}
+
+// Fitted to the width, but never more than a screen tall: a picture of extreme proportions
+// would otherwise make a page, and a scaled copy of it, of a million pixels.
+int ParentBanner::bannerHeight(int width) const
+{
+    return qMin(m_banner->heightForWidth(width), qMax(1, qRound(Consts::screenHeight)));
 }
 
 QSize ParentBanner::sizeHint() const
@@ -83,6 +90,6 @@ void ParentBanner::placeChildren()
         m_button->hide();
         return;
     }
-    m_button->setGeometry(0, header + kSpacing, width(), m_banner->heightForWidth(width()));
+    m_button->setGeometry(0, header + kSpacing, width(), bannerHeight(width()));
     m_button->show();
 }

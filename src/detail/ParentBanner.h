@@ -42,6 +42,7 @@ protected:
 private:
     void showBanner();
     void placeChildren();
+    int bannerHeight(int width) const;
 
     ParentItem m_item;
     bool m_hasItem = false;
