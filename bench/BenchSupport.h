@@ -1,21 +1,51 @@
 #pragma once
 
+#include "app/Consts.h"
+#include "app/ServiceSettings.h"
+#include "app/SettingsStore.h"
 #include "widgets/MyImageView.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QList>
+#include <QSize>
+#include <QStandardPaths>
 #include <QString>
+#include <QTemporaryDir>
 #include <QWidget>
 #include <algorithm>
 #include <functional>
 
-// What the widget benchmarks share: waiting without blocking the event loop, the
-// "everything in sight is drawn" test, and the median of a set of times.
+// What the widget benchmarks share: a throwaway home and the client pointed at the fake
+// service, waiting without blocking the event loop, the "everything in sight is drawn"
+// test, and the median of a set of times.
 namespace BenchSupport {
 
 // The reply key the benchmarks share with the fake service (test data, not a real key).
 inline const QString kReplyKey = QStringLiteral("0123456789abcdef0123456789abcdef");
+
+// Offscreen unless told otherwise, and HOME in home so no run reads or leaves a person's
+// settings. Call before the QApplication is made.
+inline void isolate(const QTemporaryDir &home)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    qputenv("HOME", home.path().toUtf8());
+}
+
+// Empty settings, then the client pointed at the fake service at base, with lengths
+// worked out for a screen of the window's size.
+inline void useFakeService(const QString &base, QSize window)
+{
+    QStandardPaths::setTestModeEnabled(true);
+    SettingsStore::clearAll();
+    ServiceSettings settings;
+    settings.apiBase = settings.staticBase = base;
+    settings.replyKey = kReplyKey;
+    ServiceSettings::set(settings);
+    Consts::screenWidth = window.width();
+    Consts::screenHeight = window.height();
+}
 
 // Runs the event loop until done holds; false after timeoutMs.
 inline bool waitFor(const std::function<bool()> &done, int timeoutMs)

@@ -6,9 +6,6 @@
 #include "BenchSupport.h"
 #include "DemoTitles.h"
 #include "ServerThread.h"
-#include "app/Consts.h"
-#include "app/ServiceSettings.h"
-#include "app/SettingsStore.h"
 #include "detail/DetailTabBar.h"
 #include "detail/DetailView.h"
 #include "home/TileTap.h"
@@ -21,7 +18,6 @@
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QPainter>
-#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <algorithm>
 #include <cstdio>
@@ -77,14 +73,9 @@ void paintTimes(QWidget &page, const char *what)
 
 int main(int argc, char *argv[])
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
     QTemporaryDir home;
-    qputenv("HOME", home.path().toUtf8());
+    isolate(home);
     QApplication app(argc, argv);
-    QStandardPaths::setTestModeEnabled(true);
-    SettingsStore::clearAll();
-
     ServerThread server([](DevServer &fake) {
         fake.setReplyKey(kReplyKey);
         fake.script(QStringLiteral("/tvapi/MovieController/getCommentsV2"),
@@ -97,13 +88,8 @@ int main(int argc, char *argv[])
         std::printf("the fake service could not listen\n");
         return 1;
     }
-    ServiceSettings settings;
-    settings.apiBase = settings.staticBase = server.base();
-    settings.replyKey = kReplyKey;
-    ServiceSettings::set(settings);
     const QSize window(1920, 1080);
-    Consts::screenWidth = window.width();
-    Consts::screenHeight = window.height();
+    useFakeService(server.base(), window);
 
     const PlayerData tapped = detailHandOff(DemoTitles::kSeries240, false);
     bool shown = true;

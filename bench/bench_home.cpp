@@ -5,9 +5,6 @@
 #include "BenchSupport.h"
 #include "ServerThread.h"
 #include "app/Application.h"
-#include "app/Consts.h"
-#include "app/ServiceSettings.h"
-#include "app/SettingsStore.h"
 #include "home/HomeView.h"
 #include "home/TabChildView.h"
 #include "widgets/MyImageView.h"
@@ -18,7 +15,6 @@
 #include <QPainter>
 #include <QScrollArea>
 #include <QScrollBar>
-#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <algorithm>
 #include <cstdio>
@@ -27,22 +23,12 @@ using namespace BenchSupport;
 
 int main(int argc, char *argv[])
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
     QTemporaryDir home;
-    qputenv("HOME", home.path().toUtf8());
+    isolate(home);
     QApplication app(argc, argv);
-    QStandardPaths::setTestModeEnabled(true);
-    SettingsStore::clearAll();
-
     ServerThread server([](DevServer &fake) { fake.setReplyKey(kReplyKey); });
-    ServiceSettings settings;
-    settings.apiBase = settings.staticBase = server.base();
-    settings.replyKey = kReplyKey;
-    ServiceSettings::set(settings);
     const QSize window(1920, 1080);
-    Consts::screenWidth = window.width();
-    Consts::screenHeight = window.height();
+    useFakeService(server.base(), window);
 
     Application application;
     QList<double> firstPage;

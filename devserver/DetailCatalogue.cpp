@@ -238,20 +238,17 @@ void install(DevServer &server)
         return server.reply(QJsonValue(), false, 0, QStringLiteral("مەزمۇن تېپىلمىدى"));
     };
 
-    server.handle(QStringLiteral("/tvapi/MovieController/getDetailV4"),
-                  [&server, marks, tokenOf, notFound](const DevServer::Request &r) {
-                      bool ok = false;
-                      const int id = intParam(r, QStringLiteral("id"), &ok);
-                      const auto data = ok ? detailData(id, marks->value(tokenOf(r))) : std::nullopt;
-                      return data ? server.reply(*data, false) : notFound();
-                  });
-    server.handle(QStringLiteral("/tvapi/MovieController/getCollection"),
-                  [&server, marks, tokenOf, notFound](const DevServer::Request &r) {
-                      bool ok = false;
-                      const int id = intParam(r, QStringLiteral("id"), &ok);
-                      const auto data = ok ? collectionData(id, marks->value(tokenOf(r))) : std::nullopt;
-                      return data ? server.reply(*data, false) : notFound();
-                  });
+    // A title's page by its "id", with the asking user's marks.
+    const auto serveById = [&server, marks, tokenOf, notFound](const QString &path, auto dataOf) {
+        server.handle(path, [&server, marks, tokenOf, notFound, dataOf](const DevServer::Request &r) {
+            bool ok = false;
+            const int id = intParam(r, QStringLiteral("id"), &ok);
+            const auto data = ok ? dataOf(id, marks->value(tokenOf(r))) : std::nullopt;
+            return data ? server.reply(*data, false) : notFound();
+        });
+    };
+    serveById(QStringLiteral("/tvapi/MovieController/getDetailV4"), &detailData);
+    serveById(QStringLiteral("/tvapi/MovieController/getCollection"), &collectionData);
 
     // A stale or missing token is answered as the service does: code 401 signs out.
     const auto signedOut = [&server] {

@@ -19,6 +19,7 @@
 #include "home/TabChildView.h"
 #include "net/Http.h"
 #include "support/Drawn.h"
+#include "support/HomeScreen.h"
 #include "support/TestSupport.h"
 #include "widgets/MyImageView.h"
 #include "widgets/PlaintButton.h"
@@ -767,12 +768,9 @@ private slots:
     void theHomeScreenShowsIt()
     {
         installPages();
-        Consts::screenWidth = 1280;
-        Application app;
-        HomeView home(&app);
-        home.resize(1280, 800);
-        home.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&home));
+        TestSupport::HomeScreen screen(QSize(1280, 800));
+        QVERIFY(screen.show());
+        HomeView &home = screen.home;
         TabChildView *tabs = home.tabChildView();
         QTRY_VERIFY_WITH_TIMEOUT(!tabs->cats().isEmpty() && tabs->cats().constLast().id == -1, 10000);
 

@@ -12,6 +12,7 @@
 #include "home/TabChildView.h"
 #include "home/ViewType7.h"
 #include "support/Drawn.h"
+#include "support/HomeScreen.h"
 #include "support/TestSupport.h"
 #include "widgets/LazyColumn.h"
 #include "widgets/MovieCard.h"
@@ -84,13 +85,9 @@ private slots:
     {
         QFETCH(QSize, window);
         auto server = TestSupport::startFakeService();
-        Consts::screenWidth = window.width();
-        Consts::screenHeight = window.height();
-        Application app;
-        HomeView home(&app);
-        home.resize(window);
-        home.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&home));
+        TestSupport::HomeScreen screen(window);
+        QVERIFY(screen.show());
+        HomeView &home = screen.home;
 
         TabChildView *feed = home.tabChildView();
         QTRY_VERIFY_WITH_TIMEOUT(!feed->tabData().isEmpty(), 10000);
@@ -157,13 +154,9 @@ private slots:
     {
         AppDelegate::install(); // what the program does before its window shows
         auto server = TestSupport::startFakeService();
-        Consts::screenWidth = 1280;
-        Consts::screenHeight = 800;
-        Application app;
-        HomeView home(&app);
-        home.resize(1280, 800);
-        home.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&home));
+        TestSupport::HomeScreen screen(QSize(1280, 800));
+        QVERIFY(screen.show());
+        HomeView &home = screen.home;
         QCOMPARE(home.layoutDirection(), Qt::LeftToRight);
         TabChildView *feed = home.tabChildView();
         QTRY_VERIFY_WITH_TIMEOUT(!feed->tabData().isEmpty() && feed->cats().size() > 2, 10000);
