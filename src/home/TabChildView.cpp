@@ -82,15 +82,7 @@ TabChildView::TabChildView(OpenDetail openDetail, TabChange tabChange, OpenStudi
     m_footer = new QWidget(m_feed);
     auto *footerLayout = new QVBoxLayout(m_footer);
     footerLayout->setContentsMargins(0, 16, 0, 16);
-    m_loadingRow = new QWidget(m_footer);
-    auto *loadingLayout = new QHBoxLayout(m_loadingRow);
-    loadingLayout->setContentsMargins(0, 0, 0, 0);
-    loadingLayout->addStretch();
-    loadingLayout->addWidget(feedFooterText(QStringLiteral("يۈكلىنىۋاتىدۇ..."), m_loadingRow));
-    auto *busy = new BusyIndicator(m_loadingRow);
-    busy->setFixedSize(50, 50);
-    loadingLayout->addWidget(busy);
-    loadingLayout->addStretch();
+    m_loadingRow = feedLoadingRow(m_footer);
     footerLayout->addWidget(m_loadingRow);
     m_endText = feedFooterText(QStringLiteral("مۇشۇنچىلىك بوسا بولا ~"), m_footer);
     m_endText->setAlignment(Qt::AlignCenter);
@@ -344,15 +336,7 @@ void TabChildView::setShowFilter(bool show)
             m_filterPage = new QWidget(this);
             auto *layout = new QVBoxLayout(m_filterPage);
             layout->addStretch();
-            auto *row = new QWidget(m_filterPage);
-            auto *rowLayout = new QHBoxLayout(row);
-            rowLayout->addStretch();
-            rowLayout->addWidget(feedFooterText(QStringLiteral("يۈكلىنىۋاتىدۇ..."), row));
-            auto *busy = new BusyIndicator(row);
-            busy->setFixedSize(50, 50);
-            rowLayout->addWidget(busy);
-            rowLayout->addStretch();
-            layout->addWidget(row);
+            layout->addWidget(feedLoadingRow(m_filterPage));
             layout->addStretch();
             m_rootLayout->insertWidget(m_rootLayout->indexOf(m_scroll), m_filterPage, 1);
         }
