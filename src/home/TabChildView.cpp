@@ -67,7 +67,7 @@ TabChildView::TabChildView(OpenDetail openDetail, TabChange tabChange, OpenStudi
         [this](qsizetype index, QWidget *parent) {
             return rowView(m_tabData.at(index), feedContext(), parent);
         },
-        [this](qsizetype index) { return rowHeightEstimate(m_tabData.at(index), m_rowsWidth); }, m_feed);
+        [this](qsizetype index) { return rowHeightEstimate(m_tabData.at(index), m_size.width()); }, m_feed);
     m_feedLayout->addWidget(m_rows);
     // Rows built above the part in sight may differ from their estimate: keep what is in
     // sight where it is.
@@ -381,7 +381,6 @@ void TabChildView::appendRows(qsizetype from)
 {
     if (m_size.width() <= 100)
         return;
-    m_rowsWidth = m_size.width();
     m_rows->append(m_tabData.size() - from);
 }
 
@@ -391,7 +390,6 @@ void TabChildView::resizeRows()
         rebuildFeed(); // the rows were never added at the old width, or there is no room now
         return;
     }
-    m_rowsWidth = m_size.width();
     const FeedContext context = feedContext();
     QList<qsizetype> anew;
     m_rows->forEachBuilt([&](qsizetype index, QWidget *row) {
