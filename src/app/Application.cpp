@@ -46,10 +46,10 @@ void Application::saveConfig(const QJsonObject &data)
     // than any real one would stall each later write. It is used, not kept, and the
     // older copy goes, so a later failed request does not bring back an outdated one.
     const QString text = toJsonText(data);
-    if (text.size() > ReplyCache::kMaxEntryBytes || text.toUtf8().size() > ReplyCache::kMaxEntryBytes)
-        SettingsStore::remove(kConfigKey);
-    else
+    if (ReplyCache::fits(text))
         SettingsStore::setText(kConfigKey, text);
+    else
+        SettingsStore::remove(kConfigKey);
 }
 
 namespace {

@@ -5,6 +5,7 @@
 #include <QFile>
 #include <QSaveFile>
 #include <QStandardPaths>
+#include <optional>
 
 namespace {
 // Longer keys, or keys with any other character, are named by their hash.
@@ -67,12 +68,29 @@ bool ReplyCache::contains(const QString &key)
     return !path.isEmpty() && QFile::exists(path);
 }
 
+namespace {
+// text in UTF-8, or nothing when that is over the limit. A UTF-8 text has at least as
+// many bytes as UTF-16 units: a huge text is turned away before it is converted.
+std::optional<QByteArray> entryBytes(const QString &text)
+{
+    if (text.size() > ReplyCache::kMaxEntryBytes)
+        return std::nullopt;
+    QByteArray bytes = text.toUtf8();
+    if (bytes.size() > ReplyCache::kMaxEntryBytes)
+        return std::nullopt;
+    return bytes;
+}
+} // namespace
+
+bool ReplyCache::fits(const QString &text)
+{
+    return entryBytes(text).has_value();
+}
+
 bool ReplyCache::setText(const QString &key, const QString &value)
 {
-    // A UTF-8 text has at least as many bytes as UTF-16 units: a huge text is turned away
-    // before it is converted.
-    const QByteArray bytes = value.size() > kMaxEntryBytes ? QByteArray() : value.toUtf8();
-    if (value.size() > kMaxEntryBytes || bytes.size() > kMaxEntryBytes) {
+    const std::optional<QByteArray> bytes = entryBytes(value);
+    if (!bytes) {
         remove(key);
         return false;
     }
@@ -82,7 +100,7 @@ bool ReplyCache::setText(const QString &key, const QString &value)
     QSaveFile file(filePath(key));
     if (!file.open(QIODevice::WriteOnly))
         return false;
-    file.write(bytes);
+    file.write(*bytes);
     return file.commit();
 }
 

@@ -15,6 +15,8 @@ public:
     // reply hundreds of times that is broken or hostile, and copying it on every load
     // would stall the window and fill the disk for nothing.
     static constexpr qint64 kMaxEntryBytes = 2 * 1024 * 1024;
+    // Whether text is within kMaxEntryBytes once in UTF-8 (what setText keeps).
+    static bool fits(const QString &text);
 
     // The stored text; empty when there is none (or it is over the limit).
     static QString text(const QString &key);

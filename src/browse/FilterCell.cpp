@@ -5,6 +5,7 @@
 #include "widgets/MovieCard.h"
 #include "widgets/MyImageView.h"
 #include "widgets/OneLineLabel.h"
+#include "widgets/RoundedCorners.h"
 #include "widgets/SizeRule.h"
 
 #include <QEvent>
@@ -49,8 +50,7 @@ void FilterCell::changeEvent(QEvent *event)
 
 void FilterCell::place()
 {
-    QPainterPath rounded;
-    rounded.addRoundedRect(QRectF(0, 0, m_itemW, m_itemH), kRadius, kRadius);
+    const QPainterPath rounded = RoundedCorners::path(QRectF(0, 0, m_itemW, m_itemH), kRadius);
     m_poster->move(0, 0);
     m_poster->setClipPath(rounded);
     if (m_badge) {

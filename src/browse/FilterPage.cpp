@@ -149,16 +149,8 @@ void FilterPage::buildPane()
     m_footer = new QWidget(m_listArea);
     auto *footer = new QVBoxLayout(m_footer);
     footer->setContentsMargins(0, 0, 0, 0);
-    m_loadingRow = new QWidget(m_footer);
-    auto *loading = new QHBoxLayout(m_loadingRow);
-    loading->setContentsMargins(0, 0, 0, 0);
-    loading->setSpacing(10);
-    loading->addStretch();
-    loading->addWidget(feedFooterText(QStringLiteral("يۈكلىنىۋاتىدۇ..."), m_loadingRow));
-    auto *busy = new BusyIndicator(m_loadingRow);
-    busy->setFixedSize(50, 50);
-    loading->addWidget(busy);
-    loading->addStretch();
+    m_loadingRow = feedLoadingRow(m_footer);
+    m_loadingRow->layout()->setSpacing(10);
     footer->addWidget(m_loadingRow);
     QLabel *endText = feedFooterText(QStringLiteral("مۇشۇنچىلىك بوسا بولا ~"), m_footer);
     endText->setAlignment(Qt::AlignCenter);

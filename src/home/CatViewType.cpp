@@ -6,6 +6,7 @@
 #include "widgets/Fonts.h"
 #include "widgets/Icons.h"
 #include "widgets/PlaintButton.h"
+#include "widgets/RoundedCorners.h"
 #include "widgets/Shadow.h"
 #include "widgets/SizeRule.h"
 #include "widgets/TextDirection.h"
@@ -63,9 +64,7 @@ protected:
         painter.setRenderHint(QPainter::Antialiasing);
         painter.setRenderHint(QPainter::TextAntialiasing);
         const QRectF area = card();
-        QPainterPath shape;
-        shape.addRoundedRect(area, m_radius, m_radius);
-        painter.fillPath(shape, m_color);
+        painter.fillPath(RoundedCorners::path(area, m_radius), m_color);
 
         const QFontMetricsF metrics(m_font);
         const qreal box = m_itemH / 3;

@@ -67,7 +67,7 @@ TabChildView::TabChildView(OpenDetail openDetail, TabChange tabChange, OpenStudi
         [this](qsizetype index, QWidget *parent) {
             return rowView(m_tabData.at(index), feedContext(), parent);
         },
-        [this](qsizetype index) { return rowHeightEstimate(m_tabData.at(index), m_rowsWidth); }, m_feed);
+        [this](qsizetype index) { return rowHeightEstimate(m_tabData.at(index), m_size.width()); }, m_feed);
     m_feedLayout->addWidget(m_rows);
     // Rows built above the part in sight may differ from their estimate: keep what is in
     // sight where it is.
@@ -82,15 +82,7 @@ TabChildView::TabChildView(OpenDetail openDetail, TabChange tabChange, OpenStudi
     m_footer = new QWidget(m_feed);
     auto *footerLayout = new QVBoxLayout(m_footer);
     footerLayout->setContentsMargins(0, 16, 0, 16);
-    m_loadingRow = new QWidget(m_footer);
-    auto *loadingLayout = new QHBoxLayout(m_loadingRow);
-    loadingLayout->setContentsMargins(0, 0, 0, 0);
-    loadingLayout->addStretch();
-    loadingLayout->addWidget(feedFooterText(QStringLiteral("يۈكلىنىۋاتىدۇ..."), m_loadingRow));
-    auto *busy = new BusyIndicator(m_loadingRow);
-    busy->setFixedSize(50, 50);
-    loadingLayout->addWidget(busy);
-    loadingLayout->addStretch();
+    m_loadingRow = feedLoadingRow(m_footer);
     footerLayout->addWidget(m_loadingRow);
     m_endText = feedFooterText(QStringLiteral("مۇشۇنچىلىك بوسا بولا ~"), m_footer);
     m_endText->setAlignment(Qt::AlignCenter);
@@ -344,15 +336,7 @@ void TabChildView::setShowFilter(bool show)
             m_filterPage = new QWidget(this);
             auto *layout = new QVBoxLayout(m_filterPage);
             layout->addStretch();
-            auto *row = new QWidget(m_filterPage);
-            auto *rowLayout = new QHBoxLayout(row);
-            rowLayout->addStretch();
-            rowLayout->addWidget(feedFooterText(QStringLiteral("يۈكلىنىۋاتىدۇ..."), row));
-            auto *busy = new BusyIndicator(row);
-            busy->setFixedSize(50, 50);
-            rowLayout->addWidget(busy);
-            rowLayout->addStretch();
-            layout->addWidget(row);
+            layout->addWidget(feedLoadingRow(m_filterPage));
             layout->addStretch();
             m_rootLayout->insertWidget(m_rootLayout->indexOf(m_scroll), m_filterPage, 1);
         }
@@ -397,7 +381,6 @@ void TabChildView::appendRows(qsizetype from)
 {
     if (m_size.width() <= 100)
         return;
-    m_rowsWidth = m_size.width();
     m_rows->append(m_tabData.size() - from);
 }
 
@@ -407,7 +390,6 @@ void TabChildView::resizeRows()
         rebuildFeed(); // the rows were never added at the old width, or there is no room now
         return;
     }
-    m_rowsWidth = m_size.width();
     const FeedContext context = feedContext();
     QList<qsizetype> anew;
     m_rows->forEachBuilt([&](qsizetype index, QWidget *row) {

@@ -112,7 +112,6 @@ private:
     QWidget *m_loadingRow = nullptr;
     QLabel *m_endText = nullptr;
     LazyColumn *m_rows = nullptr;
-    double m_rowsWidth = 0; // the feed width the rows are estimated for
     QPointer<QWidget> m_filterPage;
     QVBoxLayout *m_rootLayout = nullptr;
     QWidget *m_gap = nullptr;

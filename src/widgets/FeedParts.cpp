@@ -1,8 +1,10 @@
 #include "widgets/FeedParts.h"
 
+#include "widgets/BusyIndicator.h"
 #include "widgets/Fonts.h"
 
 #include <QGuiApplication>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QScrollArea>
 
@@ -33,4 +35,18 @@ QLabel *feedFooterText(const QString &text, QWidget *parent)
         (parent ? parent->layoutDirection() : QGuiApplication::layoutDirection()) == Qt::RightToLeft;
     label->setContentsMargins(rtl ? 10 : 0, 0, rtl ? 0 : 10, 0);
     return label;
+}
+
+QWidget *feedLoadingRow(QWidget *parent)
+{
+    auto *row = new QWidget(parent);
+    auto *layout = new QHBoxLayout(row);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addStretch();
+    layout->addWidget(feedFooterText(QStringLiteral("يۈكلىنىۋاتىدۇ..."), row));
+    auto *busy = new BusyIndicator(row);
+    busy->setFixedSize(50, 50);
+    layout->addWidget(busy);
+    layout->addStretch();
+    return row;
 }

@@ -13,3 +13,5 @@ class QWidget;
 QScrollArea *bareScrollArea(QWidget *content, QWidget *parent);
 // The loading and end texts under a paged list: white at 0.8, 10 of trailing padding.
 QLabel *feedFooterText(const QString &text, QWidget *parent);
+// The loading row under a paged list: that text and a spinner, centred, with no margins.
+QWidget *feedLoadingRow(QWidget *parent);

@@ -94,6 +94,7 @@ void LazyColumn::rebuild(qsizetype index)
     m_rows[index] = Row{};
     m_heights[index] = m_estimate ? qMax(0, m_estimate(index)) : 0;
     recomputeOffsets();
+    placeAll(); // the rows below moved, whether or not this one is built again now
     updateRows();
 }
 
@@ -104,8 +105,7 @@ void LazyColumn::reestimate()
             m_heights[i] = m_estimate ? qMax(0, m_estimate(i)) : 0;
     }
     recomputeOffsets();
-    for (qsizetype i = 0; i < m_rows.size(); ++i)
-        place(i);
+    placeAll();
 }
 
 int LazyColumn::measure(const QWidget *row)
@@ -138,6 +138,12 @@ void LazyColumn::place(qsizetype index)
     if (!w)
         return;
     w->setGeometry(rowRect(index).marginsAdded(w->contentsMargins()));
+}
+
+void LazyColumn::placeAll()
+{
+    for (qsizetype i = 0; i < m_rows.size(); ++i)
+        place(i);
 }
 
 void LazyColumn::build(qsizetype index)
@@ -192,6 +198,7 @@ void LazyColumn::updateRows()
     const qint64 top = qint64(visible.top()) - visible.height();
     const qint64 bottom = qint64(visible.bottom()) + visible.height();
     int shift = 0;
+    bool builtSome = false;
     QList<QWidget *> shown;
     // Rows built here may turn out taller or shorter than estimated, which brings other
     // rows into the range: go round until the range holds only built rows.
@@ -211,9 +218,11 @@ void LazyColumn::updateRows()
         }
         if (builtAny)
             recomputeOffsets();
+        builtSome = builtSome || builtAny;
     }
-    for (qsizetype i = 0; i < m_rows.size(); ++i)
-        place(i);
+    // Nothing built, nothing moved: a scroll past built rows places none of them again.
+    if (builtSome)
+        placeAll();
     for (QWidget *w : std::as_const(shown))
         w->show();
     m_updating = false;
@@ -232,8 +241,7 @@ bool LazyColumn::event(QEvent *event)
     if (event->type() == QEvent::LayoutRequest && !m_updating) {
         QRect visible = viewportArea(this);
         const int shift = remeasure(visible.isEmpty() ? 0 : visible.top());
-        for (qsizetype i = 0; i < m_rows.size(); ++i)
-            place(i);
+        placeAll();
         if (shift != 0)
             emit shiftedAbove(shift);
         updateRows();
@@ -245,8 +253,7 @@ bool LazyColumn::event(QEvent *event)
 void LazyColumn::resizeEvent(QResizeEvent *event)
 {
     QWidget::resizeEvent(event);
-    for (qsizetype i = 0; i < m_rows.size(); ++i)
-        place(i);
+    placeAll();
     updateRows();
 }
 

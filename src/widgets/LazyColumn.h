@@ -80,6 +80,7 @@ private:
     int remeasure(int aboveY);
     void recomputeOffsets();
     void place(qsizetype index);
+    void placeAll();
 
     Builder m_builder;
     Estimate m_estimate;
