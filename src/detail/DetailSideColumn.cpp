@@ -73,13 +73,7 @@ protected:
     void paintEvent(QPaintEvent *) override
     {
         QPainter painter(this);
-        painter.setRenderHint(QPainter::Antialiasing);
-        painter.setPen(Qt::NoPen);
-        QColor fill = DetailStyle::gray();
-        fill.setAlphaF(0.3f);
-        painter.setBrush(fill);
-        const qreal r = height() / 2.0;
-        painter.drawRoundedRect(QRectF(rect()), r, r);
+        DetailStyle::fillCapsule(painter, QRectF(rect()), DetailStyle::faint());
     }
 };
 

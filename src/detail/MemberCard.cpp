@@ -20,12 +20,6 @@ QFont statusFont()
     return UgFont(22);
 }
 
-QColor withAlpha(QColor color, qreal alpha)
-{
-    color.setAlphaF(float(alpha));
-    return color;
-}
-
 // The part number on a dark disc, the disc as wide as the padded number's shorter side.
 class PartNumber : public QWidget
 {
@@ -74,14 +68,14 @@ MemberCard::MemberCard(const Child &item, QWidget *parent) : QWidget(parent), m_
     status->setContentsMargins(0, 0, 0, 0);
     status->setSpacing(Metrics::defaultSpacing);
     status->addStretch(1);
-    const QColor white = withAlpha(Qt::white, 0.8);
+    const QColor white = DetailStyle::withAlpha(Qt::white, 0.8);
     if (item.curSet == item.maxSet) {
         status->addWidget(DetailStyle::plainLabel(
             QString::number(item.curSet) + QStringLiteral(" قىسىم تامام"), statusFont(), white, m_status));
     } else {
-        status->addWidget(
-            DetailStyle::plainLabel(QString::number(item.curSet) + QStringLiteral("-قىسىم"), statusFont(),
-                                    withAlpha(namedColor(QStringLiteral("blue")), 0.8), m_status));
+        status->addWidget(DetailStyle::plainLabel(
+            QString::number(item.curSet) + QStringLiteral("-قىسىم"), statusFont(),
+            DetailStyle::withAlpha(namedColor(QStringLiteral("blue")), 0.8), m_status));
         status->addWidget(DetailStyle::plainLabel(QStringLiteral("/"), statusFont(), white, m_status));
         status->addWidget(
             DetailStyle::plainLabel(QString::number(item.maxSet), statusFont(), white, m_status));
