@@ -5,6 +5,7 @@
 #include "detail/LineLimitedText.h"
 #include "widgets/Colors.h"
 #include "widgets/Fonts.h"
+#include "widgets/MovieCard.h"
 #include "widgets/SizeRule.h"
 
 #include <QHBoxLayout>
@@ -55,7 +56,7 @@ private:
 MemberCard::MemberCard(const Child &item, QWidget *parent) : QWidget(parent), m_item(item)
 {
     setAttribute(Qt::WA_TranslucentBackground);
-    m_poster = new DetailPoster(DetailImages::sizedUrl(item.vPos, kWidth), QSizeF(kWidth, kPosterHeight),
+    m_poster = new DetailPoster(MovieCard::posterUrl(item.vPos, kWidth), QSizeF(kWidth, kPosterHeight),
                                 DetailImages::badgeUrl(item.labels), kPosterHeight * 0.25, this);
     setAccessibleName(item.name);
     m_part = new PartNumber(QString::number(item.collectionSort), this);
