@@ -2,6 +2,7 @@
 
 #include "app/Consts.h"
 #include "detail/DetailMetrics.h"
+#include "detail/DetailStyle.h"
 #include "widgets/Fonts.h"
 #include "widgets/Icons.h"
 #include "widgets/SizeRule.h"
@@ -14,7 +15,6 @@ namespace {
 constexpr qreal kRadius = 16;
 constexpr int kBottomPadding = 6;
 constexpr int kCaptionDrop = 10;
-const QColor kFaint(142, 142, 147, 77); // gray at 0.3
 
 qreal screenW()
 {
@@ -66,7 +66,7 @@ void ActionTile::paintEvent(QPaintEvent *)
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setRenderHint(QPainter::TextAntialiasing);
     painter.setPen(Qt::NoPen);
-    painter.setBrush(kFaint);
+    painter.setBrush(DetailStyle::faint());
     painter.drawRoundedRect(QRectF(rect()), kRadius, kRadius);
 
     const qreal iconSize = sizeRule(42, screenW());

@@ -1,5 +1,7 @@
 #include "detail/CapsuleText.h"
 
+#include "detail/DetailStyle.h"
+
 #include <QFontMetrics>
 #include <QPainter>
 
@@ -33,12 +35,8 @@ void CapsuleText::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
-    if (m_fill.alpha() > 0) {
-        const qreal radius = height() / 2.0;
-        painter.setPen(Qt::NoPen);
-        painter.setBrush(m_fill);
-        painter.drawRoundedRect(QRectF(rect()), radius, radius);
-    }
+    if (m_fill.alpha() > 0)
+        DetailStyle::fillCapsule(painter, QRectF(rect()), m_fill);
     painter.setFont(m_font);
     painter.setPen(Qt::white);
     painter.drawText(rect().marginsRemoved(m_padding), Qt::AlignCenter | Qt::TextSingleLine, m_text);

@@ -2,17 +2,11 @@
 
 #include "app/Consts.h"
 #include "detail/FittedImage.h"
-#include "widgets/MovieCard.h"
 #include "widgets/MyImageView.h"
 #include "widgets/RoundedCorners.h"
 
 #include <QEvent>
 #include <QtMath>
-
-QString DetailImages::sizedUrl(const QString &path, qreal width)
-{
-    return MovieCard::posterUrl(path, width);
-}
 
 QString DetailImages::badgeUrl(const QString &labels)
 {

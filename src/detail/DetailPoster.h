@@ -39,9 +39,6 @@ private:
 };
 
 namespace DetailImages {
-// A poster or banner address: the path made absolute and "w=" the width, written as a
-// double is (150.0), lifted to the image host's size step.
-QString sizedUrl(const QString &path, qreal width);
 // The label badge's address for a label key; empty when no badge is drawn (no key, a key
 // the label table lacks, or the V flag set).
 QString badgeUrl(const QString &labels);

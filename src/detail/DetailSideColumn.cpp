@@ -8,6 +8,7 @@
 #include "widgets/FeedParts.h"
 #include "widgets/Fonts.h"
 #include "widgets/Icons.h"
+#include "widgets/MovieCard.h"
 #include "widgets/PlaintButton.h"
 #include "widgets/SizeRule.h"
 #include "widgets/SymbolView.h"
@@ -73,13 +74,7 @@ protected:
     void paintEvent(QPaintEvent *) override
     {
         QPainter painter(this);
-        painter.setRenderHint(QPainter::Antialiasing);
-        painter.setPen(Qt::NoPen);
-        QColor fill = DetailStyle::gray();
-        fill.setAlphaF(0.3f);
-        painter.setBrush(fill);
-        const qreal r = height() / 2.0;
-        painter.drawRoundedRect(QRectF(rect()), r, r);
+        DetailStyle::fillCapsule(painter, QRectF(rect()), DetailStyle::faint());
     }
 };
 
@@ -110,7 +105,7 @@ void DetailSideColumn::showTitle(const DetailItem &item, qint64 duration)
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(kSpacing);
 
-    m_poster = new DetailPoster(DetailImages::sizedUrl(item.vPos, posterSize.width()), posterSize,
+    m_poster = new DetailPoster(MovieCard::posterUrl(item.vPos, posterSize.width()), posterSize,
                                 DetailImages::badgeUrl(item.labels.value_or(QString())),
                                 posterSize.height() * 0.25, m_content);
     column->addWidget(m_poster);

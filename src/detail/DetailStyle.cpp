@@ -2,8 +2,12 @@
 
 #include "app/Consts.h"
 #include "detail/FittedImage.h"
+#include "widgets/PlaintButton.h"
+#include "widgets/SizeRule.h"
+#include "widgets/SymbolView.h"
 
 #include <QLabel>
+#include <QPainter>
 #include <QResizeEvent>
 #include <QtMath>
 
@@ -15,6 +19,17 @@ QColor DetailStyle::gray()
 QColor DetailStyle::yellow()
 {
     return QColor(255, 204, 0);
+}
+
+QColor DetailStyle::withAlpha(QColor color, qreal alpha)
+{
+    color.setAlphaF(float(alpha));
+    return color;
+}
+
+QColor DetailStyle::faint()
+{
+    return QColor(142, 142, 147, 77);
 }
 
 QLabel *DetailStyle::plainLabel(const QString &text, const QFont &font, const QColor &color, QWidget *parent)
@@ -38,6 +53,27 @@ void DetailStyle::retire(QWidget *widget)
     widget->hide();
     widget->setParent(nullptr);
     widget->deleteLater();
+}
+
+PlaintButton *DetailStyle::closeButton(QWidget *parent)
+{
+    auto *symbol = new SymbolView(QStringLiteral("xmark"), 20, Qt::white);
+    symbol->setCircle(faint(), Metrics::defaultPadding);
+    auto *button = new PlaintButton(symbol, parent);
+    button->setFixedSize(symbol->sizeHint());
+    button->setAccessibleName(QStringLiteral("xmark"));
+    return button;
+}
+
+void DetailStyle::fillCapsule(QPainter &painter, const QRectF &rect, const QColor &fill)
+{
+    const qreal radius = rect.height() / 2.0;
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(fill);
+    painter.drawRoundedRect(rect, radius, radius);
+    painter.restore();
 }
 
 RatingIcon::RatingIcon(const QString &iconPath, QWidget *parent) : QWidget(parent)

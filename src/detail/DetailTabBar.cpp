@@ -1,18 +1,16 @@
 #include "detail/DetailTabBar.h"
 
 #include "detail/CapsuleText.h"
+#include "detail/DetailStyle.h"
 #include "widgets/Colors.h"
 #include "widgets/Fonts.h"
 #include "widgets/PlaintButton.h"
 #include "widgets/SizeRule.h"
-#include "widgets/SymbolView.h"
 
 #include <QHBoxLayout>
 #include <QPainter>
 
 namespace {
-const QColor kFaint(142, 142, 147, 77); // gray at 0.3
-
 // The strip's own capsule behind the tab buttons.
 class Strip : public QWidget
 {
@@ -23,11 +21,7 @@ protected:
     void paintEvent(QPaintEvent *) override
     {
         QPainter painter(this);
-        painter.setRenderHint(QPainter::Antialiasing);
-        painter.setPen(Qt::NoPen);
-        painter.setBrush(kFaint);
-        const qreal radius = height() / 2.0;
-        painter.drawRoundedRect(QRectF(rect()), radius, radius);
+        DetailStyle::fillCapsule(painter, QRectF(rect()), DetailStyle::faint());
     }
 };
 } // namespace
@@ -40,11 +34,7 @@ DetailTabBar::DetailTabBar(QWidget *parent) : QWidget(parent)
     row->setSpacing(Metrics::defaultSpacing);
     row->addStretch(1);
 
-    auto *symbol = new SymbolView(QStringLiteral("xmark"), 20, Qt::white);
-    symbol->setCircle(kFaint, Metrics::defaultPadding);
-    m_close = new PlaintButton(symbol, this);
-    m_close->setFixedSize(symbol->sizeHint());
-    m_close->setAccessibleName(QStringLiteral("xmark"));
+    m_close = DetailStyle::closeButton(this);
     connect(m_close, &QAbstractButton::clicked, this, &DetailTabBar::closeClicked);
     row->addWidget(m_close, 0, Qt::AlignVCenter);
 

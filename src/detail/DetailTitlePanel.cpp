@@ -9,6 +9,7 @@
 #include "detail/LineLimitedText.h"
 #include "detail/TitleFactsRow.h"
 #include "widgets/Fonts.h"
+#include "widgets/MovieCard.h"
 #include "widgets/SizeRule.h"
 #include "widgets/SymbolView.h"
 
@@ -89,7 +90,7 @@ void DetailTitlePanel::build(const Shown &shown)
     panel->setContentsMargins(0, 0, 0, 0);
     panel->setSpacing(Metrics::defaultSpacing);
 
-    m_poster = new DetailPoster(DetailImages::sizedUrl(shown.vPos, posterSize.width() * 0.5), posterSize,
+    m_poster = new DetailPoster(MovieCard::posterUrl(shown.vPos, posterSize.width() * 0.5), posterSize,
                                 shown.badgeUrl, posterSize.height() * 0.25, this);
     panel->addWidget(m_poster, 0, Qt::AlignVCenter);
     panel->addSpacing(kInfoPadding);

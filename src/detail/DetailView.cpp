@@ -4,6 +4,7 @@
 #include "detail/AllEpisodesBlock.h"
 #include "detail/DetailActionRow.h"
 #include "detail/DetailMetrics.h"
+#include "detail/DetailStyle.h"
 #include "detail/DetailTabBar.h"
 #include "detail/EpisodeSection.h"
 #include "home/PendingPage.h"
@@ -13,7 +14,6 @@
 #include "widgets/NavBar.h"
 #include "widgets/PlaintButton.h"
 #include "widgets/SizeRule.h"
-#include "widgets/SymbolView.h"
 #include "widgets/Transitions.h"
 
 #include <QHBoxLayout>
@@ -27,7 +27,6 @@ namespace {
 constexpr int kVerticalPadding = 22;
 constexpr int kHeaderGap = 36;
 constexpr int kSideGap = 36;
-const QColor kFaint(142, 142, 147, 77); // gray at 0.3
 
 DetailView::PlayerPageFactory &playerPageFactory()
 {
@@ -101,11 +100,7 @@ QWidget *DetailView::buildLoadingPage()
     column->setContentsMargins(0, 0, 0, 0);
 
     // Only after a failed load: without it the user would have no way off the page.
-    auto *symbol = new SymbolView(QStringLiteral("xmark"), 20, Qt::white);
-    symbol->setCircle(kFaint, Metrics::defaultPadding);
-    auto *close = new PlaintButton(symbol, page);
-    close->setFixedSize(symbol->sizeHint());
-    close->setAccessibleName(QStringLiteral("xmark"));
+    auto *close = DetailStyle::closeButton(page);
     connect(close, &QAbstractButton::clicked, this, &DetailView::close);
     m_spinnerClose = close;
     column->addWidget(close, 0, Qt::AlignLeading | Qt::AlignTop);

@@ -1,6 +1,7 @@
 #include "detail/EpisodeGrid.h"
 
 #include "app/Consts.h"
+#include "detail/DetailStyle.h"
 #include "widgets/Fonts.h"
 #include "widgets/RoundedCorners.h"
 
@@ -17,15 +18,6 @@ constexpr QSizeF kBadgeSize{42, 26};
 constexpr qreal kBadgeRadius = 8;
 constexpr qreal kBadgeShift = 4;
 constexpr qreal kBadgeTextPadding = 14;
-
-const QColor kGray(142, 142, 147);
-const QColor kYellow(255, 204, 0);
-
-QColor withOpacity(QColor color, qreal opacity)
-{
-    color.setAlphaF(float(opacity));
-    return color;
-}
 
 QFont captionFont()
 {
@@ -176,14 +168,15 @@ void EpisodeGrid::paintEvent(QPaintEvent *event)
             const QRectF cell = cellRect(position);
             const QPainterPath clip = RoundedCorners::path(cell, kCellRadius);
 
-            painter.fillPath(clip, current ? withOpacity(kGray, 0.3) : kGray);
+            painter.fillPath(clip, current ? DetailStyle::faint() : DetailStyle::gray());
             painter.setFont(caption);
             painter.setPen(Qt::white);
             painter.drawText(cell, Qt::AlignCenter, QString::number(episode.index));
             if (!showsBadge(episode))
                 continue;
             const QRectF badge = badgeRect(cell);
-            painter.fillPath(badgeShape(cell), current ? withOpacity(kYellow, 0.7) : kYellow);
+            painter.fillPath(badgeShape(cell), current ? DetailStyle::withAlpha(DetailStyle::yellow(), 0.7)
+                                                       : DetailStyle::yellow());
             painter.setFont(badgeFont);
             const QRectF text = badge.adjusted(kBadgeTextPadding, 0, -kBadgeTextPadding, 0);
             painter.drawText(text, Qt::AlignLeading | Qt::AlignBottom, QStringLiteral("V"));

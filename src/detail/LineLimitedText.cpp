@@ -1,5 +1,6 @@
 #include "detail/LineLimitedText.h"
 
+#include <QEvent>
 #include <QPainter>
 #include <QStyle>
 #include <QTextLayout>
@@ -37,6 +38,7 @@ LineLimitedText::LineLimitedText(const QString &text, const QFont &font, const Q
 void LineLimitedText::setText(const QString &text)
 {
     m_text = withLineSeparators(text);
+    forgetLines();
     updateGeometry();
     update();
 }
@@ -56,7 +58,19 @@ void LineLimitedText::setBlockCentred(bool centred)
 
 QList<LineLimitedText::Line> LineLimitedText::lines(int width, bool *elided) const
 {
-    return layoutLines(m_text, font(), width, m_maxLines, elided);
+    if (width != m_linesWidth) {
+        m_lines = layoutLines(m_text, font(), width, m_maxLines, &m_linesElided);
+        m_linesWidth = width;
+    }
+    if (elided)
+        *elided = m_linesElided;
+    return m_lines;
+}
+
+void LineLimitedText::forgetLines()
+{
+    m_linesWidth = -1;
+    m_lines.clear();
 }
 
 QList<LineLimitedText::Line> LineLimitedText::layoutLines(const QString &text, const QFont &font, int width,
@@ -184,6 +198,13 @@ QRectF LineLimitedText::textRect() const
     else if (side & Qt::AlignRight)
         x = width() - widest;
     return QRectF(x, y, widest, h);
+}
+
+void LineLimitedText::changeEvent(QEvent *event)
+{
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::FontChange)
+        forgetLines();
 }
 
 void LineLimitedText::paintEvent(QPaintEvent *)

@@ -44,6 +44,7 @@ public:
 
 protected:
     void paintEvent(QPaintEvent *event) override;
+    void changeEvent(QEvent *event) override;
 
 private:
     struct Line
@@ -51,7 +52,10 @@ private:
         QString text;
         qreal width = 0;
     };
+    // Laid out once per width: a paint and the layout's height questions ask for the same
+    // lines many times over.
     QList<Line> lines(int width, bool *elided = nullptr) const;
+    void forgetLines();
     static QList<Line> layoutLines(const QString &text, const QFont &font, int width, int maxLines,
                                    bool *elided);
     static int heightOf(qsizetype lineCount, const QFont &font, qreal lineSpacing);
@@ -62,4 +66,7 @@ private:
     qreal m_lineSpacing;
     Qt::Alignment m_alignment;
     bool m_blockCentred = false;
+    mutable int m_linesWidth = -1;
+    mutable QList<Line> m_lines;
+    mutable bool m_linesElided = false;
 };

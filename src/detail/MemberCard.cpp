@@ -5,6 +5,7 @@
 #include "detail/LineLimitedText.h"
 #include "widgets/Colors.h"
 #include "widgets/Fonts.h"
+#include "widgets/MovieCard.h"
 #include "widgets/SizeRule.h"
 
 #include <QHBoxLayout>
@@ -18,12 +19,6 @@ namespace {
 QFont statusFont()
 {
     return UgFont(22);
-}
-
-QColor withAlpha(QColor color, qreal alpha)
-{
-    color.setAlphaF(float(alpha));
-    return color;
 }
 
 // The part number on a dark disc, the disc as wide as the padded number's shorter side.
@@ -61,7 +56,7 @@ private:
 MemberCard::MemberCard(const Child &item, QWidget *parent) : QWidget(parent), m_item(item)
 {
     setAttribute(Qt::WA_TranslucentBackground);
-    m_poster = new DetailPoster(DetailImages::sizedUrl(item.vPos, kWidth), QSizeF(kWidth, kPosterHeight),
+    m_poster = new DetailPoster(MovieCard::posterUrl(item.vPos, kWidth), QSizeF(kWidth, kPosterHeight),
                                 DetailImages::badgeUrl(item.labels), kPosterHeight * 0.25, this);
     setAccessibleName(item.name);
     m_part = new PartNumber(QString::number(item.collectionSort), this);
@@ -74,14 +69,14 @@ MemberCard::MemberCard(const Child &item, QWidget *parent) : QWidget(parent), m_
     status->setContentsMargins(0, 0, 0, 0);
     status->setSpacing(Metrics::defaultSpacing);
     status->addStretch(1);
-    const QColor white = withAlpha(Qt::white, 0.8);
+    const QColor white = DetailStyle::withAlpha(Qt::white, 0.8);
     if (item.curSet == item.maxSet) {
         status->addWidget(DetailStyle::plainLabel(
             QString::number(item.curSet) + QStringLiteral(" قىسىم تامام"), statusFont(), white, m_status));
     } else {
-        status->addWidget(
-            DetailStyle::plainLabel(QString::number(item.curSet) + QStringLiteral("-قىسىم"), statusFont(),
-                                    withAlpha(namedColor(QStringLiteral("blue")), 0.8), m_status));
+        status->addWidget(DetailStyle::plainLabel(
+            QString::number(item.curSet) + QStringLiteral("-قىسىم"), statusFont(),
+            DetailStyle::withAlpha(namedColor(QStringLiteral("blue")), 0.8), m_status));
         status->addWidget(DetailStyle::plainLabel(QStringLiteral("/"), statusFont(), white, m_status));
         status->addWidget(
             DetailStyle::plainLabel(QString::number(item.maxSet), statusFont(), white, m_status));

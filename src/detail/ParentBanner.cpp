@@ -5,6 +5,7 @@
 #include "detail/DetailPoster.h"
 #include "detail/DetailSectionHeader.h"
 #include "detail/FittedImage.h"
+#include "widgets/MovieCard.h"
 #include "widgets/PlaintButton.h"
 
 #include <QResizeEvent>
@@ -39,7 +40,7 @@ void ParentBanner::showBanner()
 {
     if (!m_hasItem)
         return;
-    const QString url = DetailImages::sizedUrl(m_item.banner, Consts::screenWidth);
+    const QString url = MovieCard::posterUrl(m_item.banner, Consts::screenWidth);
     if (url == m_url && m_banner)
         return;
     m_url = url;

@@ -4,6 +4,7 @@
 #include "detail/DetailPoster.h"
 #include "detail/LineLimitedText.h"
 #include "widgets/Fonts.h"
+#include "widgets/MovieCard.h"
 #include "widgets/SizeRule.h"
 
 #include <QResizeEvent>
@@ -20,7 +21,7 @@ RelatedCard::RelatedCard(const Related &item, QWidget *parent) : QWidget(parent)
     setAttribute(Qt::WA_TranslucentBackground);
     const qreal posterWidth = DetailMetrics::imageSize.width();
     m_poster =
-        new DetailPoster(DetailImages::sizedUrl(item.vPos, posterWidth * 0.55), QSizeF(kWidth, kPosterHeight),
+        new DetailPoster(MovieCard::posterUrl(item.vPos, posterWidth * 0.55), QSizeF(kWidth, kPosterHeight),
                          DetailImages::badgeUrl(item.labels.value_or(QString())), kPosterHeight * 0.25, this);
     m_name =
         new LineLimitedText(item.name, nameFont(), Qt::white, 0, 0, Qt::AlignLeading | Qt::AlignTop, this);
