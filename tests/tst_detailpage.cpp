@@ -27,6 +27,7 @@
 #include "home/PendingPage.h"
 #include "home/TileTap.h"
 #include "models/UserModels.h"
+#include "support/HomeScreen.h"
 #include "support/TestSupport.h"
 #include "widgets/NavBar.h"
 #include "widgets/PlaintButton.h"
@@ -916,7 +917,11 @@ private slots:
         const QRect viewport = page->infoScroll()->viewport()->rect();
         for (int i = 0; i < tabs->labels().size(); ++i) {
             const QRect tab = tabs->tabRect(i);
-            QVERIFY2(tabs->rect().contains(tab), qPrintable(QStringLiteral("%1: %2+%3 in %4").arg(i).arg(tab.x()).arg(tab.width()).arg(tabs->width())));
+            QVERIFY2(tabs->rect().contains(tab), qPrintable(QStringLiteral("%1: %2+%3 in %4")
+                                                                .arg(i)
+                                                                .arg(tab.x())
+                                                                .arg(tab.width())
+                                                                .arg(tabs->width())));
             const QRect onViewport(tabs->mapTo(page->infoScroll()->viewport(), tab.topLeft()), tab.size());
             QVERIFY2(viewport.left() <= onViewport.left() && onViewport.right() <= viewport.right(),
                      qPrintable(QString::number(i)));
@@ -954,12 +959,9 @@ private slots:
     void everyPosterOpensIt()
     {
         installPages();
-        Consts::screenWidth = 1280;
-        Application app;
-        HomeView home(&app);
-        home.resize(1280, 800);
-        home.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&home));
+        TestSupport::HomeScreen screen(QSize(1280, 800));
+        QVERIFY(screen.show());
+        HomeView &home = screen.home;
         home.openDetail(detailHandOff(DemoTitles::kSeries20, false));
         auto *page = qobject_cast<DetailView *>(home.overlay()->page(0));
         QVERIFY(page);
