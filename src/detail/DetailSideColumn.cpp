@@ -9,6 +9,7 @@
 #include "widgets/Fonts.h"
 #include "widgets/Icons.h"
 #include "widgets/MovieCard.h"
+#include "widgets/PlainLabel.h"
 #include "widgets/PlaintButton.h"
 #include "widgets/SizeRule.h"
 #include "widgets/SymbolView.h"
@@ -64,7 +65,7 @@ public:
                                 DetailSideColumn::kButtonHPadding, DetailSideColumn::kButtonVPadding);
         row->setSpacing(Metrics::defaultSpacing);
         row->addStretch(1);
-        row->addWidget(DetailStyle::plainLabel(QStringLiteral("قويىمەن"), UgFont(18), Qt::white, this), 0,
+        row->addWidget(plainLabel(QStringLiteral("قويىمەن"), UgFont(18), Qt::white, this), 0,
                        Qt::AlignVCenter);
         row->addWidget(new PlaySymbol(20, this), 0, Qt::AlignVCenter);
         row->addStretch(1);
@@ -124,10 +125,10 @@ void DetailSideColumn::showTitle(const DetailItem &item, qint64 duration)
     facts->setSpacing(Metrics::defaultSpacing);
     facts->addWidget(new SymbolView(QStringLiteral("star.fill"), 20, DetailStyle::yellow(), m_facts), 0,
                      Qt::AlignVCenter);
-    m_score = DetailStyle::plainLabel(item.score, systemFont(26), DetailStyle::yellow(), m_facts);
+    m_score = plainLabel(item.score, systemFont(26), DetailStyle::yellow(), m_facts);
     facts->addWidget(m_score, 0, Qt::AlignVCenter);
     facts->addStretch(1);
-    m_duration = DetailStyle::plainLabel(durationText(duration), UgFont(18), DetailStyle::gray(), m_facts);
+    m_duration = plainLabel(durationText(duration), UgFont(18), DetailStyle::gray(), m_facts);
     facts->addWidget(m_duration, 0, Qt::AlignVCenter);
     m_icon = nullptr;
     if (item.movieRating) {

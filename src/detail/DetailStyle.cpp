@@ -6,7 +6,6 @@
 #include "widgets/SizeRule.h"
 #include "widgets/SymbolView.h"
 
-#include <QLabel>
 #include <QPainter>
 #include <QResizeEvent>
 #include <QtMath>
@@ -30,20 +29,6 @@ QColor DetailStyle::withAlpha(QColor color, qreal alpha)
 QColor DetailStyle::faint()
 {
     return QColor(142, 142, 147, 77);
-}
-
-QLabel *DetailStyle::plainLabel(const QString &text, const QFont &font, const QColor &color, QWidget *parent)
-{
-    auto *label = new QLabel(parent);
-    label->setTextFormat(Qt::PlainText);
-    label->setFont(font);
-    QPalette palette = label->palette();
-    palette.setColor(QPalette::WindowText, color);
-    label->setPalette(palette);
-    // Inside a button the inherited role would be the button's text colour.
-    label->setForegroundRole(QPalette::WindowText);
-    label->setText(text);
-    return label;
 }
 
 void DetailStyle::retire(QWidget *widget)

@@ -7,7 +7,6 @@
 
 class FittedImage;
 class PlaintButton;
-class QLabel;
 class QPainter;
 
 // Colours and small pieces the detail page's title sections share.
@@ -18,8 +17,6 @@ QColor yellow();
 QColor withAlpha(QColor color, qreal alpha);
 // Gray at 0.3: the faint fill behind the page's capsules, tiles and round buttons.
 QColor faint();
-// A label that shows server text as plain text, in one colour.
-QLabel *plainLabel(const QString &text, const QFont &font, const QColor &color, QWidget *parent = nullptr);
 // Takes a widget off screen now and deletes it once control is back in the event loop:
 // what is replaced is often the very widget whose tap asked for the change.
 void retire(QWidget *widget);

@@ -10,6 +10,7 @@
 #include "detail/TitleFactsRow.h"
 #include "widgets/Fonts.h"
 #include "widgets/MovieCard.h"
+#include "widgets/PlainLabel.h"
 #include "widgets/SizeRule.h"
 #include "widgets/SymbolView.h"
 
@@ -107,7 +108,7 @@ void DetailTitlePanel::build(const Shown &shown)
     score->setContentsMargins(0, 0, 0, 0);
     score->setSpacing(Metrics::defaultSpacing);
     m_star = new SymbolView(QStringLiteral("star.fill"), sizeRule(36), DetailStyle::yellow(), scoreRow);
-    m_score = DetailStyle::plainLabel(shown.score, systemFont(sizeRule(46)), DetailStyle::yellow(), scoreRow);
+    m_score = plainLabel(shown.score, systemFont(sizeRule(46)), DetailStyle::yellow(), scoreRow);
     m_name = new LineLimitedText(shown.name, UgElipbeFont(sizeRule(32)), Qt::white, 0, 0,
                                  Qt::AlignLeading | Qt::AlignVCenter, scoreRow);
     m_bar = new AccentBar(scoreRow);

@@ -4,6 +4,7 @@
 #include "detail/DetailStyle.h"
 #include "widgets/Colors.h"
 #include "widgets/Fonts.h"
+#include "widgets/PlainLabel.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -12,15 +13,15 @@ EpisodeHeader::EpisodeHeader(qint64 curSet, qint64 maxSet, QWidget *parent) : QW
 {
     auto *row = new QHBoxLayout(this);
     row->setContentsMargins(0, 0, 0, 0);
-    m_cur = DetailStyle::plainLabel(QString::number(curSet) + QStringLiteral("-قىسىم"), UgFont(22),
-                                    namedColor(QStringLiteral("blue")), this);
-    m_slash = DetailStyle::plainLabel(QStringLiteral("/"), UgFont(22), Qt::white, this);
-    m_max = DetailStyle::plainLabel(QString::number(maxSet), UgFont(22), Qt::white, this);
+    m_cur = plainLabel(QString::number(curSet) + QStringLiteral("-قىسىم"), UgFont(22),
+                       namedColor(QStringLiteral("blue")), this);
+    m_slash = plainLabel(QStringLiteral("/"), UgFont(22), Qt::white, this);
+    m_max = plainLabel(QString::number(maxSet), UgFont(22), Qt::white, this);
     row->addWidget(m_cur, 0, Qt::AlignVCenter);
     row->addWidget(m_slash, 0, Qt::AlignVCenter);
     row->addWidget(m_max, 0, Qt::AlignVCenter);
     row->addStretch(1);
-    row->addWidget(DetailStyle::plainLabel(QStringLiteral("قىسىملار"), UgElipbeFont(30), Qt::white, this), 0,
+    row->addWidget(plainLabel(QStringLiteral("قىسىملار"), UgElipbeFont(30), Qt::white, this), 0,
                    Qt::AlignVCenter);
     row->addWidget(new AccentBar(this), 0, Qt::AlignVCenter);
 }

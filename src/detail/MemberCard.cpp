@@ -6,6 +6,7 @@
 #include "widgets/Colors.h"
 #include "widgets/Fonts.h"
 #include "widgets/MovieCard.h"
+#include "widgets/PlainLabel.h"
 #include "widgets/SizeRule.h"
 
 #include <QHBoxLayout>
@@ -71,15 +72,14 @@ MemberCard::MemberCard(const Child &item, QWidget *parent) : QWidget(parent), m_
     status->addStretch(1);
     const QColor white = DetailStyle::withAlpha(Qt::white, 0.8);
     if (item.curSet == item.maxSet) {
-        status->addWidget(DetailStyle::plainLabel(
-            QString::number(item.curSet) + QStringLiteral(" قىسىم تامام"), statusFont(), white, m_status));
+        status->addWidget(plainLabel(QString::number(item.curSet) + QStringLiteral(" قىسىم تامام"),
+                                     statusFont(), white, m_status));
     } else {
-        status->addWidget(DetailStyle::plainLabel(
-            QString::number(item.curSet) + QStringLiteral("-قىسىم"), statusFont(),
-            DetailStyle::withAlpha(namedColor(QStringLiteral("blue")), 0.8), m_status));
-        status->addWidget(DetailStyle::plainLabel(QStringLiteral("/"), statusFont(), white, m_status));
-        status->addWidget(
-            DetailStyle::plainLabel(QString::number(item.maxSet), statusFont(), white, m_status));
+        status->addWidget(plainLabel(QString::number(item.curSet) + QStringLiteral("-قىسىم"), statusFont(),
+                                     DetailStyle::withAlpha(namedColor(QStringLiteral("blue")), 0.8),
+                                     m_status));
+        status->addWidget(plainLabel(QStringLiteral("/"), statusFont(), white, m_status));
+        status->addWidget(plainLabel(QString::number(item.maxSet), statusFont(), white, m_status));
     }
     status->addStretch(1);
     resize(sizeHint());

@@ -7,6 +7,7 @@
 #include "widgets/Assets.h"
 #include "widgets/Fonts.h"
 #include "widgets/MyImageView.h"
+#include "widgets/PlainLabel.h"
 #include "widgets/SizeRule.h"
 #include "widgets/SymbolView.h"
 
@@ -17,19 +18,6 @@
 #include <QSvgRenderer>
 
 namespace {
-QLabel *whiteLabel(const QString &text, const QFont &font)
-{
-    auto *label = new QLabel(text);
-    label->setTextFormat(Qt::PlainText);
-    label->setFont(font);
-    // Inside a button a label draws in the button's text role, so set every text role.
-    QPalette pal = label->palette();
-    for (auto role : {QPalette::WindowText, QPalette::ButtonText, QPalette::Text})
-        pal.setColor(role, Qt::white);
-    label->setPalette(pal);
-    return label;
-}
-
 QWidget *framed(QWidget *content, const QSizeF &frame)
 {
     auto *box = new QWidget;
@@ -109,7 +97,7 @@ HeaderChip *HeaderBar::simpleChip(const QString &symbol, const QSizeF &iconFrame
 {
     auto *chip = new HeaderChip(this);
     chip->addPart(framed(new SymbolView(symbol, sizeRule(20), Qt::white), iconFrame), QMargins(6, 0, 0, 0));
-    chip->addPart(whiteLabel(label, UgFont(sizeRule(20))), QMargins(0, 0, 16, 0));
+    chip->addPart(plainLabel(label, UgFont(sizeRule(20)), Qt::white), QMargins(0, 0, 16, 0));
     chip->setAccessibleName(label);
     return chip;
 }
@@ -148,7 +136,7 @@ void HeaderBar::rebuild()
         m_vip = new HeaderChip(this);
         m_vip->addPart(new VipBadge(side), QMargins(6, 0, 0, 0));
         m_vipLabel = vipText(user ? user->vipDay : std::nullopt, bool(user));
-        m_vip->addPart(whiteLabel(m_vipLabel, UgFont(sizeRule(20))), QMargins(0, 2, 10, 2));
+        m_vip->addPart(plainLabel(m_vipLabel, UgFont(sizeRule(20)), Qt::white), QMargins(0, 2, 10, 2));
         connect(m_vip, &QAbstractButton::clicked, m_home, [this] {
             if (m_home->user())
                 m_home->setShowVip(true);
@@ -170,7 +158,7 @@ void HeaderBar::rebuild()
                    QSizeF(avatarSide, avatarSide)),
             QMargins(6, 4, 4, 4));
     m_accountLabel = user ? user->name : QStringLiteral("مەن");
-    auto *name = whiteLabel(m_accountLabel, UgFont(sizeRule(20)));
+    auto *name = plainLabel(m_accountLabel, UgFont(sizeRule(20)), Qt::white);
     name->setMaximumWidth(220); // one line; a long name is cut rather than pushing the header apart
     m_account->addPart(name, QMargins(6, 0, 6, 0));
     m_account->addPart(new SymbolView(QStringLiteral("gear.circle.fill"), sizeRule(30), Qt::white),
@@ -189,5 +177,5 @@ void HeaderBar::rebuild()
     m_layout->addSpacing(16);
 
     QFont titleFont = systemFont(sizeRule(22), QFont::DemiBold);
-    m_layout->addWidget(whiteLabel(QStringLiteral("TovrinTV"), titleFont));
+    m_layout->addWidget(plainLabel(QStringLiteral("TovrinTV"), titleFont, Qt::white));
 }

@@ -1,0 +1,17 @@
+#include "widgets/PlainLabel.h"
+
+#include <QLabel>
+
+QLabel *plainLabel(const QString &text, const QFont &font, const QColor &color, QWidget *parent)
+{
+    auto *label = new QLabel(parent);
+    label->setTextFormat(Qt::PlainText);
+    label->setFont(font);
+    QPalette palette = label->palette();
+    palette.setColor(QPalette::WindowText, color);
+    label->setPalette(palette);
+    // Inside a button the inherited role would be the button's text colour.
+    label->setForegroundRole(QPalette::WindowText);
+    label->setText(text);
+    return label;
+}
