@@ -21,6 +21,22 @@ DevServer::Answer refused(const QString &why)
     return json(QJsonObject{{QStringLiteral("code"), 0}, {QStringLiteral("msg"), why}});
 }
 
+// What a report must carry besides its signature: the integers in decimal, a known
+// action, and the quality as text.
+bool complete(const SignedForm::Entries &form)
+{
+    static const char *const integers[] = {"terminal", "movieId", "setIndex", "curSec", "action",
+                                           "userId",   "movieType", "duration", "timestamp"};
+    for (const char *key : integers) {
+        bool ok = false;
+        form.value(QString::fromLatin1(key)).toLongLong(&ok);
+        if (!ok)
+            return false;
+    }
+    const int action = form.value(QStringLiteral("action")).toInt();
+    return action >= 1 && action <= 5 && form.contains(QStringLiteral("resolution"));
+}
+
 } // namespace
 
 namespace ProgressEndpoint {
@@ -35,6 +51,8 @@ void install(DevServer &server, PlayService &service)
         if (form.value(QStringLiteral("appId")) != QLatin1String("65010405") ||
             !SignedForm::signatureHolds(form, sign, QStringLiteral("&secret="), service.progressSecret()))
             return refused(QStringLiteral("sign error"));
+        if (!complete(form))
+            return refused(QStringLiteral("params error"));
         form.insert(QStringLiteral("sign"), sign);
         service.recordReport(form);
         QJsonObject reply{{QStringLiteral("code"), 1}};

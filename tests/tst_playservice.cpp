@@ -274,6 +274,9 @@ private slots:
         QTest::newRow("no sign") << "sign";
         QTest::newRow("other app") << "appId";
         QTest::newRow("another secret") << "secret";
+        QTest::newRow("signed without resolution") << "resolution";
+        QTest::newRow("signed with an unknown action") << "action";
+        QTest::newRow("signed with a fractional second") << "fraction";
     }
     void progressReportRefused()
     {
@@ -281,7 +284,14 @@ private slots:
         PlayService &service = PlayService::of(*m_server);
         if (change == QLatin1String("secret"))
             service.setProgressSecret(QStringLiteral("FFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFF"));
-        SignParams params = signPlayingParams(report(2));
+        SignParams entries = report(2);
+        if (change == QLatin1String("resolution"))
+            entries.remove(change);
+        else if (change == QLatin1String("action"))
+            entries.insert(change, qint64(9));
+        else if (change == QLatin1String("fraction"))
+            entries.insert(QStringLiteral("curSec"), QStringLiteral("12.7"));
+        SignParams params = signPlayingParams(entries);
         if (change == QLatin1String("curSec"))
             params.insert(change, qint64(999));
         else if (change == QLatin1String("sign"))
