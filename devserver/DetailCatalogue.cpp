@@ -41,9 +41,7 @@ QJsonValue labelOf(const DemoTitle &t)
 
 QJsonObject episode(const DemoTitle &t, int index)
 {
-    // Beyond the first five, a series' episodes are for members; documentaries are free.
-    const bool members = t.kind == DemoTitles::Film ? t.label == QLatin1String("vip")
-                                                    : index > 5 && t.kind != DemoTitles::Documentary;
+    const bool members = DetailCatalogue::membersOnly(t, index);
     return QJsonObject{
         {QStringLiteral("et"), 0},
         {QStringLiteral("yugao"), 0},
@@ -111,6 +109,13 @@ int intParam(const DevServer::Request &request, const QString &name, bool *ok)
 } // namespace
 
 namespace DetailCatalogue {
+
+bool membersOnly(const DemoTitle &t, int index)
+{
+    // Beyond the first five, a series' episodes are for members; documentaries are free.
+    return t.kind == DemoTitles::Film ? t.label == QLatin1String("vip")
+                                      : index > 5 && t.kind != DemoTitles::Documentary;
+}
 
 QList<int> membersOf(int collectionId)
 {

@@ -7,6 +7,7 @@
 #include <optional>
 
 class DevServer;
+struct DemoTitle;
 
 // A title's detail page: its details, a collection's members, and the signed-in user's
 // favourites and subscriptions, for every title of the demo catalogue.
@@ -26,6 +27,9 @@ struct Marks
     QSet<QString> favourites;
     QSet<qint64> subscriptions;
 };
+
+// Whether an episode of a title (its index; a film's only one) is for members only.
+bool membersOnly(const DemoTitle &t, int index);
 
 // The "data" of "/tvapi/MovieController/getDetailV4"; nothing for an unknown id.
 std::optional<QJsonObject> detailData(int id, const Marks &marks);

@@ -1,5 +1,6 @@
 // The fake service as a program, for the demo: serves the demo catalogue on loopback.
 #include "DevServer.h"
+#include "PlayService.h"
 
 #include <QCommandLineParser>
 #include <QGuiApplication>
@@ -18,13 +19,35 @@ int main(int argc, char *argv[])
                                   QStringLiteral("port"), QStringLiteral("0"));
     QCommandLineOption keyOption(QStringLiteral("reply-key"), QStringLiteral("Key to encipher replies with."),
                                  QStringLiteral("key"));
+    QCommandLineOption progressSecretOption(QStringLiteral("progress-secret"),
+                                            QStringLiteral("Secret play-progress reports are signed with."),
+                                            QStringLiteral("secret"));
+    QCommandLineOption keyTokenKeyOption(QStringLiteral("key-token-key"),
+                                         QStringLiteral("Key play-address key tokens are signed with."),
+                                         QStringLiteral("key"));
+    QCommandLineOption alphabetOption(QStringLiteral("key-token-alphabet"),
+                                      QStringLiteral("The key token's own Base64 alphabet."),
+                                      QStringLiteral("alphabet"));
+    QCommandLineOption mediaSecondsOption(QStringLiteral("media-seconds"),
+                                          QStringLiteral("Length of every stand-in episode, in seconds."),
+                                          QStringLiteral("seconds"), QStringLiteral("45"));
+    QCommandLineOption intervalOption(QStringLiteral("progress-interval"),
+                                      QStringLiteral("Heartbeat interval the progress replies ask for, in seconds."),
+                                      QStringLiteral("seconds"), QStringLiteral("30"));
     QCommandLineOption encipherOption(QStringLiteral("encipher"), QStringLiteral("Encipher every reply."));
     QCommandLineOption plainOption(QStringLiteral("plain"), QStringLiteral("Encipher no reply."));
-    parser.addOptions({portOption, keyOption, encipherOption, plainOption});
+    parser.addOptions({portOption, keyOption, progressSecretOption, keyTokenKeyOption, alphabetOption,
+                       mediaSecondsOption, intervalOption, encipherOption, plainOption});
     parser.process(app);
 
     DevServer server;
     server.setReplyKey(parser.value(keyOption));
+    PlayService &play = PlayService::of(server);
+    play.setProgressSecret(parser.value(progressSecretOption));
+    play.setKeyTokenKey(parser.value(keyTokenKeyOption));
+    play.setKeyTokenAlphabet(parser.value(alphabetOption));
+    play.setMediaSeconds(parser.value(mediaSecondsOption).toInt());
+    play.setInterval(parser.value(intervalOption).toDouble());
     // By default some replies come enciphered, as the real service sends them.
     if (parser.isSet(encipherOption))
         server.setCipher(DevServer::Cipher::All);

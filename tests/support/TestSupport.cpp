@@ -6,6 +6,7 @@
 #include "app/ServiceSettings.h"
 #include "app/SettingsStore.h"
 #include "app/TokenStore.h"
+#include "PlayService.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -30,6 +31,9 @@ MemoryTokenStore &resetAppState()
     settings.apiBase = QStringLiteral("http://127.0.0.1:9"); // discard port: nothing answers
     settings.staticBase = settings.apiBase;
     settings.replyKey = kReplyKey;
+    settings.progressSecret = kProgressSecret;
+    settings.keyTokenKey = kKeyTokenKey;
+    settings.keyTokenAlphabet = kKeyTokenAlphabet;
     ServiceSettings::set(settings);
     return ref;
 }
@@ -38,6 +42,10 @@ std::unique_ptr<DevServer> startFakeService()
 {
     auto server = std::make_unique<DevServer>();
     server->setReplyKey(kReplyKey);
+    PlayService &play = PlayService::of(*server);
+    play.setProgressSecret(kProgressSecret);
+    play.setKeyTokenKey(kKeyTokenKey);
+    play.setKeyTokenAlphabet(kKeyTokenAlphabet);
     if (server->listen() == 0)
         qFatal("the fake service could not listen on loopback");
     ServiceSettings settings = ServiceSettings::current();

@@ -11,6 +11,12 @@ namespace TestSupport {
 
 // The reply key tests share with the fake service (test data, not a real key).
 inline const QString kReplyKey = QStringLiteral("0123456789abcdef0123456789abcdef");
+// The signing secrets and the key token's Base64 alphabet tests share with the fake
+// service (test data; tests/fixtures/signing_vectors.py works its vectors out from them).
+inline const QString kProgressSecret = QStringLiteral("A1B2C3D4E5F60718293A4B5C6D7E8F90");
+inline const QString kKeyTokenKey = QStringLiteral("f0e1d2c3b4a5968778695a4b3c2d1e0f");
+inline const QString kKeyTokenAlphabet =
+    QStringLiteral("QWERTYUIOPASDFGHJKLZXCVBNMqwertyuiopasdfghjklzxcvbnm/+0987654321");
 
 // A clean slate for one test: test-mode standard paths, an empty settings store and reply
 // cache, fresh statics and an in-memory token store. Call from initTestCase() and init().
