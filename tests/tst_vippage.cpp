@@ -6,6 +6,7 @@
 #include "account/VipPage.h"
 #include "account/VipPriceCard.h"
 #include "account/VipQrBox.h"
+#include "account/VipRightsGrid.h"
 #include "account/VipTabLabel.h"
 #include "app/Application.h"
 #include "app/Consts.h"
@@ -21,12 +22,15 @@
 #include "support/HomeScreen.h"
 #include "support/TestSupport.h"
 #include "widgets/PlaintButton.h"
+#include "widgets/MyImageView.h"
 #include "widgets/QrCodeView.h"
 
 #include <QDir>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QLabel>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QTest>
 #include <zbar.h>
@@ -281,6 +285,25 @@ private slots:
         QVERIFY(page->scanNotes()->isVisible());
         QVERIFY(!page->refusalText()->isVisible());
         save(QStringLiteral("vippage-qr.png"));
+
+        // The member rights below: nine equal columns, each icon loaded and its name drawn.
+        page->scrollArea()->verticalScrollBar()->setValue(page->scrollArea()->verticalScrollBar()->maximum());
+        VipRightsGrid *rights = page->rightsGrid();
+        QCOMPARE(rights->images().size(), 9);
+        QCOMPARE(rights->columnWidth(), (page->scrollArea()->viewport()->width() - 8 * 36) / 9);
+        QTRY_VERIFY_WITH_TIMEOUT(rights->images().constLast()->hasImage(), 10000);
+        QTest::qWait(MyImageView::kFadeMs + 100); // faded in
+        const QImage scrolled = shot();
+        const QRect viewport = TestSupport::inWindow(page->scrollArea()->viewport());
+        for (QLabel *name : rights->names()) {
+            const QRect r = TestSupport::inWindow(name);
+            QVERIFY(viewport.contains(r));
+            QVERIFY(!TestSupport::inkBounds(scrolled, r, TestSupport::isWhite).isEmpty());
+        }
+        const QRect firstIcon = TestSupport::inWindow(rights->images().constFirst());
+        QCOMPARE(firstIcon.top(), TestSupport::inWindow(rights->images().constLast()).top());
+        QVERIFY(firstIcon.left() < TestSupport::inWindow(rights->images().constLast()).left());
+        save(QStringLiteral("vippage-rights.png"));
     }
 
     // ---- Paying --------------------------------------------------------------------

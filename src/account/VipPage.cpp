@@ -343,10 +343,10 @@ void VipPage::loadPriceList()
             logLine(QStringLiteral("PriceList 请求失败!"));
             return;
         }
-        const QJsonValue data = reply->value(QStringLiteral("data"));
-        if (!Http::isSuccess(*reply) || !data.isObject())
+        const auto data = Http::successData(reply);
+        if (!data)
             return;
-        auto model = toModel<PriceListModel>(dictToJsonText(data.toObject()));
+        auto model = toModel<PriceListModel>(dictToJsonText(*data));
         if (!model)
             return;
         m_priceModel = std::move(model);

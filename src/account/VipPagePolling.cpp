@@ -15,17 +15,6 @@ namespace {
 
 const QString kPaying = QStringLiteral("پۇل تۆلىنىۋاتىدۇ...");
 
-// The reply's "data" object when the reply is a success; absent otherwise.
-std::optional<QJsonObject> successData(const Http::Reply &reply)
-{
-    if (!reply || !Http::isSuccess(*reply))
-        return std::nullopt;
-    const QJsonValue data = reply->value(QStringLiteral("data"));
-    if (!data.isObject())
-        return std::nullopt;
-    return data.toObject();
-}
-
 } // namespace
 
 void VipPage::pollTick()
@@ -69,7 +58,7 @@ void VipPage::checkOrder(const Order &order)
     Http::get(QStringLiteral("/tvapi/UserController/checkOrder?out_trade_no=") + *order.item.outTradeNo, this,
               [this, order](const Http::Reply &reply) {
                   if (!settled()) {
-                      const auto data = successData(reply);
+                      const auto data = Http::successData(reply);
                       if (data && flagOf(data->value(QStringLiteral("order_paid"))) == true)
                           paid(order, true);
                   }
@@ -96,7 +85,7 @@ void VipPage::checkPayingOrder(const Order &order)
     Http::get(QStringLiteral("/api/UserCenter/checkPayingOrder"), this, [this, order](const Http::Reply &reply) {
         if (!settled()) {
             // Done only when the service says so: a missing or odd flag is no payment.
-            const auto data = successData(reply);
+            const auto data = Http::successData(reply);
             if (data && flagOf(data->value(QStringLiteral("has_paying_order"))) == false)
                 paid(order, false);
         }
