@@ -473,6 +473,24 @@ private slots:
         QVERIFY(!StorageUtil::loadQrItem(prefix, 11));
     }
 
+    // An order is polled only while its own user is signed in: never with another's token.
+    void orderOfAnotherUserIsNotPolled()
+    {
+        VipPage *page = openPage();
+        QCOMPARE(page->checkType(), 0);
+        signIn(Catalogue::memberUser());
+        page->pollTick();
+        Application::signOut();
+        page->pollTick();
+        QTest::qWait(100);
+        QCOMPARE(count(kCheckOrder), 0);
+        signIn(Catalogue::guestUser());
+        tick();
+        QCOMPARE(count(kCheckOrder), 1);
+        QCOMPARE(m_server->requestsTo(kCheckOrder).constFirst().header("token"),
+                 Catalogue::kGuestToken.toUtf8());
+    }
+
     // ---- Refusal and failures ------------------------------------------------------
 
     void refusal_data()
