@@ -347,11 +347,14 @@ private slots:
         tick();
         QVERIFY(page->showLoadingTip());
         QCOMPARE(page->noticeText()->text(), QStringLiteral("پۇل تۆلىنىۋاتىدۇ..."));
-        // The notice is drawn over the page: white in its middle.
+        // The notice grows to its size over the page: white inside its corners.
+        QTRY_COMPARE(page->noticePanel()->size(), QSize(VipPage::kNoticeSide, VipPage::kNoticeSide));
         const QImage image = shot();
         QVERIFY(TestSupport::isWhite(image.pixelColor(TestSupport::inWindow(page->noticePanel()).topLeft() +
                                                       QPoint(20, 20))));
-        QVERIFY(closing.wait(10000));
+        if (!zidong)
+            QVERIFY(image.save(QDir(TestSupport::outputDir()).filePath(QStringLiteral("vippage-paying.png"))));
+        QTRY_COMPARE_WITH_TIMEOUT(int(closing.count()), 1, 10000);
         QVERIFY(!m_show);
         QVERIFY(!page->isPolling());
         QCOMPARE(count(kRefresh), 1);

@@ -29,6 +29,7 @@
 #include <QShowEvent>
 #include <QStackedLayout>
 #include <QVBoxLayout>
+#include <QVariantAnimation>
 
 namespace {
 
@@ -98,8 +99,8 @@ VipPage::VipPage(Binding<bool> show, QWidget *parent) : QWidget(parent), m_show(
 
     // The payment notice floats over the content, centred.
     auto *notice = new RoundedCorners(Qt::white, 16, 16, 16, 16, m_contentArea);
-    notice->setFixedSize(400, 400);
     auto *noticeColumn = new QVBoxLayout(notice);
+    noticeColumn->setSizeConstraint(QLayout::SetNoConstraint); // it grows from nothing
     noticeColumn->addStretch(1);
     auto *noticeSpinner = new BusyIndicator(notice);
     noticeSpinner->setColor(Qt::black);
@@ -112,6 +113,12 @@ VipPage::VipPage(Binding<bool> show, QWidget *parent) : QWidget(parent), m_show(
     noticeColumn->addStretch(1);
     notice->hide();
     m_notice = notice;
+    m_noticeScale = new QVariantAnimation(this);
+    m_noticeScale->setDuration(kNoticeScaleMs);
+    m_noticeScale->setStartValue(0.0);
+    m_noticeScale->setEndValue(1.0);
+    m_noticeScale->setEasingCurve(QEasingCurve::OutCubic);
+    connect(m_noticeScale, &QVariantAnimation::valueChanged, this, &VipPage::placeNotice);
 
     updateQr();
     layoutSizes();
@@ -269,6 +276,15 @@ void VipPage::updateQr()
         m_notice->raise();
 }
 
+void VipPage::placeNotice()
+{
+    const qreal scale = m_noticeScale->state() == QAbstractAnimation::Running
+                            ? m_noticeScale->currentValue().toReal()
+                            : 1.0;
+    const int side = qRound(kNoticeSide * scale);
+    m_notice->setGeometry((m_contentArea->width() - side) / 2, (m_contentArea->height() - side) / 2, side, side);
+}
+
 void VipPage::layoutSizes()
 {
     const double w = Consts::screenWidth;
@@ -276,8 +292,7 @@ void VipPage::layoutSizes()
     m_qrColumn->setFixedWidth(qRound(w * 0.32));
     m_qrBox->setSide(qRound(w * 0.32));
     m_rights->setGridWidth(m_scroll->viewport()->width());
-    m_notice->move((m_contentArea->width() - m_notice->width()) / 2,
-                   (m_contentArea->height() - m_notice->height()) / 2);
+    placeNotice();
 }
 
 // ---- Life ------------------------------------------------------------------------
@@ -373,7 +388,8 @@ void VipPage::selectTab(int index)
 
 void VipPage::selectPrice(int position)
 {
-    if (m_qrMaking || m_priceIndex == position || position < 0 || position >= m_priceList.size())
+    // Once paid or closed, no new order.
+    if (settled() || m_qrMaking || m_priceIndex == position || position < 0 || position >= m_priceList.size())
         return;
     m_yiQianyue = false;
     m_qrMaking = true;

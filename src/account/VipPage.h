@@ -18,6 +18,7 @@ class QLabel;
 class QScrollArea;
 class QStackedLayout;
 class QVBoxLayout;
+class QVariantAnimation;
 class VipPriceCard;
 class VipQrBox;
 class VipRightsGrid;
@@ -45,6 +46,8 @@ public:
     ~VipPage() override;
 
     static constexpr int kPollMs = 3000;
+    static constexpr int kNoticeSide = 400;
+    static constexpr int kNoticeScaleMs = 250;
     // The poll period of pages made from now on; tests shorten it or stop it.
     static void setPollInterval(int ms);
 
@@ -126,6 +129,7 @@ private:
     void updateTabs();
     void updateQr();
     void layoutSizes();
+    void placeNotice();
 
     Binding<bool> m_show;
     int m_tabIndex = 0;
@@ -163,4 +167,5 @@ private:
     QWidget *m_contentArea = nullptr;
     QWidget *m_notice = nullptr;
     QLabel *m_noticeText = nullptr;
+    QVariantAnimation *m_noticeScale = nullptr;
 };

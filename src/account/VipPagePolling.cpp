@@ -10,6 +10,7 @@
 
 #include <QJsonObject>
 #include <QLabel>
+#include <QVariantAnimation>
 
 namespace {
 
@@ -113,8 +114,12 @@ void VipPage::onPaySuccess(const Order &order)
 void VipPage::showPayingTip()
 {
     m_showLoadingTipText = kPaying;
-    m_showLoadingTip = true;
     m_noticeText->setText(m_showLoadingTipText);
+    if (!m_showLoadingTip) {
+        m_showLoadingTip = true;
+        m_noticeScale->start(); // grows from its centre
+        placeNotice();
+    }
     updateQr();
 }
 
