@@ -8,6 +8,7 @@
 #include "FilterCatalogue.h"
 #include "HomeFeed.h"
 #include "PlayService.h"
+#include "VipCatalogue.h"
 
 #include <QJsonArray>
 #include <QJsonObject>
@@ -95,6 +96,7 @@ void install(DevServer &server)
     CommentsCatalogue::install(server);
     DetailCatalogue::install(server);
     PlayService::install(server);
+    VipCatalogue::install(server);
 
     auto images = std::make_shared<DemoImages>();
     const DevServer::Handler serveImage = [images](const DevServer::Request &request) {

@@ -1,6 +1,7 @@
 // The fake service as a program, for the demo: serves the demo catalogue on loopback.
 #include "DevServer.h"
 #include "PlayService.h"
+#include "VipCatalogue.h"
 
 #include <QCommandLineParser>
 #include <QGuiApplication>
@@ -36,8 +37,12 @@ int main(int argc, char *argv[])
                                       QStringLiteral("seconds"), QStringLiteral("30"));
     QCommandLineOption encipherOption(QStringLiteral("encipher"), QStringLiteral("Encipher every reply."));
     QCommandLineOption plainOption(QStringLiteral("plain"), QStringLiteral("Encipher no reply."));
+    QCommandLineOption autoPayOption(QStringLiteral("auto-pay"),
+                                     QStringLiteral("Pay every membership order by itself after this many seconds."),
+                                     QStringLiteral("seconds"), QStringLiteral("0"));
     parser.addOptions({portOption, keyOption, progressSecretOption, keyTokenKeyOption, alphabetOption,
                        mediaSecondsOption, intervalOption, encipherOption, plainOption});
+    parser.addOption(autoPayOption);
     parser.process(app);
 
     DevServer server;
@@ -53,6 +58,8 @@ int main(int argc, char *argv[])
         server.setCipher(DevServer::Cipher::All);
     else if (parser.isSet(plainOption))
         server.setCipher(DevServer::Cipher::Plain);
+    if (VipCatalogue *vip = VipCatalogue::of(server))
+        vip->setAutoPayMs(parser.value(autoPayOption).toInt() * 1000);
     const quint16 port = server.listen(quint16(parser.value(portOption).toUInt()));
     if (port == 0) {
         QTextStream(stderr) << "cannot listen on 127.0.0.1\n";

@@ -105,7 +105,7 @@ void DetailView::handleActionReply(bool favourite, quint64 generation,
         logLine(favourite ? QStringLiteral("addList 请求失败!") : QStringLiteral("subscribe 请求失败!"));
         return;
     }
-    const auto data = successData(reply);
+    const auto data = Http::successData(reply);
     if (!data)
         return;
     // The answer is about the title the request named: after a switch it is not this one's.

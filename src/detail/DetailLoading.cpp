@@ -44,16 +44,6 @@ void DetailView::getToplamInfo(quint64 generation)
     });
 }
 
-std::optional<QJsonObject> DetailView::successData(const std::optional<QJsonObject> &reply)
-{
-    if (!reply || !Http::isSuccess(*reply))
-        return std::nullopt;
-    const QJsonValue data = reply->value(QStringLiteral("data"));
-    if (!data.isObject())
-        return std::nullopt;
-    return data.toObject();
-}
-
 void DetailView::failLoad()
 {
     m_loadFailed = true;
@@ -71,7 +61,7 @@ std::optional<T> DetailView::loadedRecord(const std::optional<QJsonObject> &repl
         logLine(failureLine);
         return std::nullopt;
     }
-    const auto data = successData(reply);
+    const auto data = Http::successData(reply);
     return data ? toModel<T>(dictToJsonText(*data)) : std::nullopt;
 }
 

@@ -114,8 +114,6 @@ private:
     void getToplamInfo(quint64 generation);
     void applyDetailReply(const std::optional<QJsonObject> &reply);
     void applyToplamReply(const std::optional<QJsonObject> &reply);
-    // The "data" object of a success reply, else nothing.
-    static std::optional<QJsonObject> successData(const std::optional<QJsonObject> &reply);
     template <typename T>
     static std::optional<T> loadedRecord(const std::optional<QJsonObject> &reply, const QString &failureLine);
     void failLoad();

@@ -1,5 +1,6 @@
 #include "home/Pages.h"
 
+#include "account/VipPage.h"
 #include "browse/FilterPage.h"
 #include "detail/DetailView.h"
 #include "home/PageOverlay.h"
@@ -17,6 +18,9 @@ void installPages()
         [](const PlayerData &data, Binding<bool> showDetail, QWidget *parent) -> QWidget * {
             return new DetailView(data, std::move(showDetail), parent);
         });
+    PageOverlay::setFactory(PageKind::Vip, [](const PageArgs &args, QWidget *parent) -> QWidget * {
+        return new VipPage(args.show, parent);
+    });
     PageOverlay::setFactory(PageKind::Filter, [](const PageArgs &args, QWidget *parent) -> QWidget * {
         return new FilterPage(args.show, true, {}, parent);
     });

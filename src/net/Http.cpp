@@ -92,6 +92,16 @@ bool Http::isSuccess(const QJsonObject &reply)
     return code && *code == 1;
 }
 
+std::optional<QJsonObject> Http::successData(const Reply &reply)
+{
+    if (!reply || !isSuccess(*reply))
+        return std::nullopt;
+    const QJsonValue data = reply->value(QStringLiteral("data"));
+    if (!data.isObject())
+        return std::nullopt;
+    return data.toObject();
+}
+
 QString Http::percentEncodeForQuery(const QString &text)
 {
     static const char hex[] = "0123456789ABCDEF";

@@ -66,6 +66,9 @@ public:
 
     // A reply whose "code" is 1: what every caller counts as success.
     static bool isSuccess(const QJsonObject &reply);
+    // The "data" object of a success reply; absent for no reply, another code, or data
+    // that is not an object.
+    static std::optional<QJsonObject> successData(const Reply &reply);
 
 private:
     static void send(Method method, const QString &url, const QByteArray &body, QObject *context,

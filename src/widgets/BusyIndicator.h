@@ -1,15 +1,20 @@
 #pragma once
 
+#include <QColor>
 #include <QTimer>
 #include <QWidget>
 
-// An indeterminate spinner for dark backgrounds; it animates only while visible.
+// An indeterminate spinner, white for dark backgrounds unless given another colour; it
+// animates only while visible.
 class BusyIndicator : public QWidget
 {
     Q_OBJECT
 public:
     explicit BusyIndicator(QWidget *parent = nullptr);
     QSize sizeHint() const override { return {32, 32}; }
+    // The arc's colour (the track is a faint copy of it); black suits a light background.
+    void setColor(const QColor &color);
+    QColor color() const { return m_color; }
 
 protected:
     void paintEvent(QPaintEvent *event) override;
@@ -19,4 +24,5 @@ protected:
 private:
     QTimer m_timer;
     int m_angle = 0;
+    QColor m_color = Qt::white;
 };

@@ -1,0 +1,131 @@
+// The membership page's payment polling: one check per timer tick, chosen by the kind of
+// order drawn, until the order is paid.
+#include "account/VipPage.h"
+
+#include "app/Consts.h"
+#include "app/Log.h"
+#include "app/StorageUtil.h"
+#include "models/UserModels.h"
+#include "net/Http.h"
+
+#include <QJsonObject>
+#include <QLabel>
+#include <QVariantAnimation>
+
+namespace {
+
+const QString kPaying = QStringLiteral("پۇل تۆلىنىۋاتىدۇ...");
+
+} // namespace
+
+void VipPage::pollTick()
+{
+    if (settled() || m_checkType < 0 || !m_order)
+        return;
+    // An order is polled only for its own user, with that user's token.
+    if (!Consts::currentUser || Consts::currentUser->id != m_order->userId)
+        return;
+    checkPayStatus();
+}
+
+void VipPage::checkPayStatus()
+{
+    const Order order = *m_order;
+    // Order numbers and agreement ids are the user's business: logged masked.
+    switch (m_checkType) {
+    case 0:
+        if (!order.item.outTradeNo)
+            return;
+        logLine(QStringLiteral("checkOrder : ") + maskSecret(*order.item.outTradeNo));
+        checkOrder(order);
+        break;
+    case 1:
+        if (!order.item.id)
+            return;
+        logLine(QStringLiteral("checkQianYue : ") + maskSecret(*order.item.id));
+        checkQianYue(order);
+        break;
+    case 2:
+        logLine(QStringLiteral("checkPayingOrder : ") + maskSecret(order.item.id.value_or(QString())));
+        checkPayingOrder(order);
+        break;
+    default:
+        break;
+    }
+}
+
+void VipPage::checkOrder(const Order &order)
+{
+    Http::get(QStringLiteral("/tvapi/UserController/checkOrder?out_trade_no=") + *order.item.outTradeNo, this,
+              [this, order](const Http::Reply &reply) {
+                  if (!settled()) {
+                      const auto data = Http::successData(reply);
+                      if (data && flagOf(data->value(QStringLiteral("order_paid"))) == true)
+                          paid(order, true);
+                  }
+                  emit pollFinished();
+              });
+}
+
+void VipPage::checkQianYue(const Order &order)
+{
+    Http::get(QStringLiteral("/api/UserCenter/checkQianYue?recordId=") + *order.item.id, this,
+              [this, order](const Http::Reply &reply) {
+                  if (!settled() && reply && Http::isSuccess(*reply)) {
+                      // Signed: the first payment follows; poll for it from the next tick.
+                      onPaySuccess(order);
+                      m_checkType = 2;
+                      showPayingTip();
+                  }
+                  emit pollFinished();
+              });
+}
+
+void VipPage::checkPayingOrder(const Order &order)
+{
+    Http::get(QStringLiteral("/api/UserCenter/checkPayingOrder"), this, [this, order](const Http::Reply &reply) {
+        if (!settled()) {
+            // Done only when the service says so: a missing or odd flag is no payment.
+            const auto data = Http::successData(reply);
+            if (data && flagOf(data->value(QStringLiteral("has_paying_order"))) == false)
+                paid(order, false);
+        }
+        emit pollFinished();
+    });
+}
+
+void VipPage::paid(const Order &order, bool withTip)
+{
+    m_paid = true; // overlapping checks that also report it change nothing
+    m_timer.stop();
+    onPaySuccess(order);
+    if (withTip)
+        showPayingTip();
+    Consts::refreshUserInfo(this, [this] { closeVipPage(); });
+}
+
+void VipPage::onPaySuccess(const Order &order)
+{
+    logLine(QStringLiteral("支付成功!"));
+    // The paid order's own entry, whatever price is chosen now.
+    StorageUtil::saveQrItem(orderPrefix(order.userId), order.price.id, QString());
+}
+
+void VipPage::showPayingTip()
+{
+    m_showLoadingTipText = kPaying;
+    m_noticeText->setText(m_showLoadingTipText);
+    if (!m_showLoadingTip) {
+        m_showLoadingTip = true;
+        m_noticeScale->start(); // grows from its centre
+        placeNotice();
+    }
+    updateQr();
+}
+
+void VipPage::stopTimer()
+{
+    logLine(QStringLiteral("stop Timer !"));
+    m_timerStopped = true;
+    m_timer.stop();
+}

@@ -1,0 +1,633 @@
+// The membership page against the fake service: the tab rule, the per-user order cache,
+// the drawn payment code, payment to the end for both kinds of price, the refusal, the
+// reply shapes the checks must survive, and the page inside the home screen.
+#include "Catalogue.h"
+#include "VipCatalogue.h"
+#include "account/VipPage.h"
+#include "account/VipPriceCard.h"
+#include "account/VipQrBox.h"
+#include "account/VipRightsGrid.h"
+#include "account/VipTabLabel.h"
+#include "app/Application.h"
+#include "app/Consts.h"
+#include "app/EventBus.h"
+#include "app/Log.h"
+#include "app/StorageUtil.h"
+#include "home/PageOverlay.h"
+#include "home/Pages.h"
+#include "models/UserModels.h"
+#include "net/JsonText.h"
+#include "net/ToModel.h"
+#include "support/Drawn.h"
+#include "support/HomeScreen.h"
+#include "support/TestSupport.h"
+#include "widgets/PlaintButton.h"
+#include "widgets/MyImageView.h"
+#include "widgets/QrCodeView.h"
+
+#include <QDir>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QLabel>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QSignalSpy>
+#include <QTest>
+#include <zbar.h>
+
+using namespace zbar; // its C interface lives in this namespace under C++
+
+namespace {
+
+const QString kPriceList = QStringLiteral("/tvapi/index/vipPriceListV2");
+const QString kMakePayQr = QStringLiteral("/tvapi/usercontroller/makePayQr");
+const QString kCheckOrder = QStringLiteral("/tvapi/UserController/checkOrder");
+const QString kCheckQianYue = QStringLiteral("/api/UserCenter/checkQianYue");
+const QString kCheckPaying = QStringLiteral("/api/UserCenter/checkPayingOrder");
+const QString kRefresh = QStringLiteral("/tvapi/UserController/refreshInfo");
+
+// Long enough that no tick comes by itself: the tests tick the page.
+constexpr int kNoTicks = 3600 * 1000;
+
+void signIn(const QJsonObject &record)
+{
+    const auto user = toModel<UserData>(dictToJsonText(record));
+    QVERIFY(user);
+    Application::keepUser(*user, dictToJsonText(record));
+}
+
+DevServer::Answer json(const QJsonObject &body, int delayMs = 0)
+{
+    return DevServer::Answer{200, QJsonDocument(body).toJson(QJsonDocument::Compact),
+                             "application/json; charset=utf-8", delayMs};
+}
+
+QJsonObject envelope(const QJsonValue &data, const QJsonValue &code = 1)
+{
+    return QJsonObject{{"code", code}, {"msg", "<b>ok</b>"}, {"data", data}, {"isJiami", 0}};
+}
+
+// The texts zbar reads in an image.
+QStringList decodeQr(const QImage &image)
+{
+    const QImage gray = image.convertToFormat(QImage::Format_Grayscale8);
+    QByteArray pixels;
+    for (int y = 0; y < gray.height(); ++y)
+        pixels.append(reinterpret_cast<const char *>(gray.constScanLine(y)), gray.width());
+    zbar_image_scanner_t *scanner = zbar_image_scanner_create();
+    zbar_image_scanner_set_config(scanner, ZBAR_NONE, ZBAR_CFG_ENABLE, 0);
+    zbar_image_scanner_set_config(scanner, ZBAR_QRCODE, ZBAR_CFG_ENABLE, 1);
+    zbar_image_t *zimage = zbar_image_create();
+    zbar_image_set_format(zimage, zbar_fourcc('Y', '8', '0', '0'));
+    zbar_image_set_size(zimage, unsigned(gray.width()), unsigned(gray.height()));
+    zbar_image_set_data(zimage, pixels.constData(), unsigned(pixels.size()), nullptr);
+    QStringList out;
+    if (zbar_scan_image(scanner, zimage) > 0) {
+        for (const zbar_symbol_t *s = zbar_image_first_symbol(zimage); s; s = zbar_symbol_next(s))
+            out.append(QString::fromUtf8(zbar_symbol_get_data(s), int(zbar_symbol_get_data_length(s))));
+    }
+    zbar_image_destroy(zimage);
+    zbar_image_scanner_destroy(scanner);
+    return out;
+}
+
+bool near(const QColor &a, const QColor &b, int tolerance = 12)
+{
+    return qAbs(a.red() - b.red()) <= tolerance && qAbs(a.green() - b.green()) <= tolerance &&
+           qAbs(a.blue() - b.blue()) <= tolerance;
+}
+
+} // namespace
+
+class TestVipPage : public QObject
+{
+    Q_OBJECT
+    std::unique_ptr<DevServer> m_server;
+    std::unique_ptr<VipPage> m_page;
+    bool m_show = true;
+    double m_now = 1'700'000'000;
+
+    VipCatalogue &vip() { return *VipCatalogue::of(*m_server); }
+    int count(const QString &path) const { return int(m_server->requestsTo(path).size()); }
+
+    // A shown page at 1920 x 1080 whose price list and first order have been handled.
+    VipPage *openPage(bool waitForOrder = true)
+    {
+        m_page.reset();
+        m_show = true;
+        Consts::screenWidth = 1920;
+        Consts::screenHeight = 1080;
+        m_page = std::make_unique<VipPage>(Binding<bool>::to(m_show));
+        QSignalSpy ordered(m_page.get(), &VipPage::orderFinished);
+        m_page->resize(1920, 1080);
+        m_page->show();
+        if (!QTest::qWaitForWindowExposed(m_page.get()))
+            qWarning("the page was never shown");
+        if (waitForOrder && !ordered.wait(10000))
+            qWarning("no order was handled");
+        QCoreApplication::processEvents();
+        return m_page.get();
+    }
+    // One tick, and its reply handled.
+    void tick()
+    {
+        QSignalSpy polled(m_page.get(), &VipPage::pollFinished);
+        m_page->pollTick();
+        QVERIFY(polled.wait(10000));
+    }
+    void clickPrice(int position)
+    {
+        QSignalSpy ordered(m_page.get(), &VipPage::orderFinished);
+        QTest::mouseClick(m_page->priceButtons().at(position), Qt::LeftButton);
+        QVERIFY(ordered.count() > 0 || ordered.wait(10000)); // a cached order is drawn at once
+    }
+    QImage shot() const { return m_page->grab().toImage(); }
+    void save(const QString &name) const
+    {
+        QVERIFY(m_page->grab().save(QDir(TestSupport::outputDir()).filePath(name)));
+    }
+
+private slots:
+    void initTestCase() { TestSupport::resetAppState(); }
+
+    void init()
+    {
+        TestSupport::resetAppState();
+        m_server = TestSupport::startFakeService();
+        VipPage::setPollInterval(kNoTicks);
+        StorageUtil::setClock([this] { return m_now; });
+        signIn(Catalogue::guestUser());
+    }
+    void cleanup()
+    {
+        m_page.reset();
+        m_server.reset();
+        StorageUtil::setClock({});
+        VipPage::setPollInterval(VipPage::kPollMs);
+        Application::signOut();
+    }
+
+    // ---- Opening -------------------------------------------------------------------
+
+    void defaultTab_data()
+    {
+        QTest::addColumn<int>("defaultTab");
+        QTest::addColumn<int>("tab");
+        QTest::newRow("0 opens auto-renew") << 0 << 1;
+        QTest::newRow("1 opens one-time") << 1 << 0;
+        QTest::newRow("2 opens one-time") << 2 << 0;
+        QTest::newRow("-1 opens one-time") << -1 << 0;
+    }
+    void defaultTab()
+    {
+        QFETCH(int, defaultTab);
+        QFETCH(int, tab);
+        vip().setDefaultTab(defaultTab);
+        VipPage *page = openPage();
+        QCOMPARE(page->tabIndex(), tab);
+        const auto &model = *page->priceModel();
+        QCOMPARE(page->priceList(), tab == 1 ? model.zidongPriceList : model.priceList);
+        QCOMPARE(page->priceIndex(), 0);
+        QCOMPARE(page->checkType(), tab == 1 ? 1 : 0);
+        // The first price was ordered, for its own id.
+        QCOMPARE(m_server->requestsTo(kMakePayQr).constLast().rawQuery,
+                 QStringLiteral("type=vip&id=%1").arg(page->priceList().at(0).id));
+
+        // Drawn: the selected tab and the first card gold, the others dark.
+        const QImage image = shot();
+        for (int i = 0; i < 2; ++i) {
+            const QRect r = TestSupport::inWindow(page->tabLabels().at(i));
+            const QColor fill = image.pixelColor(r.left() + 40, r.bottom() - 4);
+            QVERIFY2(near(fill, i == tab ? QColor(0xFC, 0xDB, 0x84) : QColor(0x25, 0x25, 0x25)),
+                     qPrintable(fill.name()));
+        }
+        const QList<VipPriceCard *> cards = page->priceCards();
+        QCOMPARE(cards.size(), page->priceList().size());
+        for (int i = 0; i < cards.size(); ++i) {
+            const QRect r = TestSupport::inWindow(cards.at(i));
+            QVERIFY(r.height() > 120);
+            const QColor fill = image.pixelColor(r.right() - 8, r.center().y());
+            QVERIFY2(near(fill, i == 0 ? QColor(0xFC, 0xDB, 0x84) : QColor(0x2A, 0x33, 0x5D)),
+                     qPrintable(fill.name()));
+        }
+    }
+
+    void closesWithoutUser()
+    {
+        Application::signOut();
+        openPage(false);
+        QTRY_VERIFY(!m_show);
+        QCOMPARE(count(kPriceList), 0);
+    }
+
+    // ---- The order cache -----------------------------------------------------------
+
+    void orderCache_data()
+    {
+        QTest::addColumn<int>("later"); // seconds after the first order
+        QTest::addColumn<bool>("reopen");
+        QTest::addColumn<bool>("otherUser");
+        QTest::addColumn<bool>("requested");
+        QTest::newRow("same page, tab again, 10 s") << 10 << false << false << false;
+        QTest::newRow("reopened at 539 s") << 539 << true << false << false;
+        QTest::newRow("reopened at 540 s") << 540 << true << false << true;
+        QTest::newRow("same page, tab again, 600 s") << 600 << false << false << true;
+        QTest::newRow("another user, 5 s") << 5 << true << true << true;
+    }
+    void orderCache()
+    {
+        QFETCH(int, later);
+        QFETCH(bool, reopen);
+        QFETCH(bool, otherUser);
+        QFETCH(bool, requested);
+        VipPage *page = openPage();
+        QCOMPARE(count(kMakePayQr), 1);
+        const QString first = page->qrBox()->code()->text();
+        QVERIFY(!first.isEmpty());
+
+        m_now += later;
+        if (otherUser)
+            signIn(Catalogue::memberUser());
+        if (reopen) {
+            // What a restart keeps is what is on disk: nothing of the page survives.
+            m_page.reset();
+            page = openPage();
+        } else {
+            QSignalSpy ordered(page, &VipPage::orderFinished);
+            QTest::mouseClick(page->tabButtons().at(page->tabIndex()), Qt::LeftButton);
+            QVERIFY(ordered.count() == 1 || ordered.wait(10000));
+        }
+        QCOMPARE(count(kMakePayQr), requested ? 2 : 1);
+        const QString shown = page->qrBox()->code()->text();
+        QVERIFY(!shown.isEmpty());
+        QCOMPARE(shown == first, !requested);
+        QCOMPARE(page->currentOrder()->userId, Consts::currentUser->id);
+        if (otherUser) // the first user's order is still theirs
+            QVERIFY(StorageUtil::loadQrItem(VipPage::orderPrefix(Catalogue::guestUser()["id"].toInteger()), 11));
+    }
+
+    // ---- The drawn code ------------------------------------------------------------
+
+    void drawnCodeDecodes()
+    {
+        VipPage *page = openPage();
+        const auto order = vip().lastOrder();
+        QVERIFY(order);
+        QVERIFY(page->hasQrImage());
+        const QImage image = shot();
+        const QRect box = TestSupport::inWindow(page->qrBox());
+        QCOMPARE(box.width(), qRound(1920 * 0.32));
+        QCOMPARE(decodeQr(image.copy(box)), QStringList{order->payAddress});
+        // The white square, and the gold marks in the box's corners.
+        QVERIFY(TestSupport::isWhite(image.pixelColor(box.topLeft() + QPoint(40, 40))));
+        QVERIFY(near(image.pixelColor(box.topLeft() + QPoint(30, 5)), QColor(0xFC, 0xDB, 0x83)));
+        QVERIFY(near(image.pixelColor(box.bottomRight() - QPoint(5, 30)), QColor(0xFC, 0xDB, 0x83)));
+        QVERIFY(page->scanNotes()->isVisible());
+        QVERIFY(!page->refusalText()->isVisible());
+        save(QStringLiteral("vippage-qr.png"));
+
+        // The member rights below: nine equal columns, each icon loaded and its name drawn.
+        page->scrollArea()->verticalScrollBar()->setValue(page->scrollArea()->verticalScrollBar()->maximum());
+        VipRightsGrid *rights = page->rightsGrid();
+        QCOMPARE(rights->images().size(), 9);
+        QCOMPARE(rights->columnWidth(), (page->scrollArea()->viewport()->width() - 8 * 36) / 9);
+        QTRY_VERIFY_WITH_TIMEOUT(rights->images().constLast()->hasImage(), 10000);
+        QTest::qWait(MyImageView::kFadeMs + 100); // faded in
+        const QImage scrolled = shot();
+        const QRect viewport = TestSupport::inWindow(page->scrollArea()->viewport());
+        for (QLabel *name : rights->names()) {
+            const QRect r = TestSupport::inWindow(name);
+            QVERIFY(viewport.contains(r));
+            QVERIFY(!TestSupport::inkBounds(scrolled, r, TestSupport::isWhite).isEmpty());
+        }
+        const QRect firstIcon = TestSupport::inWindow(rights->images().constFirst());
+        QCOMPARE(firstIcon.top(), TestSupport::inWindow(rights->images().constLast()).top());
+        QVERIFY(firstIcon.left() < TestSupport::inWindow(rights->images().constLast()).left());
+        save(QStringLiteral("vippage-rights.png"));
+    }
+
+    // ---- Paying --------------------------------------------------------------------
+
+    void payment_data()
+    {
+        QTest::addColumn<bool>("zidong");
+        QTest::newRow("one-time") << false;
+        QTest::newRow("auto-renew") << true;
+    }
+    void payment()
+    {
+        QFETCH(bool, zidong);
+        vip().setDefaultTab(zidong ? 0 : 1);
+        LogCapture log;
+        VipPage *page = openPage();
+        const auto order = vip().lastOrder();
+        QVERIFY(order && order->zidong == zidong);
+        const qint64 priceId = page->priceList().at(0).id;
+        const QString prefix = VipPage::orderPrefix(Consts::currentUser->id);
+        QVERIFY(StorageUtil::loadQrItem(prefix, priceId));
+        const QString checkPath = zidong ? kCheckQianYue : kCheckOrder;
+
+        tick(); // not paid yet
+        QCOMPARE(count(checkPath), 1);
+        QVERIFY(m_show);
+        QVERIFY(!page->showLoadingTip());
+
+        QVERIFY(vip().markPaid(zidong ? order->recordId : order->outTradeNo));
+        if (zidong) {
+            tick(); // the agreement is signed: the notice, then the payment is polled
+            QCOMPARE(page->checkType(), 2);
+            QVERIFY(page->showLoadingTip());
+            QVERIFY(m_show);
+            tick(); // under way
+            QCOMPARE(count(kCheckPaying), 1);
+            QVERIFY(m_show);
+            QVERIFY(!Consts::currentUser->isVip);
+        }
+        QSignalSpy closing(page, &VipPage::closing);
+        tick();
+        QVERIFY(page->showLoadingTip());
+        QCOMPARE(page->noticeText()->text(), QStringLiteral("پۇل تۆلىنىۋاتىدۇ..."));
+        // The notice grows to its size over the page: white inside its corners.
+        QTRY_COMPARE(page->noticePanel()->size(), QSize(VipPage::kNoticeSide, VipPage::kNoticeSide));
+        const QImage image = shot();
+        QVERIFY(TestSupport::isWhite(image.pixelColor(TestSupport::inWindow(page->noticePanel()).topLeft() +
+                                                      QPoint(20, 20))));
+        if (!zidong)
+            QVERIFY(image.save(QDir(TestSupport::outputDir()).filePath(QStringLiteral("vippage-paying.png"))));
+        QTRY_COMPARE_WITH_TIMEOUT(int(closing.count()), 1, 10000);
+        QVERIFY(!m_show);
+        QVERIFY(!page->isPolling());
+        QCOMPARE(count(kRefresh), 1);
+        QVERIFY(Consts::currentUser->isVip);
+        QCOMPARE(Consts::currentUser->vipDay, std::optional<qint64>(31));
+        QVERIFY(!StorageUtil::loadQrItem(prefix, priceId));
+        QCOMPARE(int(log.lines().count(QStringLiteral("支付成功!"))), zidong ? 2 : 1);
+        // No order number in the clear.
+        for (const QString &line : log.lines())
+            QVERIFY2(!line.contains(zidong ? order->recordId : order->outTradeNo), qPrintable(line));
+        m_page->hide();
+        QVERIFY(log.contains(QStringLiteral("stop Timer !")));
+    }
+
+    // What each check must see before it counts a payment.
+    void checkReplies_data()
+    {
+        QTest::addColumn<bool>("zidong");
+        QTest::addColumn<QJsonObject>("reply");
+        QTest::addColumn<bool>("paid");
+        const auto paid = [](const QJsonValue &v) { return envelope(QJsonObject{{"order_paid", v}}); };
+        const auto paying = [](const QJsonValue &v) { return envelope(QJsonObject{{"has_paying_order", v}}); };
+        QTest::newRow("order_paid true") << false << paid(true) << true;
+        QTest::newRow("order_paid 1") << false << paid(1) << true;
+        QTest::newRow("order_paid false") << false << paid(false) << false;
+        QTest::newRow("order_paid text") << false << paid("true") << false;
+        QTest::newRow("order_paid missing") << false << envelope(QJsonObject{}) << false;
+        QTest::newRow("order paid, code 0") << false << envelope(QJsonObject{{"order_paid", true}}, 0) << false;
+        QTest::newRow("order paid, code text") << false << envelope(QJsonObject{{"order_paid", true}}, "1") << false;
+        QTest::newRow("order, data a list") << false << envelope(QJsonArray{true}) << false;
+        QTest::newRow("has_paying_order false") << true << paying(false) << true;
+        QTest::newRow("has_paying_order 0") << true << paying(0) << true;
+        QTest::newRow("has_paying_order true") << true << paying(true) << false;
+        QTest::newRow("has_paying_order null") << true << paying(QJsonValue()) << false;
+        QTest::newRow("has_paying_order missing") << true << envelope(QJsonObject{}) << false;
+        QTest::newRow("has_paying_order text") << true << paying("false") << false;
+        QTest::newRow("has_paying_order 2") << true << paying(2) << false;
+        QTest::newRow("paying, data text") << true << envelope("false") << false;
+    }
+    void checkReplies()
+    {
+        QFETCH(bool, zidong);
+        QFETCH(QJsonObject, reply);
+        QFETCH(bool, paid);
+        vip().setDefaultTab(zidong ? 0 : 1);
+        VipPage *page = openPage();
+        if (zidong) {
+            QVERIFY(vip().markPaid(vip().lastOrder()->recordId));
+            tick();
+            QCOMPARE(page->checkType(), 2);
+        }
+        m_server->script(zidong ? kCheckPaying : kCheckOrder, json(reply));
+        LogCapture log;
+        QSignalSpy closing(page, &VipPage::closing);
+        tick();
+        QCOMPARE(int(log.lines().count(QStringLiteral("支付成功!"))), paid ? 1 : 0);
+        if (paid) {
+            QVERIFY(closing.wait(10000));
+            QVERIFY(Consts::currentUser);
+        } else {
+            QTest::qWait(50);
+            QVERIFY(m_show);
+            QVERIFY(page->isPolling());
+            QCOMPARE(page->checkType(), zidong ? 2 : 0);
+            QCOMPARE(count(kRefresh), 0);
+            tick(); // polling goes on
+        }
+    }
+
+    void overlappingChecksCloseOnce()
+    {
+        VipPage *page = openPage();
+        QVERIFY(vip().markPaid(vip().lastOrder()->outTradeNo));
+        m_server->script(kCheckOrder, json(envelope(QJsonObject{{"order_paid", true}}), 300));
+        LogCapture log;
+        QSignalSpy closing(page, &VipPage::closing);
+        QSignalSpy polled(page, &VipPage::pollFinished);
+        page->pollTick();
+        page->pollTick();
+        page->pollTick();
+        QTRY_COMPARE_WITH_TIMEOUT(int(polled.count()), 3, 10000);
+        QTRY_COMPARE_WITH_TIMEOUT(int(closing.count()), 1, 10000);
+        QTest::qWait(100);
+        QCOMPARE(int(closing.count()), 1);
+        QCOMPARE(count(kCheckOrder), 3);
+        QCOMPARE(count(kRefresh), 1);
+        QCOMPARE(int(log.lines().count(QStringLiteral("支付成功!"))), 1);
+    }
+
+    // A tab change while an order is fetched: the order is drawn for its own price, polled
+    // as that kind, and its own cache entry goes once it is paid.
+    void orderKeepsItsPrice()
+    {
+        vip().setDefaultTab(1);
+        m_server->script(kMakePayQr, [this](const DevServer::Request &) {
+            return DevServer::Answer{200, QJsonDocument(envelope(QJsonObject{
+                                                            {"code_url", "d2VpeGluOi8vd3hwYXkvYml6cGF5dXJsP3ByPVZJUDExOTk5"},
+                                                            {"out_trade_no", "VIP11999"}}))
+                                              .toJson(),
+                                     "application/json; charset=utf-8", 400};
+        });
+        VipPage *page = openPage(false);
+        QSignalSpy ordered(page, &VipPage::orderFinished);
+        QTRY_VERIFY(page->qrMaking());
+        page->selectTab(1); // the auto-renewing prices, while price 11 is fetched
+        QCOMPARE(page->priceIndex(), -1);
+        QVERIFY(ordered.wait(10000));
+        QCOMPARE(count(kMakePayQr), 1);
+        QCOMPARE(page->currentOrder()->price.id, qint64(11));
+        QCOMPARE(page->checkType(), 0);
+        QCOMPARE(page->qrBox()->code()->text(), QStringLiteral("weixin://wxpay/bizpayurl?pr=VIP11999"));
+        const QString prefix = VipPage::orderPrefix(Consts::currentUser->id);
+        QVERIFY(StorageUtil::loadQrItem(prefix, 11));
+        m_server->clearScripts();
+        m_server->script(kCheckOrder, json(envelope(QJsonObject{{"order_paid", true}})));
+        QSignalSpy closing(page, &VipPage::closing);
+        tick();
+        QVERIFY(closing.wait(10000));
+        QVERIFY(!StorageUtil::loadQrItem(prefix, 11));
+    }
+
+    // An order is polled only while its own user is signed in: never with another's token.
+    void orderOfAnotherUserIsNotPolled()
+    {
+        VipPage *page = openPage();
+        QCOMPARE(page->checkType(), 0);
+        signIn(Catalogue::memberUser());
+        page->pollTick();
+        Application::signOut();
+        page->pollTick();
+        QTest::qWait(100);
+        QCOMPARE(count(kCheckOrder), 0);
+        signIn(Catalogue::guestUser());
+        tick();
+        QCOMPARE(count(kCheckOrder), 1);
+        QCOMPARE(m_server->requestsTo(kCheckOrder).constFirst().header("token"),
+                 Catalogue::kGuestToken.toUtf8());
+    }
+
+    // ---- Refusal and failures ------------------------------------------------------
+
+    void refusal_data()
+    {
+        QTest::addColumn<bool>("afterAnother");
+        QTest::newRow("first price") << false;
+        QTest::newRow("after another price's code") << true;
+    }
+    void refusal()
+    {
+        QFETCH(bool, afterAnother);
+        vip().setDefaultTab(0);
+        if (!afterAnother)
+            m_server->script(kMakePayQr, json(envelope(QJsonValue(), 4)));
+        VipPage *page = openPage();
+        QCOMPARE(page->hasQrImage(), afterAnother);
+        if (afterAnother)
+            clickPrice(2); // the refused price
+        QVERIFY(page->yiQianyue());
+        QCOMPARE(page->priceIndex(), afterAnother ? 2 : 0);
+        QVERIFY(!page->hasQrImage());
+        QVERIFY(!page->currentOrder());
+        QCOMPARE(page->checkType(), -1);
+        QVERIFY(page->refusalText()->isVisible());
+        QVERIFY(!page->scanNotes()->isVisible());
+        const QImage image = shot();
+        const QRect box = TestSupport::inWindow(page->qrBox());
+        const QColor middle = image.pixelColor(box.center());
+        QVERIFY2(middle.red() > 200 && middle.green() < 120 && middle.blue() < 120, qPrintable(middle.name()));
+        QVERIFY(decodeQr(image.copy(box)).isEmpty());
+        const QRect text = TestSupport::inWindow(page->refusalText());
+        QVERIFY(!TestSupport::inkBounds(image, text, [](const QColor &c) {
+                     return c.red() > 150 && c.green() < 90;
+                 }).isEmpty());
+        if (afterAnother)
+            save(QStringLiteral("vippage-refused.png"));
+        const int checks = count(kCheckQianYue) + count(kCheckOrder);
+        page->pollTick();
+        QTest::qWait(100);
+        QCOMPARE(count(kCheckQianYue) + count(kCheckOrder), checks);
+        // Choosing another price clears the refusal.
+        m_server->clearScripts();
+        clickPrice(1);
+        QVERIFY(!page->yiQianyue());
+        QVERIFY(page->hasQrImage());
+    }
+
+    void orderReplies_data()
+    {
+        QTest::addColumn<QByteArray>("body");
+        QTest::addColumn<int>("status");
+        QTest::addColumn<bool>("closes");
+        const auto doc = [](const QJsonObject &o) { return QJsonDocument(o).toJson(); };
+        QTest::newRow("no reply") << QByteArray() << 500 << true;
+        QTest::newRow("code 0 with a message") << doc(envelope(QJsonValue(), 0)) << 200 << false;
+        // The client counts a reply without a whole-number code as no reply.
+        QTest::newRow("code as text") << doc(envelope(QJsonObject{{"code_url", "eA"}}, "1")) << 200 << true;
+        QTest::newRow("data a list") << doc(envelope(QJsonArray{1, 2})) << 200 << false;
+        QTest::newRow("no code_url") << doc(envelope(QJsonObject{{"out_trade_no", "X1"}})) << 200 << false;
+        QTest::newRow("code_url not base64") << doc(envelope(QJsonObject{{"code_url", "%%%"}})) << 200 << false;
+        QTest::newRow("not json") << QByteArray("<html>") << 200 << true;
+    }
+    void orderReplies()
+    {
+        QFETCH(QByteArray, body);
+        QFETCH(int, status);
+        QFETCH(bool, closes);
+        m_server->script(kMakePayQr, DevServer::Answer{status, body});
+        LogCapture log;
+        VipPage *page = openPage();
+        QVERIFY(!page->qrMaking());
+        QCOMPARE(!m_show, closes);
+        QVERIFY(!page->hasQrImage());
+        QVERIFY(!page->currentOrder());
+        QCOMPARE(page->checkType(), -1);
+        QCOMPARE(log.contains(QStringLiteral("MakePayQr 请求失败!")), closes);
+        QVERIFY(log.lines().size() <= 2); // the client's own line and the page's, at most
+        if (!closes) { // the price can be chosen again
+            m_server->clearScripts();
+            clickPrice(1);
+            QVERIFY(page->hasQrImage());
+        }
+    }
+
+    void priceListFailureKeepsSpinner()
+    {
+        m_server->script(kPriceList, DevServer::Answer{500, QByteArray()});
+        LogCapture log;
+        VipPage *page = openPage(false);
+        QTRY_VERIFY(log.contains(QStringLiteral("PriceList 请求失败!")));
+        QVERIFY(page->loadingSpinner()->isVisible());
+        QVERIFY(!page->priceModel());
+        QVERIFY(m_show);
+        QCOMPARE(count(kMakePayQr), 0);
+    }
+
+    // ---- The timer -----------------------------------------------------------------
+
+    void ticksUntilClosed()
+    {
+        VipPage::setPollInterval(100);
+        VipPage *page = openPage();
+        QCOMPARE(page->checkType(), 0);
+        QTRY_VERIFY_WITH_TIMEOUT(count(kCheckOrder) >= 2, 10000);
+        LogCapture log;
+        QTest::mouseClick(page->closeButton(), Qt::LeftButton);
+        QVERIFY(!m_show);
+        page->hide(); // what the presenter does once the page has slid away
+        QVERIFY(log.contains(QStringLiteral("stop Timer !")));
+        const int asked = count(kCheckOrder);
+        QTest::qWait(400);
+        QCOMPARE(count(kCheckOrder), asked);
+    }
+
+    // ---- In the home screen --------------------------------------------------------
+
+    void shownFromHome()
+    {
+        PageOverlay::clearFactories();
+        installPages();
+        Consts::screenWidth = 1920;
+        TestSupport::HomeScreen screen(QSize(1920, 1080));
+        QVERIFY(screen.show());
+        EventBus::post(QStringLiteral("show_page"), QStringLiteral("vip"));
+        QTRY_VERIFY(qobject_cast<VipPage *>(screen.home.overlay()->page(1)));
+        auto *page = qobject_cast<VipPage *>(screen.home.overlay()->page(1));
+        QSignalSpy ordered(page, &VipPage::orderFinished);
+        QVERIFY(ordered.wait(10000));
+        QVERIFY(page->hasQrImage());
+        QTest::mouseClick(page->closeButton(), Qt::LeftButton);
+        QVERIFY(!screen.home.showVip());
+        PageOverlay::clearFactories();
+    }
+};
+
+QTEST_MAIN(TestVipPage)
+#include "tst_vippage.moc"
