@@ -7,6 +7,8 @@
 #include "DevServer.h"
 #include "FilterCatalogue.h"
 #include "HomeFeed.h"
+#include "SearchCatalogue.h"
+#include "StudioCatalogue.h"
 
 #include <QJsonArray>
 #include <QJsonObject>
@@ -93,6 +95,8 @@ void install(DevServer &server)
     FilterCatalogue::install(server);
     CommentsCatalogue::install(server);
     DetailCatalogue::install(server);
+    SearchCatalogue::install(server);
+    StudioCatalogue::install(server);
 
     auto images = std::make_shared<DemoImages>();
     const DevServer::Handler serveImage = [images](const DevServer::Request &request) {

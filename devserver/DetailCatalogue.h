@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QJsonObject>
+#include <QHash>
 #include <QList>
 #include <QSet>
 #include <QString>
@@ -25,7 +26,16 @@ struct Marks
 {
     QSet<QString> favourites;
     QSet<qint64> subscriptions;
+    QSet<qint64> studioSubscriptions; // studio ids
 };
+
+// The favourite type of a studio ("addFavoriteList" with type=20).
+inline constexpr int kStudioFavourite = 20;
+// The favourites key of a title (its type) or a studio (kStudioFavourite).
+QString favouriteKey(qint64 type, qint64 id);
+// Every signed-in user's marks by token, kept with the server: the detail and studio
+// pages of one fake service see the same marks.
+QHash<QString, Marks> &marksTable(DevServer &server);
 
 // The "data" of "/tvapi/MovieController/getDetailV4"; nothing for an unknown id.
 std::optional<QJsonObject> detailData(int id, const Marks &marks);

@@ -7,7 +7,7 @@
 #include "browse/FilterQuery.h"
 #include "browse/FilterTagButton.h"
 #include "browse/ResizeThrottle.h"
-#include "home/PendingPage.h"
+#include "browse/DetailOverlay.h"
 #include "models/PageModels.h"
 #include "net/Http.h"
 #include "net/JsonText.h"
@@ -20,7 +20,6 @@
 #include "widgets/RoundedCorners.h"
 #include "widgets/SizeRule.h"
 #include "widgets/SymbolView.h"
-#include "widgets/Transitions.h"
 
 #include <QCoreApplication>
 #include <QHBoxLayout>
@@ -41,12 +40,6 @@ constexpr int kColumnPadding = 26;
 constexpr int kEntryGap = 36;
 constexpr int kListGap = 36;
 
-FilterPage::DetailPageFactory &detailPageFactory()
-{
-    static FilterPage::DetailPageFactory factory;
-    return factory;
-}
-
 QWidget *centredSpinner(QWidget *parent)
 {
     auto *box = new QWidget(parent);
@@ -63,6 +56,7 @@ FilterPage::FilterPage(Binding<bool> show, bool showClose, OpenDetail openDetail
       m_openDetailCaller(std::move(openDetailCaller))
 {
     setAttribute(Qt::WA_OpaquePaintEvent);
+    m_detail = new DetailOverlay(this);
     m_throttle = new ResizeThrottle(
         kThrottleMs, [this](const QSizeF &size) { recalcItemSize(size.width()); }, this);
 
@@ -87,7 +81,7 @@ FilterPage::~FilterPage()
 
 void FilterPage::setDetailPageFactory(DetailPageFactory factory)
 {
-    detailPageFactory() = std::move(factory);
+    DetailOverlay::setFactory(std::move(factory));
 }
 
 void FilterPage::buildColumn()
@@ -197,8 +191,7 @@ void FilterPage::resizeEvent(QResizeEvent *event)
     m_body->setGeometry(kHInset, kVInset, body.width(), body.height());
     // The column is the body's height less 60, plus its padding above and below.
     m_column->setFixedHeight(qMax(0, body.height() - 60 + 2 * kColumnPadding));
-    if (m_detailPage && !Transitions::isAnimating(m_detailPage))
-        m_detailPage->setGeometry(rect());
+    m_detail->fit();
     if (m_appeared)
         sizeChanged(QSizeF(body));
 }
@@ -449,29 +442,7 @@ void FilterPage::openTitle(const FilterMovieList &record)
         m_openDetailCaller(data);
         return;
     }
-    m_detailData = data;
-    setShowDetail(true);
-}
-
-void FilterPage::setShowDetail(bool show)
-{
-    if (m_showDetail == show)
-        return;
-    m_showDetail = show;
-    if (!show) {
-        if (m_detailPage)
-            Transitions::slideOutToBottom(m_detailPage); // the page beneath keeps its state
-        m_detailPage = nullptr;
-        return;
-    }
-    Binding<bool> binding([this] { return m_showDetail; }, [this](bool v) { setShowDetail(v); });
-    const PlayerData data = m_detailData.value_or(PlayerData{});
-    QWidget *page =
-        detailPageFactory() ? detailPageFactory()(data, binding, this) : new PendingPage(binding, this);
-    m_detailPage = page;
-    page->setGeometry(rect());
-    page->raise();
-    Transitions::slideInFromBottom(page);
+    m_detail->open(data);
 }
 
 void FilterPage::closePanel()

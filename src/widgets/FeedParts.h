@@ -15,3 +15,6 @@ QScrollArea *bareScrollArea(QWidget *content, QWidget *parent);
 QLabel *feedFooterText(const QString &text, QWidget *parent);
 // The loading row under a paged list: that text and a spinner, centred, with no margins.
 QWidget *feedLoadingRow(QWidget *parent);
+// The empty list: a 180 × 180 "no_data" picture in white at 0.8 over text in the footer's
+// style, centred in the space it is given.
+QWidget *feedEmptyState(const QString &text, QWidget *parent);
