@@ -2,11 +2,11 @@
 
 #include "DemoTitles.h"
 #include "DevServer.h"
+#include "ListPages.h"
 
 #include <QHash>
 #include <QJsonArray>
 
-#include <algorithm>
 
 namespace {
 
@@ -108,13 +108,9 @@ QJsonObject searchInfoData()
 
 std::optional<QJsonObject> searchData(const QUrlQuery &query)
 {
-    bool pageOk = false;
-    bool limitOk = false;
-    const int page = query.queryItemValue(QStringLiteral("page")).toInt(&pageOk);
-    int limit = query.queryItemValue(QStringLiteral("limit")).toInt(&limitOk);
-    if (!pageOk || !limitOk || page < 1)
+    const auto asked = ListPages::requested(query);
+    if (!asked)
         return std::nullopt;
-    limit = std::clamp(limit, 1, 100);
     const QString text = query.queryItemValue(QStringLiteral("text"), QUrl::FullyDecoded).trimmed();
 
     QList<DemoTitle> found;
@@ -125,8 +121,8 @@ std::optional<QJsonObject> searchData(const QUrlQuery &query)
         }
     }
     QJsonArray items;
-    const qsizetype first = qsizetype(page - 1) * limit;
-    for (qsizetype i = first; i < found.size() && i < first + limit; ++i) {
+    const qsizetype first = qsizetype(asked->page - 1) * asked->limit;
+    for (qsizetype i = first; i < found.size() && i < first + asked->limit; ++i) {
         const DemoTitle &t = found.at(i);
         items.append(QJsonObject{
             {QStringLiteral("id"), t.id},
@@ -139,14 +135,7 @@ std::optional<QJsonObject> searchData(const QUrlQuery &query)
             {QStringLiteral("name"), t.name},
         });
     }
-    const qsizetype total = found.size();
-    return QJsonObject{
-        {QStringLiteral("total"), total},
-        {QStringLiteral("last_page"), qMax<qsizetype>(1, (total + limit - 1) / limit)},
-        {QStringLiteral("current_page"), page},
-        {QStringLiteral("per_page"), limit},
-        {QStringLiteral("data"), items},
-    };
+    return ListPages::page(items, found.size(), *asked);
 }
 
 void install(DevServer &server)

@@ -3,10 +3,10 @@
 #include "DemoTitles.h"
 #include "DetailCatalogue.h"
 #include "DevServer.h"
+#include "ListPages.h"
 
 #include <QJsonArray>
 
-#include <algorithm>
 
 namespace {
 
@@ -59,11 +59,6 @@ QJsonObject movie(const DemoTitle &t)
                        {QStringLiteral("name"), t.name},
                        {QStringLiteral("h_pos"), DemoTitles::landscapePoster(t.id)},
                        {QStringLiteral("labels"), t.label}};
-}
-
-int intOf(const QUrlQuery &query, const QString &key, bool *ok)
-{
-    return query.queryItemValue(key).toInt(ok);
 }
 
 } // namespace
@@ -121,19 +116,17 @@ std::optional<QJsonObject> detailData(int studioId, bool collected, bool subscri
 
 std::optional<QJsonObject> moviesData(const QUrlQuery &query)
 {
-    bool ok[4] = {};
-    int limit = intOf(query, QStringLiteral("limit"), &ok[0]);
-    const int page = intOf(query, QStringLiteral("page"), &ok[1]);
-    const int id = intOf(query, QStringLiteral("id"), &ok[2]);
-    const int type = intOf(query, QStringLiteral("type"), &ok[3]);
-    if (!std::all_of(std::begin(ok), std::end(ok), [](bool b) { return b; }) || page < 1 ||
-        !DemoTitles::studioById(id))
+    bool idOk = false;
+    bool typeOk = false;
+    const auto asked = ListPages::requested(query);
+    const int id = query.queryItemValue(QStringLiteral("id")).toInt(&idOk);
+    const int type = query.queryItemValue(QStringLiteral("type")).toInt(&typeOk);
+    if (!asked || !idOk || !typeOk || !DemoTitles::studioById(id))
         return std::nullopt;
-    limit = std::clamp(limit, 1, 100);
     const QList<DemoTitle> titles = tabTitles(id, type);
     QJsonArray data;
-    const qsizetype first = qsizetype(page - 1) * limit;
-    for (qsizetype i = first; i < titles.size() && i < first + limit; ++i) {
+    const qsizetype first = qsizetype(asked->page - 1) * asked->limit;
+    for (qsizetype i = first; i < titles.size() && i < first + asked->limit; ++i) {
         const DemoTitle &t = titles.at(i);
         data.append(QJsonObject{{QStringLiteral("h_pos"), DemoTitles::landscapePoster(t.id)},
                                 {QStringLiteral("id"), t.id},
@@ -143,14 +136,7 @@ std::optional<QJsonObject> moviesData(const QUrlQuery &query)
                                 {QStringLiteral("name"), t.name},
                                 {QStringLiteral("labels"), t.label}});
     }
-    const qsizetype total = titles.size();
-    return QJsonObject{
-        {QStringLiteral("total"), total},
-        {QStringLiteral("last_page"), qMax<qsizetype>(1, (total + limit - 1) / limit)},
-        {QStringLiteral("current_page"), page},
-        {QStringLiteral("per_page"), limit},
-        {QStringLiteral("data"), data},
-    };
+    return ListPages::page(data, titles.size(), *asked);
 }
 
 void install(DevServer &server)

@@ -12,7 +12,6 @@
 #include "net/Http.h"
 #include "net/JsonText.h"
 #include "net/ToModel.h"
-#include "widgets/BusyIndicator.h"
 #include "widgets/FeedParts.h"
 #include "widgets/Fonts.h"
 #include "widgets/OnScreenTracker.h"
@@ -21,7 +20,6 @@
 #include "widgets/SizeRule.h"
 #include "widgets/SymbolView.h"
 
-#include <QCoreApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
@@ -39,15 +37,6 @@ const QColor kColumnFill(0x44, 0x5f, 0x9b);
 constexpr int kColumnPadding = 26;
 constexpr int kEntryGap = 36;
 constexpr int kListGap = 36;
-
-QWidget *centredSpinner(QWidget *parent)
-{
-    auto *box = new QWidget(parent);
-    auto *layout = new QVBoxLayout(box);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(new BusyIndicator(box), 0, Qt::AlignCenter);
-    return box;
-}
 
 } // namespace
 
@@ -113,7 +102,7 @@ void FilterPage::buildColumn()
 void FilterPage::buildPane()
 {
     QWidget *pane = m_paneStack->parentWidget();
-    m_paneStack->addWidget(centredSpinner(pane)); // until the options arrive
+    m_paneStack->addWidget(feedSpinner(pane)); // until the options arrive
 
     auto *content = new QWidget;
     auto *column = new QVBoxLayout(content);
@@ -127,7 +116,7 @@ void FilterPage::buildPane()
     column->addWidget(m_rows);
     column->addSpacing(qRound(sizeRule(16)));
 
-    m_listSpinner = centredSpinner(content);
+    m_listSpinner = feedSpinner(content);
     m_listSpinner->setFixedHeight(160);
     column->addWidget(m_listSpinner);
 
@@ -411,12 +400,7 @@ void FilterPage::checkLoadingRowInSight()
 {
     if (m_loading || !m_hasMore || !m_list || m_list->isEmpty())
         return;
-    // Right after a page arrives the row still sits under the grid's old, shorter height.
-    // Let the pending layouts place it first: their requests climb one widget a round
-    // (grid, list, scroll content, scroll area).
-    for (int round = 0; round < 4; ++round)
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
-    if (OnScreenTracker::isOnScreen(m_loadingRow))
+    if (loadingRowInSight(m_loadingRow))
         loadMore();
 }
 

@@ -9,7 +9,6 @@
 #include "net/Http.h"
 #include "net/JsonText.h"
 #include "net/ToModel.h"
-#include "widgets/BusyIndicator.h"
 #include "widgets/Colors.h"
 #include "widgets/FeedParts.h"
 #include "widgets/Fonts.h"
@@ -21,7 +20,6 @@
 #include "widgets/SizeRule.h"
 #include "widgets/Transitions.h"
 
-#include <QCoreApplication>
 #include <QHBoxLayout>
 #include <QJsonArray>
 #include <QLabel>
@@ -125,15 +123,6 @@ QWidget *sectionHeading(const QString &title, QWidget *parent)
     return row;
 }
 
-QWidget *centred(QWidget *inner, QWidget *parent)
-{
-    auto *box = new QWidget(parent);
-    auto *layout = new QVBoxLayout(box);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(inner, 0, Qt::AlignCenter);
-    return box;
-}
-
 } // namespace
 
 SearchPage::SearchPage(Binding<bool> show, QWidget *parent) : QWidget(parent), m_show(std::move(show))
@@ -188,7 +177,7 @@ void SearchPage::buildBar(QVBoxLayout *column)
 void SearchPage::buildContent()
 {
     QWidget *area = m_stack->parentWidget();
-    m_spinner = centred(new BusyIndicator, area);
+    m_spinner = feedSpinner(area);
     m_stack->addWidget(m_spinner);
 
     auto *content = new QWidget;
@@ -475,11 +464,7 @@ void SearchPage::checkLoadingRowInSight()
 {
     if (m_loading || !m_hasMore || !m_list || m_list->isEmpty())
         return;
-    // Right after a page arrives the row still sits under the grid's old height: let the
-    // pending layouts place it first (one widget a round up to the scroll area).
-    for (int round = 0; round < 4; ++round)
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
-    if (OnScreenTracker::isOnScreen(m_loadingRow))
+    if (loadingRowInSight(m_loadingRow))
         loadMore();
 }
 

@@ -11,7 +11,6 @@
 #include "net/Http.h"
 #include "net/JsonText.h"
 #include "net/ToModel.h"
-#include "widgets/BusyIndicator.h"
 #include "widgets/Colors.h"
 #include "widgets/FeedParts.h"
 #include "widgets/Fonts.h"
@@ -23,7 +22,6 @@
 #include "widgets/RoundedCorners.h"
 #include "widgets/SizeRule.h"
 
-#include <QCoreApplication>
 #include <QFontMetrics>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -140,10 +138,7 @@ StudioDetailView::StudioDetailView(const std::optional<ChildItem> &detailItem, B
 
     auto *area = new QWidget(this);
     m_stack = new QStackedLayout(area);
-    m_spinner = new QWidget(area);
-    auto *spinnerLayout = new QVBoxLayout(m_spinner);
-    spinnerLayout->setContentsMargins(0, 0, 0, 0);
-    spinnerLayout->addWidget(new BusyIndicator(m_spinner), 0, Qt::AlignCenter);
+    m_spinner = feedSpinner(area);
     m_spinner->setFixedHeight(qMax(0, int(Consts::screenHeight) - 200));
     m_stack->addWidget(m_spinner);
     m_column->addWidget(area, 1, Qt::AlignTop);
@@ -474,9 +469,7 @@ void StudioDetailView::checkLoadingRowInSight()
 {
     if (!m_loadingRow || m_loading || !m_hasMore || !m_list || m_list->isEmpty())
         return;
-    for (int round = 0; round < 4; ++round)
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
-    if (OnScreenTracker::isOnScreen(m_loadingRow))
+    if (loadingRowInSight(m_loadingRow))
         loadMore();
 }
 

@@ -4,6 +4,9 @@
 #include "widgets/BusyIndicator.h"
 #include "widgets/Fonts.h"
 
+#include "widgets/OnScreenTracker.h"
+
+#include <QCoreApplication>
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -95,4 +98,20 @@ QWidget *feedEmptyState(const QString &text, QWidget *parent)
     column->addWidget(label, 0, Qt::AlignHCenter);
     column->addStretch(1);
     return view;
+}
+
+QWidget *feedSpinner(QWidget *parent)
+{
+    auto *box = new QWidget(parent);
+    auto *layout = new QVBoxLayout(box);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(new BusyIndicator(box), 0, Qt::AlignCenter);
+    return box;
+}
+
+bool loadingRowInSight(const QWidget *row)
+{
+    for (int round = 0; round < 4; ++round)
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+    return OnScreenTracker::isOnScreen(row);
 }
