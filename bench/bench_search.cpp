@@ -90,7 +90,7 @@ int main(int argc, char *argv[])
         }
         posters = postersDrawn(page);
     }
-    std::printf("submit to first results with their %d visible posters: cold %.1f ms, warm median %.1f ms (of %lld)\n",
+    std::printf("submit to first results with their %d images in sight (posters, badges): cold %.1f ms, warm median %.1f ms (of %lld)\n",
                 posters, firstResults.first(), median(firstResults.mid(1)), qlonglong(firstResults.size() - 1));
 
     // A few pages of one query, then paint the viewport at many positions.
@@ -117,7 +117,7 @@ int main(int argc, char *argv[])
     }
     const double worst = *std::max_element(paints.cbegin(), paints.cend());
     std::printf("results viewport of %lld titles (%d columns): paint median %.2f ms, worst %.2f ms, "
-                "posters drawn median %.0f (%d positions)\n",
+                "images drawn median %.0f (%d positions)\n",
                 qlonglong(page.list()->size()), page.columns(), median(paints), worst, median(drawn), positions);
     return 0;
 }

@@ -4,6 +4,7 @@
 #include "app/Log.h"
 #include "browse/FilterGrid.h"
 #include "browse/StudioMarkButton.h"
+#include "detail/CapsuleText.h"
 #include "detail/DetailStyle.h"
 #include "detail/LineLimitedText.h"
 #include "detail/MarkActions.h"
@@ -40,62 +41,11 @@ namespace {
 constexpr int kTopGap = 22;
 constexpr int kSectionGap = 30;
 constexpr int kListGap = 36;
-const QColor kBlue(0, 122, 255);
 
 double screenW()
 {
     return Consts::screenWidth > 0 ? Consts::screenWidth : 1920;
 }
-
-// One tab of the strip: its title in a 70-point frame, padded 62 at the sides and 10
-// above and below, on a blue capsule while it is the selected tab.
-class TabFace : public QWidget
-{
-public:
-    TabFace(const QString &title, QWidget *parent) : QWidget(parent), m_title(title)
-    {
-        setAttribute(Qt::WA_TranslucentBackground);
-        setAccessibleName(title);
-        const QFontMetrics metrics(UgFont(22));
-        setFixedSize(70 + 2 * 62, metrics.height() + 2 * 10);
-    }
-    void setSelected(bool selected)
-    {
-        m_selected = selected;
-        update();
-    }
-    bool isSelected() const { return m_selected; }
-
-protected:
-    void paintEvent(QPaintEvent *) override
-    {
-        QPainter painter(this);
-        if (m_selected)
-            DetailStyle::fillCapsule(painter, QRectF(rect()), kBlue);
-        painter.setRenderHint(QPainter::TextAntialiasing);
-        painter.setFont(UgFont(22));
-        painter.setPen(Qt::white);
-        painter.drawText(rect(), Qt::AlignCenter | Qt::TextSingleLine, m_title);
-    }
-
-private:
-    QString m_title;
-    bool m_selected = false;
-};
-
-// The strip's backdrop: a gray capsule at 0.3 behind the tabs.
-class CapsuleBox : public QWidget
-{
-public:
-    using QWidget::QWidget;
-
-protected:
-    void paintEvent(QPaintEvent *) override
-    {
-        QPainter painter(this);
-        DetailStyle::fillCapsule(painter, QRectF(rect()), DetailStyle::faint());
-    }
-};
 
 FilterMovieList recordOf(const MovieListItem &item)
 {
@@ -321,15 +271,16 @@ void StudioDetailView::buildLoaded()
     column->addSpacing(kSectionGap);
 
     // The tabs, the first at the right end.
-    m_tabStrip = new CapsuleBox(content);
+    m_tabStrip = DetailStyle::capsuleStrip(content);
     m_tabStrip->setLayoutDirection(Qt::RightToLeft);
     auto *tabs = new QHBoxLayout(m_tabStrip);
     tabs->setContentsMargins(2, 2, 2, 2);
     tabs->setSpacing(Metrics::defaultSpacing);
     for (const List &tab : model.list) {
-        auto *face = new TabFace(tab.title, nullptr);
+        // The title in a 70-point frame, 62 at the sides and 10 above and below.
+        auto *face = new CapsuleText(tab.title, UgFont(22), QMargins(62, 10, 62, 10));
         auto *button = new PlaintButton(face, m_tabStrip);
-        button->setFixedSize(face->size());
+        button->setFixedSize(70 + 2 * 62, face->sizeHint().height());
         button->setAccessibleName(tab.title);
         connect(button, &QAbstractButton::clicked, this, [this, tab] { changeTab(tab); });
         tabs->addWidget(button);
@@ -411,7 +362,8 @@ void StudioDetailView::updateTabMarks()
 {
     for (qsizetype i = 0; i < m_tabButtons.size(); ++i) {
         // Tabs of one type are one tab: all of them show selected.
-        static_cast<TabFace *>(m_tabButtons.at(i)->label())->setSelected(m_tabTypes.at(i) == m_selectedTabType);
+        static_cast<CapsuleText *>(m_tabButtons.at(i)->label())
+            ->setFill(m_tabTypes.at(i) == m_selectedTabType ? namedColor(QStringLiteral("blue")) : QColor(Qt::transparent));
     }
 }
 
