@@ -487,6 +487,13 @@ private slots:
         QVERIFY(cell);
         QCOMPARE(cell->poster()->width(), cellW);
         QVERIFY(qAbs(cell->poster()->height() - page->itemSize().height()) <= 1);
+
+        // A narrower window: the columns and cells follow at once.
+        page->resize(window.width() / 2, window.height());
+        const SearchSizes narrower = SearchSizes::compute(SearchPage::bodyWidth(window.width() / 2), window.width());
+        QCOMPARE(page->columns(), narrower.columns);
+        QTRY_VERIFY(grid->cellButton(0));
+        QCOMPARE(inWindow(grid->cellButton(0)).width(), int(narrower.itemSize.width()));
     }
 
     // A tile or a result opens the title above the page, with no search link there.
