@@ -115,22 +115,6 @@ public:
 
 namespace DetailCatalogue {
 
-QString favouriteKey(qint64 type, qint64 id)
-{
-    return QStringLiteral("%1:%2").arg(type).arg(id);
-}
-
-QHash<QString, Marks> &marksTable(DevServer &server)
-{
-    const QString name = QStringLiteral("DetailCatalogue.marks");
-    auto *holder = server.findChild<MarksHolder *>(name, Qt::FindDirectChildrenOnly);
-    if (!holder) {
-        holder = new MarksHolder(&server);
-        holder->setObjectName(name);
-    }
-    return holder->table;
-}
-
 QList<int> membersOf(int collectionId)
 {
     return collections().value(collectionId);
@@ -244,6 +228,22 @@ std::optional<QJsonObject> collectionData(int id, const Marks &marks)
         {QStringLiteral("name"), c.name},
     };
     return QJsonObject{{QStringLiteral("info"), info}, {QStringLiteral("child"), child}};
+}
+
+QString favouriteKey(qint64 type, qint64 id)
+{
+    return QStringLiteral("%1:%2").arg(type).arg(id);
+}
+
+QHash<QString, Marks> &marksTable(DevServer &server)
+{
+    const QString name = QStringLiteral("DetailCatalogue.marks");
+    auto *holder = server.findChild<MarksHolder *>(name, Qt::FindDirectChildrenOnly);
+    if (!holder) {
+        holder = new MarksHolder(&server);
+        holder->setObjectName(name);
+    }
+    return holder->table;
 }
 
 void install(DevServer &server)

@@ -29,14 +29,6 @@ struct Marks
     QSet<qint64> studioSubscriptions; // studio ids
 };
 
-// The favourite type of a studio ("addFavoriteList" with type=20).
-inline constexpr int kStudioFavourite = 20;
-// The favourites key of a title (its type) or a studio (kStudioFavourite).
-QString favouriteKey(qint64 type, qint64 id);
-// Every signed-in user's marks by token, kept with the server: the detail and studio
-// pages of one fake service see the same marks.
-QHash<QString, Marks> &marksTable(DevServer &server);
-
 // The "data" of "/tvapi/MovieController/getDetailV4"; nothing for an unknown id.
 std::optional<QJsonObject> detailData(int id, const Marks &marks);
 // The "data" of "/tvapi/MovieController/getCollection"; nothing for an id that is not a
@@ -46,6 +38,14 @@ std::optional<QJsonObject> collectionData(int id, const Marks &marks);
 QList<int> membersOf(int collectionId);
 // The collection a title belongs to, or 0.
 int parentOf(int id);
+
+// The favourite type of a studio ("addFavoriteList" with type=20).
+inline constexpr int kStudioFavourite = 20;
+// The favourites key of a title (its type) or a studio (kStudioFavourite).
+QString favouriteKey(qint64 type, qint64 id);
+// Every signed-in user's marks by token, kept with the server: the detail and studio
+// pages of one fake service see the same marks.
+QHash<QString, Marks> &marksTable(DevServer &server);
 
 void install(DevServer &server);
 
