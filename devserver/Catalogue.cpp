@@ -9,6 +9,8 @@
 #include "HomeFeed.h"
 #include "PlayService.h"
 #include "VipCatalogue.h"
+#include "SearchCatalogue.h"
+#include "StudioCatalogue.h"
 
 #include <QJsonArray>
 #include <QJsonObject>
@@ -97,6 +99,8 @@ void install(DevServer &server)
     DetailCatalogue::install(server);
     PlayService::install(server);
     VipCatalogue::install(server);
+    SearchCatalogue::install(server);
+    StudioCatalogue::install(server);
 
     auto images = std::make_shared<DemoImages>();
     const DevServer::Handler serveImage = [images](const DevServer::Request &request) {

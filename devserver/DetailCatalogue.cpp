@@ -96,15 +96,18 @@ QString description(const DemoTitle &t)
                           "ئېلىپ بارىدۇ.");
 }
 
-QString favouriteKey(qint64 type, qint64 id)
-{
-    return QStringLiteral("%1:%2").arg(type).arg(id);
-}
-
 int intParam(const DevServer::Request &request, const QString &name, bool *ok)
 {
     return request.query.queryItemValue(name).toInt(ok);
 }
+
+// Holds the marks table as a child of the server it belongs to.
+class MarksHolder : public QObject
+{
+public:
+    using QObject::QObject;
+    QHash<QString, DetailCatalogue::Marks> table;
+};
 
 } // namespace
 
@@ -232,10 +235,26 @@ std::optional<QJsonObject> collectionData(int id, const Marks &marks)
     return QJsonObject{{QStringLiteral("info"), info}, {QStringLiteral("child"), child}};
 }
 
+QString favouriteKey(qint64 type, qint64 id)
+{
+    return QStringLiteral("%1:%2").arg(type).arg(id);
+}
+
+QHash<QString, Marks> &marksTable(DevServer &server)
+{
+    const QString name = QStringLiteral("DetailCatalogue.marks");
+    auto *holder = server.findChild<MarksHolder *>(name, Qt::FindDirectChildrenOnly);
+    if (!holder) {
+        holder = new MarksHolder(&server);
+        holder->setObjectName(name);
+    }
+    return holder->table;
+}
+
 void install(DevServer &server)
 {
     // Marks by sign-in token; only signed-in users have any.
-    auto marks = std::make_shared<QHash<QString, Marks>>();
+    QHash<QString, Marks> *marks = &marksTable(server);
     const auto tokenOf = [](const DevServer::Request &request) {
         return QString::fromUtf8(request.header("token"));
     };
@@ -268,7 +287,9 @@ void install(DevServer &server)
                       bool typeOk = false;
                       const int id = intParam(r, QStringLiteral("content_id"), &idOk);
                       const int type = intParam(r, QStringLiteral("type"), &typeOk);
-                      if (!idOk || !typeOk || !DemoTitles::byId(id))
+                      const bool known = type == kStudioFavourite ? DemoTitles::studioById(id) != nullptr
+                                                                  : DemoTitles::byId(id) != nullptr;
+                      if (!idOk || !typeOk || !known)
                           return notFound();
                       QSet<QString> &favourites = (*marks)[token].favourites;
                       const QString key = favouriteKey(type, id);
@@ -287,10 +308,15 @@ void install(DevServer &server)
                       bool idOk = false;
                       const int id = intParam(r, QStringLiteral("movie_id"), &idOk);
                       const QString kind = r.query.queryItemValue(QStringLiteral("type"));
-                      if (!idOk || !DemoTitles::byId(id) ||
-                          (kind != QLatin1String("add") && kind != QLatin1String("remove")))
+                      // subscribe_type=2 names a studio; without it, a title.
+                      const bool studio = r.query.queryItemValue(QStringLiteral("subscribe_type")) ==
+                                          QLatin1String("2");
+                      const bool known = studio ? DemoTitles::studioById(id) != nullptr
+                                                : DemoTitles::byId(id) != nullptr;
+                      if (!idOk || !known || (kind != QLatin1String("add") && kind != QLatin1String("remove")))
                           return notFound();
-                      QSet<qint64> &subscriptions = (*marks)[token].subscriptions;
+                      Marks &mine = (*marks)[token];
+                      QSet<qint64> &subscriptions = studio ? mine.studioSubscriptions : mine.subscriptions;
                       if (kind == QLatin1String("add"))
                           subscriptions.insert(id);
                       else

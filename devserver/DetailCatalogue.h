@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QJsonObject>
+#include <QHash>
 #include <QList>
 #include <QSet>
 #include <QString>
@@ -26,6 +27,7 @@ struct Marks
 {
     QSet<QString> favourites;
     QSet<qint64> subscriptions;
+    QSet<qint64> studioSubscriptions; // studio ids
 };
 
 // Whether an episode of a title (its index; a film's only one) is for members only.
@@ -40,6 +42,14 @@ std::optional<QJsonObject> collectionData(int id, const Marks &marks);
 QList<int> membersOf(int collectionId);
 // The collection a title belongs to, or 0.
 int parentOf(int id);
+
+// The favourite type of a studio ("addFavoriteList" with type=20).
+inline constexpr int kStudioFavourite = 20;
+// The favourites key of a title (its type) or a studio (kStudioFavourite).
+QString favouriteKey(qint64 type, qint64 id);
+// Every signed-in user's marks by token, kept with the server: the detail and studio
+// pages of one fake service see the same marks.
+QHash<QString, Marks> &marksTable(DevServer &server);
 
 void install(DevServer &server);
 

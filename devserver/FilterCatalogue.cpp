@@ -2,6 +2,7 @@
 
 #include "DemoTitles.h"
 #include "DevServer.h"
+#include "ListPages.h"
 
 #include <QJsonArray>
 
@@ -118,13 +119,11 @@ QJsonObject filterData()
 
 std::optional<QJsonObject> filterMovieData(const QUrlQuery &query)
 {
-    bool pageOk = false;
-    bool limitOk = false;
-    const int page = query.queryItemValue(QStringLiteral("page")).toInt(&pageOk);
-    int limit = query.queryItemValue(QStringLiteral("limit")).toInt(&limitOk);
-    if (!pageOk || !limitOk || page < 1)
+    const auto asked = ListPages::requested(query);
+    if (!asked)
         return std::nullopt;
-    limit = std::clamp(limit, 1, 100);
+    const int page = asked->page;
+    const int limit = asked->limit;
 
     const int type = tagValue(query, QStringLiteral("type"));
     const int genre = tagValue(query, QStringLiteral("tag_type_1"));
@@ -148,15 +147,7 @@ std::optional<QJsonObject> filterMovieData(const QUrlQuery &query)
     for (qsizetype i = first; i < matches.size() && i < first + limit; ++i)
         items.append(listItem(matches.at(i), int(i)));
 
-    const qsizetype total = matches.size();
-    const QJsonObject list{
-        {QStringLiteral("total"), total},
-        {QStringLiteral("last_page"), qMax<qsizetype>(1, (total + limit - 1) / limit)},
-        {QStringLiteral("current_page"), page},
-        {QStringLiteral("per_page"), limit},
-        {QStringLiteral("data"), items},
-    };
-    return QJsonObject{{QStringLiteral("list"), list}};
+    return QJsonObject{{QStringLiteral("list"), ListPages::page(items, matches.size(), *asked)}};
 }
 
 void install(DevServer &server)

@@ -18,6 +18,7 @@
 #include "home/PendingPage.h"
 #include "home/TabChildView.h"
 #include "net/Http.h"
+#include "support/BrowsePages.h"
 #include "support/Drawn.h"
 #include "support/HomeScreen.h"
 #include "support/TestSupport.h"
@@ -35,7 +36,10 @@
 #include <QSignalSpy>
 #include <QTest>
 
+using TestSupport::answer;
+using TestSupport::envelope;
 using TestSupport::inWindow;
+using TestSupport::postersInSightArrived;
 
 namespace {
 
@@ -90,21 +94,11 @@ QJsonArray titles(qint64 firstId, int count)
     return out;
 }
 
-QByteArray envelope(const QJsonValue &data, int code = 1)
-{
-    return QJsonDocument(QJsonObject{{"code", code}, {"msg", "ok"}, {"data", data}, {"isJiami", 0}}).toJson();
-}
-
 QByteArray listPage(const QJsonArray &data, int currentPage)
 {
     const QJsonObject list{
         {"total", 100}, {"last_page", 10}, {"current_page", currentPage}, {"per_page", 20}, {"data", data}};
     return envelope(QJsonObject{{"list", list}});
-}
-
-DevServer::Answer answer(const QByteArray &body, int delayMs = 0)
-{
-    return DevServer::Answer{200, body, "application/json; charset=utf-8", delayMs};
 }
 
 QList<qint64> ids(const std::optional<QList<FilterMovieList>> &list)
@@ -158,28 +152,6 @@ class TestFilterPage : public QObject
     {
         return QTest::qWaitFor([page] { return page->list().has_value() && !page->loading(); }, 10000);
     }
-    // The demo catalogue's configuration: the label badges come with it.
-    bool loadDemoConfig(Application &app)
-    {
-        bool configured = false;
-        Http::get(QStringLiteral("/tvapi/Index/getAppConfig"), this, [&](const Http::Reply &reply) {
-            if (reply)
-                app.saveConfig(reply->value(QStringLiteral("data")).toObject());
-            configured = true;
-        });
-        return QTest::qWaitFor([&configured] { return configured; }, 10000);
-    }
-    // Every poster in sight under root has arrived (and there is at least one).
-    static bool postersInSightArrived(QWidget *root)
-    {
-        QList<MyImageView *> posters;
-        for (MyImageView *view : root->findChildren<MyImageView *>()) {
-            if (view->isOnScreen() && MyImageView::wantsRequest(view->url()))
-                posters << view;
-        }
-        return !posters.isEmpty() &&
-               std::all_of(posters.cbegin(), posters.cend(), [](MyImageView *v) { return v->hasImage(); });
-    }
     static QImage saveShot(QWidget *widget, const QString &name, const QSize &window)
     {
         const QImage shot = widget->grab().toImage();
@@ -198,7 +170,7 @@ class TestFilterPage : public QObject
         installPages();
         Consts::screenWidth = window.width();
         Consts::screenHeight = window.height();
-        return loadDemoConfig(app);
+        return TestSupport::loadDemoConfig(app, this);
     }
     static bool showHome(HomeView &home, const QSize &window)
     {

@@ -14,17 +14,23 @@
 
 FilterCell::FilterCell(const FilterMovieList &record, int itemW, double itemH, int nameHeight,
                        QWidget *parent)
-    : QWidget(parent), m_id(record.id), m_itemW(itemW), m_itemH(itemH)
+    : FilterCell(record, itemW, itemH, nameHeight, Look{}, parent)
+{
+}
+
+FilterCell::FilterCell(const FilterMovieList &record, int itemW, double itemH, int nameHeight,
+                       const Look &look, QWidget *parent)
+    : QWidget(parent), m_id(record.id), m_itemW(itemW), m_itemH(itemH), m_radius(look.radius)
 {
     setAttribute(Qt::WA_TranslucentBackground);
     setAccessibleName(record.name);
     m_poster = new MyImageView(posterUrl(record, itemW), QSizeF(itemW, itemH), ContentMode::Fit, true, this);
     const QString label = Consts::getLabel(record.labels);
     if (!label.isEmpty()) {
-        const qreal side = itemW / 3.0;
+        const qreal side = (look.badgeByHeight ? itemH : itemW) / 3.0;
         m_badge = new MyImageView(Consts::fullUrl(label), QSizeF(side, side), ContentMode::Fit, true, this);
     }
-    m_name = new OneLineLabel(record.name, UgFont(sizeRule(22)), Qt::white, Qt::AlignHCenter, 0, this);
+    m_name = new OneLineLabel(record.name, UgFont(sizeRule(look.nameSize)), Qt::white, Qt::AlignHCenter, 0, this);
     m_name->setFixedHeight(nameHeight);
     setFixedSize(itemW, qCeil(itemH) + nameHeight);
     place();
@@ -50,7 +56,7 @@ void FilterCell::changeEvent(QEvent *event)
 
 void FilterCell::place()
 {
-    const QPainterPath rounded = RoundedCorners::path(QRectF(0, 0, m_itemW, m_itemH), kRadius);
+    const QPainterPath rounded = RoundedCorners::path(QRectF(0, 0, m_itemW, m_itemH), m_radius);
     m_poster->move(0, 0);
     m_poster->setClipPath(rounded);
     if (m_badge) {

@@ -13,7 +13,17 @@ class FilterCell : public QWidget
 {
     Q_OBJECT
 public:
+    // The sizes that differ between the grids drawn with these cells.
+    struct Look
+    {
+        double nameSize = 22; // K of the name's font size K − 3840/W
+        qreal radius = 16;    // the poster's corners
+        bool badgeByHeight = false; // the badge's side: a third of the poster's height, else of its width
+    };
+
     FilterCell(const FilterMovieList &record, int itemW, double itemH, int nameHeight,
+               QWidget *parent = nullptr);
+    FilterCell(const FilterMovieList &record, int itemW, double itemH, int nameHeight, const Look &look,
                QWidget *parent = nullptr);
 
     // The poster address at a poster width: "w=<width>.0", rounded up by the image host's steps.
@@ -35,6 +45,7 @@ private:
     qint64 m_id;
     int m_itemW;
     double m_itemH;
+    qreal m_radius;
     MyImageView *m_poster = nullptr;
     MyImageView *m_badge = nullptr;
     OneLineLabel *m_name = nullptr;

@@ -2,6 +2,7 @@
 
 #include "browse/FilterCell.h"
 #include "widgets/Fonts.h"
+#include "widgets/MovieCard.h"
 #include "widgets/PlaintButton.h"
 #include "widgets/SizeRule.h"
 #include "widgets/VisibleArea.h"
@@ -11,7 +12,10 @@
 #include <QtMath>
 #include <algorithm>
 
-FilterGrid::FilterGrid(OpenTitle open, QWidget *parent) : QWidget(parent), m_open(std::move(open))
+FilterGrid::FilterGrid(OpenTitle open, QWidget *parent) : FilterGrid(std::move(open), Look{}, parent) {}
+
+FilterGrid::FilterGrid(OpenTitle open, const Look &look, QWidget *parent)
+    : QWidget(parent), m_open(std::move(open)), m_look(look)
 {
     setAttribute(Qt::WA_TranslucentBackground);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
@@ -52,7 +56,9 @@ int FilterGrid::lineCount() const
 
 int FilterGrid::nameHeight() const
 {
-    return QFontMetrics(UgFont(sizeRule(22))).height() + 2 * 16;
+    if (m_look.nameOverPoster)
+        return 0;
+    return QFontMetrics(UgFont(sizeRule(m_look.cell.nameSize))).height() + 2 * 16;
 }
 
 int FilterGrid::cellHeight() const
@@ -69,7 +75,7 @@ QRect FilterGrid::cellRect(qsizetype index) const
     // Flexible columns share the width; each poster sits in the middle of its column.
     const double columnW = qMax(10.0, (width() - (n - 1) * s) / n);
     const double x = column * (columnW + s) + (columnW - m_metrics.itemW) / 2;
-    const int y = line * (cellHeight() + kLineSpacing);
+    const int y = line * (cellHeight() + m_look.lineSpacing);
     const int left = qRound(layoutDirection() == Qt::RightToLeft ? width() - x - m_metrics.itemW : x);
     return QRect(left, y, m_metrics.itemW, cellHeight());
 }
@@ -82,7 +88,13 @@ PlaintButton *FilterGrid::cellButton(qsizetype index) const
 FilterCell *FilterGrid::cell(qsizetype index) const
 {
     PlaintButton *button = cellButton(index);
-    return button ? static_cast<FilterCell *>(button->label()) : nullptr;
+    return button ? qobject_cast<FilterCell *>(button->label()) : nullptr;
+}
+
+MovieCard *FilterGrid::card(qsizetype index) const
+{
+    PlaintButton *button = cellButton(index);
+    return button ? qobject_cast<MovieCard *>(button->label()) : nullptr;
 }
 
 qsizetype FilterGrid::builtCount() const
@@ -101,7 +113,7 @@ void FilterGrid::clearCells()
 void FilterGrid::updateHeight()
 {
     const int lines = lineCount();
-    setFixedHeight(lines > 0 ? lines * cellHeight() + (lines - 1) * kLineSpacing : 0);
+    setFixedHeight(lines > 0 ? lines * cellHeight() + (lines - 1) * m_look.lineSpacing : 0);
 }
 
 void FilterGrid::updateCells()
@@ -112,7 +124,7 @@ void FilterGrid::updateCells()
     if (visible.isEmpty())
         return;
     // A screen's height of cells ahead in both directions, so a scroll finds them ready.
-    const int step = cellHeight() + kLineSpacing;
+    const int step = cellHeight() + m_look.lineSpacing;
     const int n = qMax(1, m_metrics.columns);
     const int firstLine = qMax(0, (visible.top() - visible.height()) / step);
     const int lastLine = qMin(lineCount() - 1, (visible.bottom() + visible.height()) / step);
@@ -124,8 +136,18 @@ void FilterGrid::updateCells()
                 break;
             if (m_cells.at(index))
                 continue;
-            auto *cell = new FilterCell(m_records.at(index), m_metrics.itemW, m_metrics.itemH, nameH);
+            const FilterMovieList &record = m_records.at(index);
+            QWidget *cell = nullptr;
+            if (m_look.nameOverPoster) {
+                cell = new MovieCard(MovieCard::Item{record.vPos, record.labels, record.name}, false,
+                                     Qt::AlignCenter, ContentMode::Fill, QSizeF(m_metrics.itemW, m_metrics.itemH),
+                                     sizeRule(m_look.cardTextSize));
+            } else {
+                cell = new FilterCell(record, m_metrics.itemW, m_metrics.itemH, nameH, m_look.cell);
+            }
             auto *button = new PlaintButton(cell, this);
+            if (m_look.nameOverPoster)
+                button->setLayoutDirection(Qt::LeftToRight);
             button->setAccessibleName(m_records.at(index).name);
             button->setGeometry(cellRect(index));
             connect(button, &QAbstractButton::clicked, this, [this, index] {

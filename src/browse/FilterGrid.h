@@ -1,5 +1,6 @@
 #pragma once
 
+#include "browse/FilterCell.h"
 #include "browse/FilterGridMetrics.h"
 #include "models/FilterStudioModels.h"
 
@@ -8,7 +9,7 @@
 #include <QWidget>
 #include <functional>
 
-class FilterCell;
+class MovieCard;
 class PlaintButton;
 
 // The filter page's poster grid: the titles in the columns of the current metrics, each
@@ -20,7 +21,18 @@ class FilterGrid : public QWidget
 public:
     using OpenTitle = std::function<void(const FilterMovieList &record)>;
 
+    // How the cells are drawn: the poster with its name on a line below (a FilterCell), or
+    // a MovieCard with its name over the poster's lower edge.
+    struct Look
+    {
+        FilterCell::Look cell;
+        int lineSpacing = 8;         // between lines of cells
+        bool nameOverPoster = false; // MovieCard cells, laid out left to right inside
+        double cardTextSize = 24;    // K of a MovieCard name's size K − 3840/W
+    };
+
     explicit FilterGrid(OpenTitle open, QWidget *parent = nullptr);
+    FilterGrid(OpenTitle open, const Look &look, QWidget *parent = nullptr);
 
     void setMetrics(const FilterGridMetrics &metrics);
     const FilterGridMetrics &metrics() const { return m_metrics; }
@@ -35,13 +47,17 @@ public:
     QRect cellRect(qsizetype index) const;
     // The cell's button, or null while it is not built.
     PlaintButton *cellButton(qsizetype index) const;
+    // The cell's FilterCell (null for MovieCard cells) or MovieCard (null for FilterCells).
     FilterCell *cell(qsizetype index) const;
+    MovieCard *card(qsizetype index) const;
+    const QList<FilterMovieList> &records() const { return m_records; }
+    const Look &look() const { return m_look; }
     qsizetype builtCount() const;
 
     // Builds the cells that have come near the visible part (after a scroll).
     void updateCells();
 
-    static constexpr int kLineSpacing = 8;
+    static constexpr int kLineSpacing = 8; // the filter page's
 
 protected:
     void resizeEvent(QResizeEvent *event) override;
@@ -54,6 +70,7 @@ private:
     void placeCells();
 
     OpenTitle m_open;
+    Look m_look;
     FilterGridMetrics m_metrics;
     QList<FilterMovieList> m_records;
     QList<QPointer<PlaintButton>> m_cells; // one per record; null until built

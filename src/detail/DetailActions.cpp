@@ -5,6 +5,7 @@
 #include "app/EventBus.h"
 #include "app/Log.h"
 #include "detail/DetailActionRow.h"
+#include "detail/MarkActions.h"
 #include "models/UserModels.h"
 #include "net/Http.h"
 
@@ -50,11 +51,8 @@ void DetailView::tapEpisode(const SetList &episode)
 
 void DetailView::addList()
 {
-    if (!Consts::currentUser) {
-        close();
-        EventBus::post(kShowPage, QStringLiteral("login"));
+    if (!MarkActions::requireUser([this] { close(); }))
         return;
-    }
     if (m_action_loading)
         return;
     qint64 id = 0;
@@ -80,11 +78,8 @@ void DetailView::addList()
 
 void DetailView::toggleSubscribe()
 {
-    if (!Consts::currentUser) {
-        close();
-        EventBus::post(kShowPage, QStringLiteral("login"));
+    if (!MarkActions::requireUser([this] { close(); }))
         return;
-    }
     if (m_action_loading || !m_detailItem)
         return;
     m_action_loading = true;
@@ -101,23 +96,17 @@ void DetailView::handleActionReply(bool favourite, quint64 generation,
                                    const std::optional<QJsonObject> &reply)
 {
     m_action_loading = false;
-    if (!reply) {
-        logLine(favourite ? QStringLiteral("addList 请求失败!") : QStringLiteral("subscribe 请求失败!"));
-        return;
-    }
-    const auto data = Http::successData(reply);
-    if (!data)
-        return;
+    const auto on = favourite ? MarkActions::markOf(reply, QStringLiteral("is_collect"),
+                                                    QStringLiteral("addList 请求失败!"))
+                              : MarkActions::markOf(reply, QStringLiteral("is_subscribe"),
+                                                    QStringLiteral("subscribe 请求失败!"));
     // The answer is about the title the request named: after a switch it is not this one's.
-    if (generation != m_loadGeneration)
+    if (!on || generation != m_loadGeneration)
         return;
-    const QString key = favourite ? QStringLiteral("is_collect") : QStringLiteral("is_subscribe");
-    const QJsonValue value = data->value(key);
-    const bool on = value.isBool() && value.toBool();
     if (favourite)
-        m_isCollect = on;
+        m_isCollect = *on;
     else
-        m_isSubscribe = on;
+        m_isSubscribe = *on;
     if (m_actionRow) {
         m_actionRow->setCollected(m_isCollect);
         m_actionRow->setSubscribed(m_isSubscribe);

@@ -40,6 +40,26 @@ void DetailStyle::retire(QWidget *widget)
     widget->deleteLater();
 }
 
+namespace {
+class CapsuleStrip : public QWidget
+{
+public:
+    using QWidget::QWidget;
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter painter(this);
+        DetailStyle::fillCapsule(painter, QRectF(rect()), DetailStyle::faint());
+    }
+};
+} // namespace
+
+QWidget *DetailStyle::capsuleStrip(QWidget *parent)
+{
+    return new CapsuleStrip(parent);
+}
+
 PlaintButton *DetailStyle::closeButton(QWidget *parent)
 {
     auto *symbol = new SymbolView(QStringLiteral("xmark"), 20, Qt::white);

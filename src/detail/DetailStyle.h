@@ -24,6 +24,8 @@ void retire(QWidget *widget);
 PlaintButton *closeButton(QWidget *parent);
 // Fills rect as a capsule (fully round ends), antialiased, without an outline.
 void fillCapsule(QPainter &painter, const QRectF &rect, const QColor &fill);
+// A faint capsule that tab buttons sit on.
+QWidget *capsuleStrip(QWidget *parent);
 } // namespace DetailStyle
 
 // The title's rating icon: 20 high, as wide as the icon's proportions, 2 of padding around.

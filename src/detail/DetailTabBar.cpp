@@ -10,21 +10,6 @@
 #include <QHBoxLayout>
 #include <QPainter>
 
-namespace {
-// The strip's own capsule behind the tab buttons.
-class Strip : public QWidget
-{
-public:
-    using QWidget::QWidget;
-
-protected:
-    void paintEvent(QPaintEvent *) override
-    {
-        QPainter painter(this);
-        DetailStyle::fillCapsule(painter, QRectF(rect()), DetailStyle::faint());
-    }
-};
-} // namespace
 
 DetailTabBar::DetailTabBar(QWidget *parent) : QWidget(parent)
 {
@@ -38,7 +23,7 @@ DetailTabBar::DetailTabBar(QWidget *parent) : QWidget(parent)
     connect(m_close, &QAbstractButton::clicked, this, &DetailTabBar::closeClicked);
     row->addWidget(m_close, 0, Qt::AlignVCenter);
 
-    m_strip = new Strip(this);
+    m_strip = DetailStyle::capsuleStrip(this);
     m_stripLayout = new QHBoxLayout(m_strip);
     m_stripLayout->setContentsMargins(2, 2, 2, 2);
     m_stripLayout->setSpacing(Metrics::defaultSpacing);

@@ -2,6 +2,8 @@
 
 #include "account/VipPage.h"
 #include "browse/FilterPage.h"
+#include "browse/SearchPage.h"
+#include "browse/StudioDetailView.h"
 #include "detail/DetailView.h"
 #include "home/PageOverlay.h"
 #include "home/TabChildView.h"
@@ -23,6 +25,14 @@ void installPages()
     });
     PageOverlay::setFactory(PageKind::Filter, [](const PageArgs &args, QWidget *parent) -> QWidget * {
         return new FilterPage(args.show, true, {}, parent);
+    });
+    PageOverlay::setFactory(PageKind::Search, [](const PageArgs &args, QWidget *parent) -> QWidget * {
+        return new SearchPage(args.show, parent);
+    });
+    DetailView::setSearchPageFactory(
+        [](Binding<bool> show, QWidget *parent) -> QWidget * { return new SearchPage(std::move(show), parent); });
+    PageOverlay::setFactory(PageKind::StudioDetail, [](const PageArgs &args, QWidget *parent) -> QWidget * {
+        return new StudioDetailView(args.studioDetailData, args.show, parent);
     });
     TabChildView::setFilterPageFactory(
         [](Binding<bool> show, OpenDetail openDetail, QWidget *parent) -> QWidget * {

@@ -104,13 +104,18 @@ std::optional<QJsonObject> Http::successData(const Reply &reply)
 
 QString Http::percentEncodeForQuery(const QString &text)
 {
+    return encodeForQuery(text, false);
+}
+
+QString Http::encodeForQuery(const QString &text, bool keepEscapes)
+{
     static const char hex[] = "0123456789ABCDEF";
     const QByteArray utf8 = text.toUtf8();
     QString out;
     out.reserve(utf8.size());
     for (const char ch : utf8) {
         const uchar c = uchar(ch);
-        if (isQueryAllowed(c)) {
+        if (isQueryAllowed(c) || (keepEscapes && c == '%')) {
             out.append(QLatin1Char(char(c)));
         } else {
             out.append(QLatin1Char('%'));
@@ -129,9 +134,22 @@ QString Http::addressFor(const QString &url)
     return percentEncodeForQuery(text);
 }
 
+QString Http::encodedAddressFor(const QString &url)
+{
+    const QString text = url.startsWith(QLatin1String("http"), Qt::CaseSensitive)
+                             ? url
+                             : ServiceSettings::current().apiBase + QLatin1Char('/') + url;
+    return encodeForQuery(text, true);
+}
+
 std::optional<QNetworkRequest> Http::buildRequest(const QString &url)
 {
-    const QUrl address = QUrl::fromEncoded(addressFor(url).toLatin1(), QUrl::StrictMode);
+    return requestFor(addressFor(url));
+}
+
+std::optional<QNetworkRequest> Http::requestFor(const QString &text)
+{
+    const QUrl address = QUrl::fromEncoded(text.toLatin1(), QUrl::StrictMode);
     if (!address.isValid() || address.scheme().isEmpty() || address.host().isEmpty())
         return std::nullopt;
     QNetworkRequest request(address);
@@ -158,18 +176,23 @@ QByteArray Http::formBody(const Params &params)
 
 void Http::get(const QString &url, QObject *context, Callback callback)
 {
-    send(Method::Get, url, {}, context, std::move(callback));
+    send(Method::Get, addressFor(url), {}, context, std::move(callback));
+}
+
+void Http::getEncoded(const QString &url, QObject *context, Callback callback)
+{
+    send(Method::Get, encodedAddressFor(url), {}, context, std::move(callback));
 }
 
 void Http::post(const QString &url, const Params &params, QObject *context, Callback callback)
 {
-    send(Method::Post, url, formBody(params), context, std::move(callback));
+    send(Method::Post, addressFor(url), formBody(params), context, std::move(callback));
 }
 
-void Http::send(Method method, const QString &url, const QByteArray &body, QObject *context,
+void Http::send(Method method, const QString &address, const QByteArray &body, QObject *context,
                 Callback callback)
 {
-    auto request = buildRequest(url);
+    auto request = requestFor(address);
     if (!request) {
         failLater(context, std::move(callback));
         return;
@@ -184,7 +207,6 @@ void Http::send(Method method, const QString &url, const QByteArray &body, QObje
                            QByteArrayLiteral("application/x-www-form-urlencoded"));
         reply = manager().post(*request, body);
     }
-    const QString address = addressFor(url);
     // A closed page must never hear back, even from inside its own destructor, where a
     // QPointer to it may not have been cleared yet: mark the request first, then abort.
     auto cancelled = std::make_shared<bool>(false);

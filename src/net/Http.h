@@ -33,12 +33,18 @@ public:
     };
 
     static void get(const QString &url, QObject *context, Callback callback);
+    // As get, for a path whose query values the caller has percent-encoded whole (text a
+    // person typed, which may hold "&", "=", "+", "#" or "%"): its escapes are kept as they
+    // stand rather than encoded a second time, so each value reaches the service intact.
+    static void getEncoded(const QString &url, QObject *context, Callback callback);
     static void post(const QString &url, const Params &params, QObject *context, Callback callback);
 
     // The address text for url: the API base in front of a relative path, then
     // percent-encoded with the query-allowed character set.
     static QString addressFor(const QString &url);
     static QString percentEncodeForQuery(const QString &text);
+    // The address text for getEncoded: as addressFor, but "%" escapes pass unchanged.
+    static QString encodedAddressFor(const QString &url);
     // The request as it is sent (headers in their fixed order, 60 s time-out); absent
     // when the address is not a valid URL.
     static std::optional<QNetworkRequest> buildRequest(const QString &url);
@@ -71,6 +77,8 @@ public:
     static std::optional<QJsonObject> successData(const Reply &reply);
 
 private:
-    static void send(Method method, const QString &url, const QByteArray &body, QObject *context,
+    static QString encodeForQuery(const QString &text, bool keepEscapes);
+    static std::optional<QNetworkRequest> requestFor(const QString &address);
+    static void send(Method method, const QString &address, const QByteArray &body, QObject *context,
                      Callback callback);
 };

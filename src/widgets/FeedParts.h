@@ -15,3 +15,12 @@ QScrollArea *bareScrollArea(QWidget *content, QWidget *parent);
 QLabel *feedFooterText(const QString &text, QWidget *parent);
 // The loading row under a paged list: that text and a spinner, centred, with no margins.
 QWidget *feedLoadingRow(QWidget *parent);
+// The empty list: a 180 × 180 "no_data" picture in white at 0.8 over text in the footer's
+// style, centred in the space it is given.
+QWidget *feedEmptyState(const QString &text, QWidget *parent);
+// A spinner centred in the space it is given: a list's first page on its way.
+QWidget *feedSpinner(QWidget *parent);
+// Whether a paged list's loading row is in sight, once the layouts still pending after a
+// page arrived have placed it (right after, the row still sits under the old, shorter
+// list). Their requests climb one widget a round: grid, list, scroll content, scroll area.
+bool loadingRowInSight(const QWidget *row);

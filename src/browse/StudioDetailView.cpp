@@ -1,0 +1,494 @@
+#include "browse/StudioDetailView.h"
+
+#include "app/Consts.h"
+#include "app/Log.h"
+#include "browse/FilterGrid.h"
+#include "browse/StudioMarkButton.h"
+#include "detail/CapsuleText.h"
+#include "detail/DetailStyle.h"
+#include "detail/LineLimitedText.h"
+#include "detail/MarkActions.h"
+#include "home/TileTap.h"
+#include "net/Http.h"
+#include "net/JsonText.h"
+#include "net/ToModel.h"
+#include "widgets/Colors.h"
+#include "widgets/FeedParts.h"
+#include "widgets/Fonts.h"
+#include "widgets/MovieCard.h"
+#include "widgets/MyImageView.h"
+#include "widgets/OnScreenTracker.h"
+#include "widgets/PlainLabel.h"
+#include "widgets/PlaintButton.h"
+#include "widgets/RoundedCorners.h"
+#include "widgets/SizeRule.h"
+
+#include <QFontMetrics>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLinearGradient>
+#include <QPainter>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QShowEvent>
+#include <QStackedLayout>
+#include <QTimer>
+#include <QVBoxLayout>
+#include <QtMath>
+
+namespace {
+
+constexpr int kTopGap = 22;
+constexpr int kSectionGap = 30;
+constexpr int kListGap = 36;
+
+double screenW()
+{
+    return Consts::screenWidth > 0 ? Consts::screenWidth : 1920;
+}
+
+FilterMovieList recordOf(const MovieListItem &item)
+{
+    FilterMovieList r; // a fresh identity for every cell
+    r.id = item.id;
+    r.vPos = item.hPos;
+    r.labels = item.labels;
+    r.name = item.name;
+    r.score = item.score;
+    r.isToplam = item.isToplam.value_or(0);
+    return r;
+}
+
+QList<FilterMovieList> recordsOf(const QList<MovieListItem> &items)
+{
+    QList<FilterMovieList> out;
+    out.reserve(items.size());
+    for (const MovieListItem &item : items)
+        out.append(recordOf(item));
+    return out;
+}
+
+} // namespace
+
+StudioDetailView::StudioDetailView(const std::optional<ChildItem> &detailItem, Binding<bool> showDetail,
+                                   QWidget *parent)
+    : QWidget(parent), m_detailItem(detailItem), m_showDetail(std::move(showDetail)),
+      m_itemSize(itemSizeFor(screenW()))
+{
+    setAttribute(Qt::WA_OpaquePaintEvent);
+    m_detail = new DetailOverlay(this);
+    m_column = new QVBoxLayout(this);
+    m_column->setContentsMargins(0, 0, 0, 0);
+    m_column->setSpacing(Metrics::defaultSpacing);
+    m_column->addSpacing(kTopGap);
+    PlaintButton *close = DetailStyle::closeButton(this);
+    connect(close, &QAbstractButton::clicked, this, &StudioDetailView::closePage);
+    m_close = close;
+    m_column->addWidget(close, 0, Qt::AlignHCenter);
+
+    auto *area = new QWidget(this);
+    m_stack = new QStackedLayout(area);
+    m_spinner = feedSpinner(area);
+    m_spinner->setFixedHeight(qMax(0, int(Consts::screenHeight) - 200));
+    m_stack->addWidget(m_spinner);
+    m_column->addWidget(area, 1, Qt::AlignTop);
+}
+
+StudioDetailView::~StudioDetailView()
+{
+    if (m_loadingRow)
+        OnScreenTracker::instance().unwatch(m_loadingRow);
+}
+
+QSizeF StudioDetailView::itemSizeFor(double screenWidth)
+{
+    const double w = qMax(0.0, (screenWidth - 78 - 72) / 4);
+    return {w, 0.5625 * w};
+}
+
+QList<QColor> StudioDetailView::gradientColors(const QString &colors)
+{
+    QList<QColor> out;
+    if (colors.isEmpty())
+        return out;
+    for (const QString &piece : colors.split(QLatin1Char(',')))
+        out.append(hexColor(piece.trimmed()));
+    return out;
+}
+
+QList<MovieListItem> StudioDetailView::itemsOf(const QList<Movie> &movies)
+{
+    QList<MovieListItem> out;
+    out.reserve(movies.size());
+    for (const Movie &m : movies) {
+        MovieListItem item;
+        item.hPos = m.hPos;
+        item.id = m.id;
+        item.score = m.score;
+        item.movieID = m.id;
+        item.name = m.name;
+        item.labels = m.labels;
+        item.isToplam = 0;
+        out.append(item);
+    }
+    return out;
+}
+
+PlayerData StudioDetailView::playerDataFor(const MovieListItem &item)
+{
+    // Always a single title, whatever the item says.
+    return detailHandOff(item.id, false);
+}
+
+void StudioDetailView::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    if (m_appeared || event->spontaneous())
+        return;
+    m_appeared = true;
+    QTimer::singleShot(0, this, &StudioDetailView::getStudioDetail);
+}
+
+void StudioDetailView::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    m_detail->fit();
+}
+
+void StudioDetailView::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    const QList<QColor> colors = m_detailModel ? gradientColors(m_detailModel->colors) : QList<QColor>();
+    if (colors.isEmpty()) {
+        painter.fillRect(rect(), namedColor(QStringLiteral("Bg2")));
+        return;
+    }
+    if (colors.size() == 1) {
+        painter.fillRect(rect(), colors.first());
+        return;
+    }
+    // From the leading edge to the trailing one.
+    const bool rtl = layoutDirection() == Qt::RightToLeft;
+    QLinearGradient gradient(rtl ? width() : 0, 0, rtl ? 0 : width(), 0);
+    for (qsizetype i = 0; i < colors.size(); ++i)
+        gradient.setColorAt(double(i) / double(colors.size() - 1), colors.at(i));
+    painter.fillRect(rect(), gradient);
+}
+
+void StudioDetailView::getStudioDetail()
+{
+    if (!m_detailItem)
+        return; // no studio to ask for: the spinner stays until the page is closed
+    Http::get(QStringLiteral("/tvapi/Studios/getDetail?id=%1").arg(m_detailItem->id), this,
+              [this](const Http::Reply &reply) {
+                  if (!reply) {
+                      logLine(QStringLiteral("Studio Detail 请求失败!"));
+                      return;
+                  }
+                  const QJsonValue data = reply->value(QStringLiteral("data"));
+                  if (!Http::isSuccess(*reply) || !data.isObject())
+                      return;
+                  const auto decoded = toModel<StudioDetailModel>(dictToJsonText(data.toObject()));
+                  if (!decoded)
+                      return;
+                  m_detailModel = *decoded;
+                  m_isCollect = decoded->isCollect;
+                  m_isSubscribe = decoded->isSubscribe;
+                  buildLoaded();
+                  if (decoded->list.isEmpty()) {
+                      m_list = QList<MovieListItem>();
+                      m_selectedTabType = 1;
+                      updateListArea();
+                  } else {
+                      changeTab(decoded->list.first());
+                  }
+                  update();
+                  emit detailChanged();
+              });
+}
+
+void StudioDetailView::buildLoaded()
+{
+    const StudioDetailModel &model = *m_detailModel;
+    const double w = screenW();
+    const int side = qRound(sizeRule(36, w));
+
+    auto *content = new QWidget;
+    auto *column = new QVBoxLayout(content);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    column->addSpacing(kSectionGap);
+
+    // The header: the banner at the leading edge, then the name, description and buttons.
+    auto *header = new QWidget(content);
+    auto *headerRow = new QHBoxLayout(header);
+    headerRow->setContentsMargins(side, 0, side, 0);
+    headerRow->setSpacing(0);
+    const QSizeF bannerSize(0.4 * w, 0.3 * w);
+    auto *banner = new MyImageView(MovieCard::posterUrl(model.bannerClear, 768), bannerSize, ContentMode::Fit,
+                                   true, header);
+    banner->setFixedSize(bannerSize.toSize());
+    banner->setClipPath(RoundedCorners::path(QRectF(QPointF(0, 0), bannerSize), 12));
+    m_banner = banner;
+    headerRow->addWidget(banner, 0, Qt::AlignVCenter);
+    headerRow->addSpacing(20);
+
+    auto *texts = new QWidget(header);
+    auto *textColumn = new QVBoxLayout(texts);
+    textColumn->setContentsMargins(0, 0, 0, 0);
+    textColumn->setSpacing(0);
+    QLabel *name = plainLabel(model.name, UgElipbeFont(28), Qt::white, texts);
+    name->setAlignment(Qt::AlignCenter);
+    m_name = name;
+    textColumn->addWidget(name);
+    textColumn->addSpacing(kSectionGap);
+    textColumn->addWidget(
+        new LineLimitedText(model.detail, UgFont(20), Qt::white, 10, 14, Qt::AlignTrailing | Qt::AlignTop, texts));
+    textColumn->addSpacing(kSectionGap);
+    auto *actions = new QWidget(texts);
+    auto *actionRow = new QHBoxLayout(actions);
+    actionRow->setContentsMargins(0, 0, 0, 0);
+    actionRow->addStretch(1);
+    m_favouriteFace = new StudioMarkButton(QStringLiteral("قوشىمەن"), QStringLiteral("plus.circle"),
+                                           QStringLiteral("checkmark.circle"));
+    m_favourite = new PlaintButton(m_favouriteFace, actions);
+    m_favourite->setAccessibleName(m_favouriteFace->caption());
+    connect(m_favourite, &QAbstractButton::clicked, this, &StudioDetailView::addList);
+    actionRow->addWidget(m_favourite);
+    m_subscribeFace = new StudioMarkButton(QStringLiteral("مۇشتەرى"), QStringLiteral("rectangle.stack.fill.badge.plus"),
+                                           QStringLiteral("rectangle.stack.badge.person.crop"));
+    m_subscribe = new PlaintButton(m_subscribeFace, actions);
+    m_subscribe->setAccessibleName(m_subscribeFace->caption());
+    connect(m_subscribe, &QAbstractButton::clicked, this, &StudioDetailView::toggleSubscribe);
+    actionRow->addWidget(m_subscribe);
+    textColumn->addWidget(actions);
+    textColumn->addStretch(1);
+    headerRow->addWidget(texts, 1);
+    header->setFixedHeight(qCeil(bannerSize.height()));
+    column->addWidget(header);
+    m_favouriteFace->setOn(m_isCollect);
+    m_subscribeFace->setOn(m_isSubscribe);
+    column->addSpacing(kSectionGap);
+
+    // The tabs, the first at the right end.
+    m_tabStrip = DetailStyle::capsuleStrip(content);
+    m_tabStrip->setLayoutDirection(Qt::RightToLeft);
+    auto *tabs = new QHBoxLayout(m_tabStrip);
+    tabs->setContentsMargins(2, 2, 2, 2);
+    tabs->setSpacing(Metrics::defaultSpacing);
+    for (const List &tab : model.list) {
+        // The title in a 70-point frame, 62 at the sides and 10 above and below.
+        auto *face = new CapsuleText(tab.title, UgFont(22), QMargins(62, 10, 62, 10));
+        auto *button = new PlaintButton(face, m_tabStrip);
+        button->setFixedSize(70 + 2 * 62, face->sizeHint().height());
+        button->setAccessibleName(tab.title);
+        connect(button, &QAbstractButton::clicked, this, [this, tab] { changeTab(tab); });
+        tabs->addWidget(button);
+        m_tabButtons.append(button);
+        m_tabTypes.append(tab.type);
+    }
+    m_tabStrip->setVisible(!model.list.isEmpty());
+    column->addWidget(m_tabStrip, 0, Qt::AlignHCenter);
+    column->addSpacing(kSectionGap);
+
+    // The titles, or the empty view.
+    m_empty = feedEmptyState(QStringLiteral("مەزمۇن يوق ~ "), content);
+    column->addWidget(m_empty);
+    m_listArea = new QWidget(content);
+    auto *list = new QVBoxLayout(m_listArea);
+    list->setContentsMargins(side, 0, side, 0);
+    list->setSpacing(0);
+    FilterGrid::Look look;
+    look.nameOverPoster = true;
+    look.lineSpacing = kPad;
+    look.cardTextSize = 24;
+    m_grid = new FilterGrid([this](const FilterMovieList &record) {
+        MovieListItem item;
+        item.id = record.id;
+        openItem(item);
+    }, look, m_listArea);
+    m_grid->setLayoutDirection(Qt::RightToLeft);
+    FilterGridMetrics metrics;
+    metrics.columns = 4;
+    metrics.spacing = kPad;
+    metrics.itemW = int(m_itemSize.width());
+    metrics.itemH = m_itemSize.height();
+    metrics.limit = kLimit;
+    m_grid->setMetrics(metrics);
+    list->addWidget(m_grid);
+    list->addSpacing(kListGap);
+    m_loadingRow = feedLoadingRow(m_listArea);
+    m_loadingRow->layout()->setSpacing(0);
+    list->addWidget(m_loadingRow);
+    QLabel *endText = feedFooterText(QStringLiteral("مۇشۇنچىلىك بوسا بولا ~"), m_listArea);
+    endText->setAlignment(Qt::AlignCenter);
+    m_endText = endText;
+    list->addWidget(m_endText);
+    list->addSpacing(kListGap);
+    column->addWidget(m_listArea);
+    column->addStretch(1);
+
+    m_scroll = bareScrollArea(content, m_stack->parentWidget());
+    m_stack->addWidget(m_scroll);
+    m_stack->setCurrentWidget(m_scroll);
+    // The area now fills the rest of the page rather than the spinner's frame.
+    m_column->setAlignment(m_stack->parentWidget(), Qt::Alignment());
+    connect(m_scroll->verticalScrollBar(), &QScrollBar::valueChanged, m_grid, &FilterGrid::updateCells);
+    OnScreenTracker::instance().watch(m_loadingRow, [this](bool onScreen) {
+        if (onScreen)
+            checkLoadingRowInSight();
+    });
+    updateListArea();
+}
+
+void StudioDetailView::changeTab(const List &tab)
+{
+    ++m_generation; // a page on its way belongs to the tab that was shown
+    m_selectedTabType = tab.type;
+    m_list = itemsOf(tab.movies);
+    m_page = 1;
+    m_hasMore = true;
+    m_loading = false;
+    if (m_grid)
+        m_grid->setRecords(recordsOf(*m_list));
+    updateTabMarks();
+    updateListArea();
+    emit listChanged();
+    if (m_grid)
+        QTimer::singleShot(0, this, &StudioDetailView::checkLoadingRowInSight);
+}
+
+void StudioDetailView::updateTabMarks()
+{
+    for (qsizetype i = 0; i < m_tabButtons.size(); ++i) {
+        // Tabs of one type are one tab: all of them show selected.
+        static_cast<CapsuleText *>(m_tabButtons.at(i)->label())
+            ->setFill(m_tabTypes.at(i) == m_selectedTabType ? namedColor(QStringLiteral("blue")) : QColor(Qt::transparent));
+    }
+}
+
+void StudioDetailView::loadMore()
+{
+    if (m_loading || !m_hasMore || !m_list || m_list->isEmpty() || !m_detailItem)
+        return;
+    const int pageBefore = m_page;
+    ++m_page;
+    getMovies(pageBefore);
+}
+
+void StudioDetailView::getMovies(int pageBefore)
+{
+    m_loading = true;
+    const quint64 generation = m_generation;
+    const QString path = QStringLiteral("/tvapi/Studios/getMovies?limit=%1&page=%2&id=%3&type=%4")
+                             .arg(kLimit)
+                             .arg(m_page)
+                             .arg(m_detailItem->id)
+                             .arg(m_selectedTabType);
+    Http::get(path, this, [this, generation, pageBefore](const Http::Reply &reply) {
+        if (generation != m_generation)
+            return; // another tab is shown now; its own paging goes on from its first page
+        m_loading = false;
+        // A failed page is asked for again by the next load rather than skipped.
+        auto fail = [this, pageBefore] { m_page = pageBefore; };
+        if (!reply) {
+            logLine(QStringLiteral("More 请求失败!"));
+            return fail();
+        }
+        const QJsonValue data = reply->value(QStringLiteral("data"));
+        if (!Http::isSuccess(*reply) || !data.isObject())
+            return fail();
+        const auto decoded = toModel<CommonList>(dictToJsonText(data.toObject()));
+        if (!decoded)
+            return fail();
+        if (!decoded->data.isEmpty()) {
+            m_hasMore = decoded->perPage <= decoded->data.size();
+            m_list->append(decoded->data);
+            m_grid->appendRecords(recordsOf(decoded->data));
+            m_page = int(decoded->currentPage);
+        } else {
+            m_page = int(decoded->currentPage);
+            m_hasMore = false;
+            logLine(QStringLiteral("Recent 所有数据读取完毕! %1!").arg(m_page));
+        }
+        updateListArea();
+        emit listChanged();
+        QTimer::singleShot(0, this, &StudioDetailView::checkLoadingRowInSight);
+    });
+}
+
+void StudioDetailView::checkLoadingRowInSight()
+{
+    if (!m_loadingRow || m_loading || !m_hasMore || !m_list || m_list->isEmpty())
+        return;
+    if (loadingRowInSight(m_loadingRow))
+        loadMore();
+}
+
+void StudioDetailView::updateListArea()
+{
+    if (!m_listArea)
+        return;
+    const bool any = m_list && !m_list->isEmpty();
+    m_empty->setVisible(!any);
+    m_listArea->setVisible(any);
+    m_loadingRow->setVisible(m_hasMore);
+    m_endText->setVisible(!m_hasMore);
+}
+
+bool StudioDetailView::startAction()
+{
+    if (!MarkActions::requireUser([this] { closePage(); }))
+        return false;
+    if (m_actionLoading || !m_detailItem)
+        return false;
+    m_actionLoading = true; // one favourite or subscribe request at a time, for both buttons
+    return true;
+}
+
+void StudioDetailView::addList()
+{
+    if (!startAction())
+        return;
+    Http::get(QStringLiteral("/tvapi/UserMovieControl/addFavoriteList?content_id=%1&type=20").arg(m_detailItem->id),
+              this, [this](const Http::Reply &reply) {
+                  m_actionLoading = false;
+                  if (const auto on = MarkActions::markOf(reply, QStringLiteral("is_collect"),
+                                                          QStringLiteral("addList 请求失败!"))) {
+                      m_isCollect = *on;
+                      if (m_favouriteFace)
+                          m_favouriteFace->setOn(m_isCollect);
+                  }
+                  emit marksChanged();
+              });
+}
+
+void StudioDetailView::toggleSubscribe()
+{
+    if (!startAction())
+        return;
+    const QString kind = m_isSubscribe ? QStringLiteral("remove") : QStringLiteral("add");
+    Http::get(QStringLiteral("/tvapi/UserMovieControl/subscribe?subscribe_type=2&movie_id=%1&type=%2")
+                  .arg(m_detailItem->id)
+                  .arg(kind),
+              this, [this](const Http::Reply &reply) {
+                  m_actionLoading = false;
+                  if (const auto on = MarkActions::markOf(reply, QStringLiteral("is_subscribe"),
+                                                          QStringLiteral("subscribe 请求失败!"))) {
+                      m_isSubscribe = *on;
+                      if (m_subscribeFace)
+                          m_subscribeFace->setOn(m_isSubscribe);
+                  }
+                  emit marksChanged();
+              });
+}
+
+void StudioDetailView::openItem(const MovieListItem &item)
+{
+    m_detail->open(playerDataFor(item));
+}
+
+void StudioDetailView::closePage()
+{
+    m_showDetail.set(false);
+}

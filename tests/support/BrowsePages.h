@@ -1,0 +1,64 @@
+// What the browse page tests share: reply bodies for the fake service, the demo
+// configuration (its label badges), posters in sight, and screenshots.
+#pragma once
+
+#include "app/Application.h"
+#include "net/Http.h"
+#include "support/TestSupport.h"
+#include "widgets/MyImageView.h"
+
+#include <QDir>
+#include <QImage>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QTest>
+#include <QWidget>
+#include <algorithm>
+
+namespace TestSupport {
+
+inline QByteArray envelope(const QJsonValue &data, int code = 1)
+{
+    return QJsonDocument(QJsonObject{{"code", code}, {"msg", "ok"}, {"data", data}, {"isJiami", 0}}).toJson();
+}
+
+inline DevServer::Answer answer(const QByteArray &body, int delayMs = 0, int status = 200)
+{
+    return DevServer::Answer{status, body, "application/json; charset=utf-8", delayMs};
+}
+
+// Loads the demo catalogue's configuration into app; false when it never came.
+inline bool loadDemoConfig(Application &app, QObject *context)
+{
+    bool configured = false;
+    Http::get(QStringLiteral("/tvapi/Index/getAppConfig"), context, [&](const Http::Reply &reply) {
+        if (reply)
+            app.saveConfig(reply->value(QStringLiteral("data")).toObject());
+        configured = true;
+    });
+    return QTest::qWaitFor([&configured] { return configured; }, 10000);
+}
+
+// Every poster in sight under root has arrived (and there is at least one).
+inline bool postersInSightArrived(QWidget *root)
+{
+    QList<MyImageView *> posters;
+    for (MyImageView *view : root->findChildren<MyImageView *>()) {
+        if (view->isOnScreen() && MyImageView::wantsRequest(view->url()))
+            posters << view;
+    }
+    return !posters.isEmpty() &&
+           std::all_of(posters.cbegin(), posters.cend(), [](MyImageView *v) { return v->hasImage(); });
+}
+
+// Grabs widget into the test output folder as name.png and gives the image.
+inline QImage saveShot(QWidget *widget, const QString &name)
+{
+    const QImage shot = widget->grab().toImage();
+    const QString file = QDir(outputDir()).filePath(name + QStringLiteral(".png"));
+    if (!shot.save(file))
+        qWarning("could not write %s", qPrintable(file));
+    return shot;
+}
+
+} // namespace TestSupport
