@@ -1,5 +1,6 @@
 // The fake service as a program, for the demo: serves the demo catalogue on loopback.
 #include "DevServer.h"
+#include "LoginCatalogue.h"
 
 #include <QCommandLineParser>
 #include <QGuiApplication>
@@ -20,7 +21,10 @@ int main(int argc, char *argv[])
                                  QStringLiteral("key"));
     QCommandLineOption encipherOption(QStringLiteral("encipher"), QStringLiteral("Encipher every reply."));
     QCommandLineOption plainOption(QStringLiteral("plain"), QStringLiteral("Encipher no reply."));
-    parser.addOptions({portOption, keyOption, encipherOption, plainOption});
+    QCommandLineOption demoLoginOption(
+        QStringLiteral("demo-login"),
+        QStringLiteral("Confirm each sign-in QR code a few seconds after it is shown, and print each SMS code sent."));
+    parser.addOptions({portOption, keyOption, encipherOption, plainOption, demoLoginOption});
     parser.process(app);
 
     DevServer server;
@@ -30,6 +34,11 @@ int main(int argc, char *argv[])
         server.setCipher(DevServer::Cipher::All);
     else if (parser.isSet(plainOption))
         server.setCipher(DevServer::Cipher::Plain);
+    if (parser.isSet(demoLoginOption)) {
+        LoginCatalogue *login = LoginCatalogue::of(server);
+        login->setAutoConfirmMs(6000);
+        login->setPrintSmsCodes(true);
+    }
     const quint16 port = server.listen(quint16(parser.value(portOption).toUInt()));
     if (port == 0) {
         QTextStream(stderr) << "cannot listen on 127.0.0.1\n";

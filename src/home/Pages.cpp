@@ -1,5 +1,6 @@
 #include "home/Pages.h"
 
+#include "account/UserLogin.h"
 #include "browse/FilterPage.h"
 #include "detail/DetailView.h"
 #include "home/PageOverlay.h"
@@ -24,4 +25,7 @@ void installPages()
         [](Binding<bool> show, OpenDetail openDetail, QWidget *parent) -> QWidget * {
             return new FilterPage(std::move(show), false, std::move(openDetail), parent);
         });
+    PageOverlay::setFactory(PageKind::Login, [](const PageArgs &args, QWidget *parent) -> QWidget * {
+        return new UserLogin(args.show, args.app, parent);
+    });
 }

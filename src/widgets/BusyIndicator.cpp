@@ -12,16 +12,26 @@ BusyIndicator::BusyIndicator(QWidget *parent) : QWidget(parent)
     });
 }
 
+void BusyIndicator::setInk(const QColor &ink)
+{
+    m_ink = ink;
+    update();
+}
+
 void BusyIndicator::paintEvent(QPaintEvent *)
 {
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
     const int side = qMin(width(), height()) - 6;
     const QRectF r((width() - side) / 2.0, (height() - side) / 2.0, side, side);
-    QPen track(QColor(255, 255, 255, 40), 3);
+    QColor faint = m_ink;
+    faint.setAlpha(40);
+    QColor strong = m_ink;
+    strong.setAlpha(210);
+    QPen track(faint, 3);
     p.setPen(track);
     p.drawEllipse(r);
-    QPen arc(QColor(255, 255, 255, 210), 3);
+    QPen arc(strong, 3);
     arc.setCapStyle(Qt::RoundCap);
     p.setPen(arc);
     p.drawArc(r, -m_angle * 16, 100 * 16);

@@ -10,6 +10,9 @@ class BusyIndicator : public QWidget
 public:
     explicit BusyIndicator(QWidget *parent = nullptr);
     QSize sizeHint() const override { return {32, 32}; }
+    // The spinner's colour: white (for dark backgrounds) unless set; dark on light panels.
+    void setInk(const QColor &ink);
+    QColor ink() const { return m_ink; }
 
 protected:
     void paintEvent(QPaintEvent *event) override;
@@ -19,4 +22,5 @@ protected:
 private:
     QTimer m_timer;
     int m_angle = 0;
+    QColor m_ink = Qt::white;
 };
