@@ -233,5 +233,7 @@ DevServer::Answer LoginCatalogue::qrImage(const DevServer::Request &request) con
     }
     answer.body = qrPng(m_server.baseUrl() + QStringLiteral("/qrlogin/scan?serial=") + QString::number(serial));
     answer.contentType = "image/png";
+    // A sign-in code is good for one session: nothing should keep it.
+    answer.headers = {{"Cache-Control", "no-store"}};
     return answer;
 }

@@ -8,6 +8,7 @@
 #include "account/UserLogin.h"
 #include "app/Application.h"
 #include "app/Consts.h"
+#include "app/Delay.h"
 #include "app/Log.h"
 #include "app/SettingsStore.h"
 #include "app/TokenStore.h"
@@ -29,6 +30,10 @@
 #include <QJsonDocument>
 #include <QLabel>
 #include <QLineEdit>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QProcess>
+#include <QScopeGuard>
 #include <QPointer>
 #include <QTest>
 #include <QWebEngineView>
@@ -55,13 +60,11 @@ public:
         auto scheduler = [this](int delayMs, QObject *context, std::function<void()> run) {
             m_pending.append({m_now + delayMs, m_serial++, QPointer<QObject>(context), std::move(run)});
         };
-        UserLogin::setScheduler(scheduler);
-        TWToastView::setScheduler(scheduler);
+        Delay::setScheduler(scheduler);
     }
     ~ManualClock()
     {
-        UserLogin::setScheduler({});
-        TWToastView::setScheduler({});
+        Delay::setScheduler({});
     }
 
     // Runs every step due within ms, in time order, then lets replies come in.
@@ -662,6 +665,48 @@ private slots:
         QVERIFY(!screen.home.showLogin());
         QTRY_VERIFY(!Consts::pageShowing);
         PageOverlay::clearFactories();
+    }
+
+    void demoPrintsTheSmsCode()
+    {
+        // The demo service says on its output which code it sent, and that code signs in.
+        QProcess process;
+        process.setProgram(QStringLiteral(TOVRIN_DEVSERVER_EXE));
+        process.setArguments({"--port", "0", "--plain", "--demo-login"});
+        process.start();
+        QVERIFY(process.waitForStarted());
+        const auto stop = qScopeGuard([&process] {
+            process.kill();
+            process.waitForFinished();
+        });
+        QString base;
+        QString code;
+        auto readLines = [&] {
+            while (process.canReadLine()) {
+                const QString line = QString::fromUtf8(process.readLine()).trimmed();
+                if (line.startsWith("listening on "))
+                    base = line.mid(13);
+                if (line.startsWith("SMS code for 138****5521: "))
+                    code = line.section(": ", 1);
+            }
+        };
+        QVERIFY(QTest::qWaitFor([&] { readLines(); return !base.isEmpty(); }, 15000));
+        QNetworkAccessManager network;
+        auto post = [&](const QString &path, const QByteArray &body) {
+            QNetworkRequest request{QUrl(base + path)};
+            request.setHeader(QNetworkRequest::ContentTypeHeader, "application/x-www-form-urlencoded");
+            QNetworkReply *reply = network.post(request, body);
+            const std::unique_ptr<QNetworkReply> owned(reply);
+            if (!QTest::qWaitFor([reply] { return reply->isFinished(); }, 10000))
+                return QJsonObject();
+            return QJsonDocument::fromJson(reply->readAll()).object();
+        };
+        QCOMPARE(post("/api/login/sendSms?type=login", "mobile=" + kMobile.toUtf8()).value("code").toInt(), 1);
+        QVERIFY(QTest::qWaitFor([&] { readLines(); return !code.isEmpty(); }, 10000));
+        QCOMPARE(code.size(), 6);
+        const QJsonObject signedIn = post("/api/Login/smsLogin", "mobile=" + kMobile.toUtf8() + "&code=" + code.toUtf8());
+        QCOMPARE(signedIn.value("code").toInt(), 1);
+        QCOMPARE(signedIn.value("data").toObject().value("isVip").toBool(true), false);
     }
 
     void qrCodeView_data()

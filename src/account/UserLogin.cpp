@@ -4,6 +4,7 @@
 #include "account/LicenseView.h"
 #include "app/Application.h"
 #include "app/Consts.h"
+#include "app/Delay.h"
 #include "app/Log.h"
 #include "app/ServiceSettings.h"
 #include "models/UserModels.h"
@@ -31,7 +32,6 @@
 #include <QPainter>
 #include <QShowEvent>
 #include <QStackedLayout>
-#include <QTimer>
 #include <QVBoxLayout>
 
 namespace {
@@ -44,12 +44,6 @@ const QString kSmsLoginPath = QStringLiteral("/api/Login/smsLogin");
 constexpr qreal kToastSeconds = 3.0;
 constexpr int kCorner = 8;
 constexpr int kGap = 36;
-
-UserLogin::Scheduler &scheduler()
-{
-    static UserLogin::Scheduler s;
-    return s;
-}
 
 QString textOf(const QJsonObject &object, const QString &key)
 {
@@ -111,19 +105,6 @@ UserLogin::~UserLogin()
 {
     if (m_markedShowing)
         Consts::pageShowing = false;
-}
-
-void UserLogin::setScheduler(Scheduler s)
-{
-    scheduler() = std::move(s);
-}
-
-void UserLogin::schedule(int delayMs, QObject *context, std::function<void()> run)
-{
-    if (scheduler())
-        scheduler()(delayMs, context, std::move(run));
-    else
-        QTimer::singleShot(delayMs, context, std::move(run));
 }
 
 QStringList UserLogin::agreementUrls()
@@ -388,7 +369,7 @@ void UserLogin::requestLoginCode(std::function<void()> done)
                 updateQrBox();
             }
         } else {
-            schedule(kRetryDelayMs, this, [this] { getLoginCode(); });
+            Delay::run(kRetryDelayMs, this, [this] { getLoginCode(); });
         }
         if (done)
             done();
@@ -434,7 +415,7 @@ void UserLogin::checkLogin()
 void UserLogin::scheduleCheckLogin()
 {
     m_polling = true;
-    schedule(kPollDelayMs, this, [this] {
+    Delay::run(kPollDelayMs, this, [this] {
         if (!isShown()) {
             m_polling = false;
             return;
@@ -514,9 +495,9 @@ void UserLogin::startCountDown()
             return;
         countDown();
         if (m_timerConnected && generation == m_timerGeneration)
-            schedule(kTickMs, this, *tick);
+            Delay::run(kTickMs, this, *tick);
     };
-    schedule(kTickMs, this, *tick);
+    Delay::run(kTickMs, this, *tick);
 }
 
 void UserLogin::stopCountDown()

@@ -40,10 +40,6 @@ public:
     static constexpr int kMobileLength = 11;
     static constexpr int kCodeLimit = 6;
 
-    // Runs a delayed step; a QTimer tied to context unless replaced (tests drive time).
-    using Scheduler = std::function<void(int delayMs, QObject *context, std::function<void()> run)>;
-    static void setScheduler(Scheduler scheduler);
-
     // The three agreement pages on the agreements host, in the order of the sheet's tabs.
     static QStringList agreementUrls();
 
@@ -98,7 +94,6 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
-    static void schedule(int delayMs, QObject *context, std::function<void()> run);
     bool isShown() const { return m_show.get(); }
 
     void requestLoginCode(std::function<void()> done);
