@@ -485,6 +485,8 @@ private slots:
         QVERIFY(host.exposed());
         host.page->setMobile(mobile);
         const qsizetype before = m_server->requestsTo(kSendPath).size();
+        // A double tap asks for one code.
+        QTest::mouseClick(host.page->sendButton(), Qt::LeftButton);
         QTest::mouseClick(host.page->sendButton(), Qt::LeftButton);
         const bool sends = mobile.size() == UserLogin::kMobileLength;
         QTRY_COMPARE(m_server->requestsTo(kSendPath).size(), before + (sends ? 1 : 0));
