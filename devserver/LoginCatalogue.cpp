@@ -1,7 +1,6 @@
 #include "LoginCatalogue.h"
 
 #include "Catalogue.h"
-#include "app/QrMatrix.h"
 
 #include <QBuffer>
 #include <QImage>
@@ -9,6 +8,8 @@
 #include <QRandomGenerator>
 #include <QTextStream>
 #include <QTimer>
+
+#include <qrencode.h>
 
 
 namespace {
@@ -55,22 +56,23 @@ DevServer::Answer page(const QString &title, const QStringList &paragraphs)
 // ten pixels a module.
 QByteArray qrPng(const QString &text)
 {
-    const QrMatrix code = QrMatrix::encode(text);
-    if (code.isEmpty())
+    QRcode *code = QRcode_encodeString(text.toUtf8().constData(), 0, QR_ECLEVEL_M, QR_MODE_8, 1);
+    if (!code)
         return {};
     const int quiet = 4;
     const int scale = 10;
-    const int side = (code.width + 2 * quiet) * scale;
+    const int side = (code->width + 2 * quiet) * scale;
     QImage image(side, side, QImage::Format_RGB32);
     image.fill(Qt::white);
     QPainter painter(&image);
-    for (int y = 0; y < code.width; ++y) {
-        for (int x = 0; x < code.width; ++x) {
-            if (code.isDark(x, y))
+    for (int y = 0; y < code->width; ++y) {
+        for (int x = 0; x < code->width; ++x) {
+            if (code->data[y * code->width + x] & 1) // the other bits say what kind of module
                 painter.fillRect((x + quiet) * scale, (y + quiet) * scale, scale, scale, Qt::black);
         }
     }
     painter.end();
+    QRcode_free(code);
     QByteArray bytes;
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::WriteOnly);

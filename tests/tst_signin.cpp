@@ -23,7 +23,6 @@
 #include "widgets/MyImageView.h"
 #include "widgets/NavBar.h"
 #include "widgets/PlaintButton.h"
-#include "widgets/QrCodeView.h"
 #include "widgets/TWToastView.h"
 
 #include <QDir>
@@ -709,35 +708,6 @@ private slots:
         const QJsonObject signedIn = post("/api/Login/smsLogin", "mobile=" + kMobile.toUtf8() + "&code=" + code.toUtf8());
         QCOMPARE(signedIn.value("code").toInt(), 1);
         QCOMPARE(signedIn.value("data").toObject().value("isVip").toBool(true), false);
-    }
-
-    void qrCodeView_data()
-    {
-        QTest::addColumn<QString>("text");
-        QTest::addColumn<int>("side");
-        QTest::newRow("short, even size") << "https://pay.example/o/123" << 300;
-        QTest::newRow("long, odd size") << QString("https://pay.example/order?id=%1").arg(QString(80, 'x')) << 331;
-    }
-
-    void qrCodeView()
-    {
-        QFETCH(QString, text);
-        QFETCH(int, side);
-        QrCodeView view;
-        view.resize(side, side);
-        view.setText(text);
-        const QImage drawn = view.grab().toImage();
-        QCOMPARE(decodeQr(drawn), QStringList{text});
-        // Whole pixels per module, inside a quiet zone of at least four modules.
-        const QRect code = view.codeRect();
-        QVERIFY(view.moduleCount() > 0);
-        QCOMPARE(code.width() % view.moduleCount(), 0);
-        const int module = code.width() / view.moduleCount();
-        QVERIFY(code.left() >= QrCodeView::kQuietModules * module);
-        const QRect ink = TestSupport::inkBounds(drawn, drawn.rect(), [](const QColor &c) { return c.lightness() < 128; });
-        QCOMPARE(ink, code);
-        view.setText(QString());
-        QVERIFY(view.codeRect().isEmpty());
     }
 };
 
