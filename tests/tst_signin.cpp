@@ -405,6 +405,27 @@ private slots:
         QCOMPARE(m_server->requests().size(), before);
     }
 
+    void closingDuringSignInDropsTheReply()
+    {
+        // The page was closed while the sign-in ran: its late reply changes nothing but
+        // the spinner.
+        DevServer::Answer answer = m_server->ok(LoginCatalogue::signedInUser(kMobile));
+        answer.delayMs = 300;
+        m_server->script(kLoginPath, answer);
+        Host host;
+        QVERIFY(host.exposed());
+        host.page->setMobile(kMobile);
+        host.page->setCode("1234");
+        QTest::mouseClick(host.page->loginButton(), Qt::LeftButton);
+        QVERIFY(host.page->logining());
+        QTest::mouseClick(host.page->findChild<NavBar *>()->closeButton(), Qt::LeftButton);
+        QTRY_COMPARE(m_server->requestsTo(kLoginPath).size(), 1);
+        QTRY_VERIFY(!host.page->logining());
+        QVERIFY(!Consts::currentUser);
+        QVERIFY(Consts::token.isEmpty());
+        QVERIFY(SettingsStore::text("user_info").isEmpty());
+    }
+
     void fieldRules_data()
     {
         QTest::addColumn<bool>("codeField");
