@@ -11,6 +11,7 @@
 #include "VipCatalogue.h"
 #include "SearchCatalogue.h"
 #include "StudioCatalogue.h"
+#include "LoginCatalogue.h"
 
 #include <QJsonArray>
 #include <QJsonObject>
@@ -101,6 +102,7 @@ void install(DevServer &server)
     VipCatalogue::install(server);
     SearchCatalogue::install(server);
     StudioCatalogue::install(server);
+    LoginCatalogue::install(server);
 
     auto images = std::make_shared<DemoImages>();
     const DevServer::Handler serveImage = [images](const DevServer::Request &request) {

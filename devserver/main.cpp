@@ -2,6 +2,7 @@
 #include "DevServer.h"
 #include "PlayService.h"
 #include "VipCatalogue.h"
+#include "LoginCatalogue.h"
 
 #include <QCommandLineParser>
 #include <QGuiApplication>
@@ -43,6 +44,10 @@ int main(int argc, char *argv[])
     parser.addOptions({portOption, keyOption, progressSecretOption, keyTokenKeyOption, alphabetOption,
                        mediaSecondsOption, intervalOption, encipherOption, plainOption});
     parser.addOption(autoPayOption);
+    QCommandLineOption demoLoginOption(
+        QStringLiteral("demo-login"),
+        QStringLiteral("Confirm each sign-in QR code a few seconds after it is shown, and print each SMS code sent."));
+    parser.addOption(demoLoginOption);
     parser.process(app);
 
     DevServer server;
@@ -60,6 +65,11 @@ int main(int argc, char *argv[])
         server.setCipher(DevServer::Cipher::Plain);
     if (VipCatalogue *vip = VipCatalogue::of(server))
         vip->setAutoPayMs(parser.value(autoPayOption).toInt() * 1000);
+    if (parser.isSet(demoLoginOption)) {
+        LoginCatalogue *login = LoginCatalogue::of(server);
+        login->setAutoConfirmMs(6000);
+        login->setPrintSmsCodes(true);
+    }
     const quint16 port = server.listen(quint16(parser.value(portOption).toUInt()));
     if (port == 0) {
         QTextStream(stderr) << "cannot listen on 127.0.0.1\n";

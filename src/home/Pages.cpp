@@ -1,6 +1,7 @@
 #include "home/Pages.h"
 
 #include "account/VipPage.h"
+#include "account/UserLogin.h"
 #include "browse/FilterPage.h"
 #include "browse/SearchPage.h"
 #include "browse/StudioDetailView.h"
@@ -38,4 +39,7 @@ void installPages()
         [](Binding<bool> show, OpenDetail openDetail, QWidget *parent) -> QWidget * {
             return new FilterPage(std::move(show), false, std::move(openDetail), parent);
         });
+    PageOverlay::setFactory(PageKind::Login, [](const PageArgs &args, QWidget *parent) -> QWidget * {
+        return new UserLogin(args.show, args.app, parent);
+    });
 }

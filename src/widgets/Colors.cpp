@@ -10,6 +10,10 @@ QColor namedColor(const QString &name)
         {QStringLiteral("Background"), QColor(0x1b, 0x1c, 0x22)},
         {QStringLiteral("blue"), QColor(0x2f, 0x7c, 0xf6)},
         {QStringLiteral("SecondText"), QColor(0x8a, 0x8d, 0x96)},
+        {QStringLiteral("cardBg"), QColor(0x23, 0x25, 0x2e)},
+        {QStringLiteral("bg3"), QColor(0x2c, 0x2e, 0x38)},
+        {QStringLiteral("lineColor"), QColor(0x3b, 0x3e, 0x4a)},
+        {QStringLiteral("bgAlpha"), QColor(255, 255, 255, 18)},
     };
     return colors.value(name, QColor(Qt::magenta)); // loud, so a missing name is seen at once
 }

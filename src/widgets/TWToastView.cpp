@@ -1,21 +1,15 @@
 #include "widgets/TWToastView.h"
 
+#include "app/Delay.h"
 #include "widgets/Fonts.h"
 #include "widgets/SizeRule.h"
 #include "widgets/TextDirection.h"
 
 #include <QEvent>
 #include <QPainter>
-#include <QTimer>
 #include <QtMath>
 
 namespace {
-TWToastView::Scheduler &scheduler()
-{
-    static TWToastView::Scheduler s;
-    return s;
-}
-
 constexpr qreal kPadH = 36;
 constexpr qreal kPadV = 16;
 constexpr qreal kMinTextWidth = 80;
@@ -49,15 +43,12 @@ TWToastView::TWToastView(Binding<bool> isShow, const QString &info, qreal durati
 
 void TWToastView::setScheduler(Scheduler s)
 {
-    scheduler() = std::move(s);
+    Delay::setScheduler(std::move(s));
 }
 
 void TWToastView::schedule(int delayMs, QObject *context, std::function<void()> run)
 {
-    if (scheduler())
-        scheduler()(delayMs, context, std::move(run));
-    else
-        QTimer::singleShot(delayMs, context, std::move(run));
+    Delay::run(delayMs, context, std::move(run));
 }
 
 void TWToastView::showEvent(QShowEvent *event)

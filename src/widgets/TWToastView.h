@@ -27,6 +27,7 @@ public:
     QRectF capsuleRect() const;
 
     // Runs a delayed step; a QTimer tied to context unless replaced (tests drive time).
+    // The clock is the one every page's delayed steps share (Delay).
     using Scheduler = std::function<void(int delayMs, QObject *context, std::function<void()> run)>;
     static void setScheduler(Scheduler scheduler);
 
