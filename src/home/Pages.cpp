@@ -1,5 +1,7 @@
 #include "home/Pages.h"
 
+#include "account/RecentAndList.h"
+#include "account/UserCenter.h"
 #include "browse/FilterPage.h"
 #include "detail/DetailView.h"
 #include "home/PageOverlay.h"
@@ -24,4 +26,16 @@ void installPages()
         [](Binding<bool> show, OpenDetail openDetail, QWidget *parent) -> QWidget * {
             return new FilterPage(std::move(show), false, std::move(openDetail), parent);
         });
+    PageOverlay::setFactory(PageKind::User, [](const PageArgs &args, QWidget *parent) -> QWidget * {
+        return new UserCenter(args.app, args.user, args.show, parent);
+    });
+    PageOverlay::setFactory(PageKind::Recent, [](const PageArgs &args, QWidget *parent) -> QWidget * {
+        return new RecentAndList(args.show, args.recentListType, parent);
+    });
+    RecentAndList::setDetailPageFactory(
+        [](const PlayerData &data, Binding<bool> showDetail, QWidget *parent) -> QWidget * {
+            return new DetailView(data, std::move(showDetail), parent);
+        });
+    // The account page's own sign-in and membership pages: UserCenter::setLoginPageFactory
+    // and UserCenter::setVipPageFactory; stand-ins until set.
 }

@@ -15,3 +15,6 @@ QScrollArea *bareScrollArea(QWidget *content, QWidget *parent);
 QLabel *feedFooterText(const QString &text, QWidget *parent);
 // The loading row under a paged list: that text and a spinner, centred, with no margins.
 QWidget *feedLoadingRow(QWidget *parent);
+// What a list shows when it is empty: the "no_data" picture in white at 0.8, 180 × 180,
+// over text in the footer's font, both centred.
+QWidget *feedEmptyView(const QString &text, QWidget *parent);
