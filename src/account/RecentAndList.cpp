@@ -1,9 +1,10 @@
 #include "account/RecentAndList.h"
 
+#include "account/CapsuleLabel.h"
 #include "account/RecentGrid.h"
 #include "app/Consts.h"
 #include "app/Log.h"
-#include "home/PendingPage.h"
+#include "home/DetailLayer.h"
 #include "home/TileTap.h"
 #include "net/Http.h"
 #include "net/JsonText.h"
@@ -14,10 +15,10 @@
 #include "widgets/OnScreenTracker.h"
 #include "widgets/PlainLabel.h"
 #include "widgets/PlaintButton.h"
+#include "widgets/RoundedCorners.h"
 #include "widgets/SymbolView.h"
 #include "widgets/Transitions.h"
 
-#include <QCoreApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
@@ -40,66 +41,6 @@ RecentAndList::DetailPageFactory &detailPageFactory()
     static RecentAndList::DetailPageFactory factory;
     return factory;
 }
-
-// A tab's text on a capsule that is filled while the tab is chosen.
-class TabLabel : public QLabel
-{
-public:
-    TabLabel(const QString &text, QWidget *parent) : QLabel(text, parent)
-    {
-        setTextFormat(Qt::PlainText);
-        setFont(UgFont(26));
-        setAlignment(Qt::AlignCenter);
-        setContentsMargins(36, 10, 36, 10);
-        QPalette pal = palette();
-        pal.setColor(QPalette::WindowText, Qt::white);
-        setPalette(pal);
-        setForegroundRole(QPalette::WindowText); // not the button text colour of the button it sits in
-    }
-    void setSelected(bool selected)
-    {
-        if (m_selected == selected)
-            return;
-        m_selected = selected;
-        update();
-    }
-    bool isSelected() const { return m_selected; }
-
-protected:
-    void paintEvent(QPaintEvent *event) override
-    {
-        if (m_selected) {
-            QPainter p(this);
-            p.setRenderHint(QPainter::Antialiasing);
-            p.setPen(Qt::NoPen);
-            p.setBrush(kSelectedFill);
-            const qreal r = height() / 2.0;
-            p.drawRoundedRect(QRectF(rect()), r, r);
-        }
-        QLabel::paintEvent(event);
-    }
-
-private:
-    bool m_selected = false;
-};
-
-// The strip's own capsule behind the tab buttons.
-class CapsuleBox : public QWidget
-{
-public:
-    using QWidget::QWidget;
-
-protected:
-    void paintEvent(QPaintEvent *) override
-    {
-        QPainter p(this);
-        p.setRenderHint(QPainter::Antialiasing);
-        p.setPen(Qt::NoPen);
-        p.setBrush(kStripFill);
-        const qreal r = height() / 2.0;
-        p.drawRoundedRect(QRectF(rect()), r, r);
-    }
-};
 
 } // namespace
 
@@ -128,7 +69,8 @@ RecentAndList::RecentAndList(Binding<bool> show, const QString &type, QWidget *p
     m_title = plainLabel(titleFor(type), UgFont(28), QColor(255, 255, 255, 204), header);
     headerRow->addWidget(m_title);
     headerRow->addStretch(1);
-    m_tabStrip = new CapsuleBox(header);
+    // A capsule: each radius is cut to half the height.
+    m_tabStrip = new RoundedCorners(kStripFill, 999, 999, 999, 999, header);
     auto *strip = new QHBoxLayout(m_tabStrip);
     strip->setContentsMargins(2, 2, 2, 2);
     strip->setSpacing(0);
@@ -246,8 +188,8 @@ void RecentAndList::rebuildTabs()
     if (!m_tabList)
         return;
     for (const TopTabItem &tab : std::as_const(*m_tabList)) {
-        auto *label = new TabLabel(tab.text, m_tabStrip);
-        label->setSelected(tab.id == m_selectedTabId);
+        const QColor fill = tab.id == m_selectedTabId ? kSelectedFill : QColor(Qt::transparent);
+        auto *label = new CapsuleLabel(tab.text, UgFont(26), fill, QMargins(36, 10, 36, 10));
         auto *button = new PlaintButton(label, m_tabStrip);
         button->setAccessibleName(tab.text);
         connect(button, &QAbstractButton::clicked, this, [this, tab] { clickTab(tab); });
@@ -269,7 +211,8 @@ void RecentAndList::changeTab(const TopTabItem &tab)
     m_selectedTabId = tab.id;
     for (PlaintButton *button : std::as_const(m_tabButtons)) {
         const qsizetype i = m_tabButtons.indexOf(button);
-        static_cast<TabLabel *>(button->label())->setSelected(m_tabList && m_tabList->at(i).id == tab.id);
+        const bool chosen = m_tabList && m_tabList->at(i).id == tab.id;
+        static_cast<CapsuleLabel *>(button->label())->setFill(chosen ? kSelectedFill : QColor(Qt::transparent));
     }
     m_list.reset();
     m_params = tab.param;
@@ -363,11 +306,7 @@ void RecentAndList::checkLoadingRowInSight()
 {
     if (m_loading || !m_hasMore || !m_list || m_list->isEmpty() || !isVisible())
         return;
-    // Right after a page arrives the row still sits under the grid's old height: let the
-    // pending layouts (grid, list, scroll content, scroll area) place it first.
-    for (int round = 0; round < 4; ++round)
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
-    if (OnScreenTracker::isOnScreen(m_loadingRow))
+    if (loadingRowInSight(m_loadingRow))
         nextPage();
 }
 
@@ -404,13 +343,7 @@ void RecentAndList::setShowDetail(bool show)
         return;
     }
     Binding<bool> binding([this] { return m_showDetail; }, [this](bool v) { setShowDetail(v); });
-    const PlayerData data = m_detailData.value_or(PlayerData{});
-    QWidget *page =
-        detailPageFactory() ? detailPageFactory()(data, binding, this) : new PendingPage(binding, this);
-    m_detailPage = page;
-    page->setGeometry(rect());
-    page->raise();
-    Transitions::slideInFromBottom(page);
+    m_detailPage = layDetailPage(detailPageFactory(), m_detailData.value_or(PlayerData{}), binding, this);
 }
 
 void RecentAndList::closePanel()

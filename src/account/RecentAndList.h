@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/Binding.h"
+#include "home/DetailLayer.h"
 #include "models/HomeModels.h"
 #include "models/PageModels.h"
 
@@ -25,8 +26,7 @@ class RecentAndList : public QWidget
 {
     Q_OBJECT
 public:
-    using DetailPageFactory =
-        std::function<QWidget *(const PlayerData &data, Binding<bool> showDetail, QWidget *parent)>;
+    using DetailPageFactory = ::DetailPageFactory;
 
     RecentAndList(Binding<bool> show, const QString &type, QWidget *parent = nullptr);
     ~RecentAndList() override;

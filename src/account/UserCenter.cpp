@@ -1,5 +1,6 @@
 #include "account/UserCenter.h"
 
+#include "account/CapsuleLabel.h"
 #include "account/RecentAndList.h"
 #include "account/ZhuxiaoDialog.h"
 #include "app/Application.h"
@@ -49,43 +50,6 @@ UserCenter::VipPageFactory &vipPageFactory()
     static UserCenter::VipPageFactory factory;
     return factory;
 }
-
-// Text on a filled capsule: the id badge and the sign-in and sign-out buttons.
-class CapsuleLabel : public QLabel
-{
-public:
-    CapsuleLabel(const QString &text, const QFont &font, const QColor &fill, const QMargins &padding,
-                 QWidget *parent = nullptr)
-        : QLabel(text, parent), m_fill(fill)
-    {
-        setTextFormat(Qt::PlainText);
-        setFont(font);
-        setAlignment(Qt::AlignCenter);
-        setContentsMargins(padding);
-        QPalette pal = palette();
-        pal.setColor(QPalette::WindowText, Qt::white);
-        setPalette(pal);
-        setForegroundRole(QPalette::WindowText); // not the button text colour of the button it sits in
-        setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
-    }
-    QColor fill() const { return m_fill; }
-
-protected:
-    void paintEvent(QPaintEvent *event) override
-    {
-        QPainter p(this);
-        p.setRenderHint(QPainter::Antialiasing);
-        p.setPen(Qt::NoPen);
-        p.setBrush(m_fill);
-        const qreal r = height() / 2.0;
-        p.drawRoundedRect(QRectF(rect()), r, r);
-        p.end();
-        QLabel::paintEvent(event);
-    }
-
-private:
-    QColor m_fill;
-};
 
 // A white ring of width 4 around the edge of its (round) parent, drawn over the picture.
 class Ring : public QWidget

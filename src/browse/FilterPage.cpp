@@ -7,7 +7,7 @@
 #include "browse/FilterQuery.h"
 #include "browse/FilterTagButton.h"
 #include "browse/ResizeThrottle.h"
-#include "home/PendingPage.h"
+#include "home/DetailLayer.h"
 #include "models/PageModels.h"
 #include "net/Http.h"
 #include "net/JsonText.h"
@@ -418,12 +418,7 @@ void FilterPage::checkLoadingRowInSight()
 {
     if (m_loading || !m_hasMore || !m_list || m_list->isEmpty())
         return;
-    // Right after a page arrives the row still sits under the grid's old, shorter height.
-    // Let the pending layouts place it first: their requests climb one widget a round
-    // (grid, list, scroll content, scroll area).
-    for (int round = 0; round < 4; ++round)
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
-    if (OnScreenTracker::isOnScreen(m_loadingRow))
+    if (loadingRowInSight(m_loadingRow))
         loadMore();
 }
 
@@ -465,13 +460,7 @@ void FilterPage::setShowDetail(bool show)
         return;
     }
     Binding<bool> binding([this] { return m_showDetail; }, [this](bool v) { setShowDetail(v); });
-    const PlayerData data = m_detailData.value_or(PlayerData{});
-    QWidget *page =
-        detailPageFactory() ? detailPageFactory()(data, binding, this) : new PendingPage(binding, this);
-    m_detailPage = page;
-    page->setGeometry(rect());
-    page->raise();
-    Transitions::slideInFromBottom(page);
+    m_detailPage = layDetailPage(detailPageFactory(), m_detailData.value_or(PlayerData{}), binding, this);
 }
 
 void FilterPage::closePanel()

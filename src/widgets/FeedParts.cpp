@@ -3,7 +3,9 @@
 #include "widgets/Assets.h"
 #include "widgets/BusyIndicator.h"
 #include "widgets/Fonts.h"
+#include "widgets/OnScreenTracker.h"
 
+#include <QCoreApplication>
 #include <QGuiApplication>
 #include <QImage>
 #include <QPainter>
@@ -96,4 +98,14 @@ QWidget *feedEmptyView(const QString &text, QWidget *parent)
     column->addWidget(label, 0, Qt::AlignHCenter);
     column->addStretch(1);
     return view;
+}
+
+bool loadingRowInSight(QWidget *row)
+{
+    // Right after a page arrives the row still sits under the list's old, shorter height.
+    // Let the pending layouts place it first: their requests climb one widget a round
+    // (grid, list, scroll content, scroll area).
+    for (int round = 0; round < 4; ++round)
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+    return OnScreenTracker::isOnScreen(row);
 }

@@ -18,3 +18,6 @@ QWidget *feedLoadingRow(QWidget *parent);
 // What a list shows when it is empty: the "no_data" picture in white at 0.8, 180 × 180,
 // over text in the footer's font, both centred.
 QWidget *feedEmptyView(const QString &text, QWidget *parent);
+// Whether a list's loading row is in sight once the layouts still pending (a page just
+// added to the list above it) have placed it.
+bool loadingRowInSight(QWidget *row);
