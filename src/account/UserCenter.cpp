@@ -85,47 +85,9 @@ public:
         QPainterPath circle;
         circle.addEllipse(QRectF(0, 0, side, side));
         image->setClipPath(circle);
-        new Ring(this);
-        for (QWidget *child : findChildren<QWidget *>(Qt::FindDirectChildrenOnly)) {
-            if (child != image)
-                child->setGeometry(rect());
-        }
+        auto *ring = new Ring(this);
+        ring->setGeometry(rect());
     }
-};
-
-// The visitor's picture: the app icon fitted in a circle of black at 0.9 inside the ring.
-class VisitorIcon : public QWidget
-{
-public:
-    VisitorIcon(qreal side, QWidget *parent) : QWidget(parent), m_side(side)
-    {
-        const int whole = qRound(side) + 8;
-        setFixedSize(whole, whole);
-        setAttribute(Qt::WA_TranslucentBackground);
-    }
-
-protected:
-    void paintEvent(QPaintEvent *) override
-    {
-        ensureAssets();
-        QPainter p(this);
-        p.setRenderHint(QPainter::Antialiasing);
-        QPainterPath circle;
-        circle.addEllipse(QRectF(rect()));
-        p.setClipPath(circle);
-        p.fillRect(rect(), QColor(0, 0, 0, 230));
-        QSvgRenderer svg(QStringLiteral(":/images/app-icon.svg"));
-        QSizeF size = svg.defaultSize();
-        size.scale(m_side, m_side, Qt::KeepAspectRatio);
-        svg.render(&p, QRectF(4 + (m_side - size.width()) / 2, 4 + (m_side - size.height()) / 2, size.width(),
-                              size.height()));
-        p.setPen(QPen(Qt::white, 4));
-        p.setBrush(Qt::NoBrush);
-        p.drawEllipse(QRectF(rect()).adjusted(2, 2, -2, -2));
-    }
-
-private:
-    qreal m_side;
 };
 
 // A picture from the bundled images, fitted into its size.
@@ -145,11 +107,40 @@ protected:
         QPainter p(this);
         p.setRenderHint(QPainter::Antialiasing);
         QSvgRenderer svg(m_path);
-        svg.render(&p, QRectF(rect()));
+        QSizeF size = svg.defaultSize();
+        size.scale(QSizeF(this->size()), Qt::KeepAspectRatio);
+        svg.render(&p, QRectF(QPointF((width() - size.width()) / 2, (height() - size.height()) / 2), size));
     }
 
 private:
     QString m_path;
+};
+
+// The visitor's picture: the app icon fitted in a circle of black at 0.9 inside the ring.
+class VisitorIcon : public QWidget
+{
+public:
+    VisitorIcon(qreal side, QWidget *parent) : QWidget(parent)
+    {
+        const int whole = qRound(side) + 8;
+        setFixedSize(whole, whole);
+        setAttribute(Qt::WA_TranslucentBackground);
+        setMask(QRegion(rect(), QRegion::Ellipse)); // the icon's square corners are cut off too
+        auto *icon = new SvgPicture(QStringLiteral(":/images/app-icon.svg"), QSizeF(side, side), this);
+        icon->move(4, 4);
+        auto *ring = new Ring(this);
+        ring->setGeometry(rect());
+    }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setPen(Qt::NoPen);
+        p.setBrush(QColor(0, 0, 0, 230));
+        p.drawEllipse(QRectF(rect()));
+    }
 };
 
 // The profile card's background; the delete button sits in its bottom leading corner.
