@@ -266,6 +266,24 @@ private slots:
         QTRY_COMPARE(inWindow(page->layerPage()), QRect(QPoint(0, 0), kWindow));
     }
 
+    void resizeKeepsTheTileSizes()
+    {
+        signInAs(Catalogue::memberUser());
+        UserCenter *page = makePage();
+        QVERIFY(page);
+        const qreal wideFont = page->vipLabel()->font().pixelSize();
+        Consts::screenWidth = 1280;
+        page->resize(1280, 800);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+        // Tile width and row height stay those of the width the page opened at...
+        QCOMPARE(page->collectTile()->width(), 384);
+        QCOMPARE(page->tileRow()->height(), qRound(1.2 * 1920 / 5));
+        // ...while the text and the row's side spaces follow the window.
+        QVERIFY(page->vipLabel()->font().pixelSize() < wideFont);
+        QCOMPARE(inWindow(page->profileCard()).left(), qRound(36 - 3840.0 / 1280));
+        Consts::screenWidth = 1920;
+    }
+
     void signInThereShowsOnTheCard()
     {
         UserCenter *page = makePage();
@@ -413,6 +431,20 @@ private slots:
         page->navBar()->closeButton()->click();
         QVERIFY(!screen.home.showUser());
         QVERIFY(!screen.home.user());
+        // The header's history chip: a member gets the panel, a visitor the sign-in layer.
+        if (signedIn)
+            signInAs(Catalogue::memberUser());
+        screen.home.syncUser();
+        QTest::mouseClick(screen.home.header()->historyChip(), Qt::LeftButton);
+        if (signedIn) {
+            auto *list = qobject_cast<RecentAndList *>(screen.home.overlay()->page(0));
+            QVERIFY(list);
+            QCOMPARE(list->type(), QStringLiteral("recent"));
+            QTRY_VERIFY_WITH_TIMEOUT(list->list() && !list->list()->isEmpty(), 10000);
+        } else {
+            QVERIFY(screen.home.showLogin());
+            QVERIFY(!screen.home.showRecent());
+        }
         PageOverlay::clearFactories();
     }
 };
