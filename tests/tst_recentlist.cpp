@@ -215,6 +215,10 @@ private slots:
         QVERIFY(panel->spinner()->isVisible());
         QVERIFY(settled(panel));
         QCOMPARE(requests(kRecentPath).at(sent).rawQuery, QStringLiteral("limit=20&page=1&type=3"));
+        // Four lines of posters: the loading row is out of sight, so no next page yet.
+        QVERIFY(panel->list()->size() > 12);
+        QTest::qWait(300);
+        QCOMPARE(requests(kRecentPath).size(), sent + 1);
         for (const MovieListItem &i : *panel->list())
             QVERIFY(i.movieID);
 
