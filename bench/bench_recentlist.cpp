@@ -28,10 +28,8 @@
 using namespace BenchSupport;
 
 namespace {
-// A response under a tenth of a second reads as immediate; a paint within one 60 Hz
-// frame never drops one.
+// A response under a tenth of a second reads as immediate.
 constexpr double kOpenFloorMs = 100.0;
-constexpr double kPaintFloorMs = 1000.0 / 60.0;
 constexpr int kPages = 10;
 
 // Ten pages of 20 titles with posters, then an empty page.
@@ -52,21 +50,6 @@ QJsonObject historyPage(int page)
         {"total", kPages * 20}, {"last_page", kPages}, {"current_page", page}, {"per_page", 20}, {"data", items}};
 }
 
-void paintTimes(QWidget &panel, qsizetype titles)
-{
-    QImage canvas(panel.size(), QImage::Format_ARGB32_Premultiplied);
-    QList<double> paints;
-    for (int i = 0; i < 60; ++i) {
-        QPainter painter(&canvas);
-        QElapsedTimer timer;
-        timer.start();
-        panel.render(&painter);
-        paints << double(timer.nsecsElapsed()) / 1e6;
-    }
-    const double worst = *std::max_element(paints.cbegin(), paints.cend());
-    std::printf("panel paint with %lld titles: median %.2f ms, worst %.2f ms (%.2f× the %.1f ms one-frame floor)\n",
-                qlonglong(titles), median(paints), worst, median(paints) / kPaintFloorMs, kPaintFloorMs);
-}
 } // namespace
 
 int main(int argc, char *argv[])
@@ -114,7 +97,7 @@ int main(int argc, char *argv[])
     panel.resize(window);
     panel.show();
     waitFor([&] { return panel.list() && !panel.loading() && visibleImagesShown(panel); }, 30000);
-    paintTimes(panel, panel.list()->size());
+    paintTimes(panel, "panel with its first 20 titles");
     QScrollBar *bar = panel.scroll()->verticalScrollBar();
     QList<double> pages;
     while (panel.hasMore()) {
@@ -145,6 +128,6 @@ int main(int argc, char *argv[])
     const qsizetype lines = (panel.list()->size() + RecentGrid::kColumns - 1) / RecentGrid::kColumns;
     std::printf("grid lines built: %lld of %lld for %lld titles\n", qlonglong(panel.grid()->builtLines()),
                 qlonglong(lines), qlonglong(panel.list()->size()));
-    paintTimes(panel, panel.list()->size());
+    paintTimes(panel, "panel at the end of 200 titles");
     return 0;
 }
