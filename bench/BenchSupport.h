@@ -7,6 +7,8 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QImage>
+#include <QPainter>
 #include <QList>
 #include <QSize>
 #include <QStandardPaths>
@@ -14,6 +16,7 @@
 #include <QTemporaryDir>
 #include <QWidget>
 #include <algorithm>
+#include <cstdio>
 #include <functional>
 
 // What the widget benchmarks share: a throwaway home and the client pointed at the fake
@@ -74,6 +77,26 @@ inline double median(QList<double> values)
 {
     std::sort(values.begin(), values.end());
     return values.isEmpty() ? 0 : values.at(values.size() / 2);
+}
+
+// A paint within one 60 Hz frame never drops one.
+inline constexpr double kPaintFloorMs = 1000.0 / 60.0;
+
+// Paints widget whole 60 times and prints the median and worst times against that floor.
+inline void paintTimes(QWidget &widget, const char *what)
+{
+    QImage canvas(widget.size(), QImage::Format_ARGB32_Premultiplied);
+    QList<double> paints;
+    for (int i = 0; i < 60; ++i) {
+        QPainter painter(&canvas);
+        QElapsedTimer timer;
+        timer.start();
+        widget.render(&painter);
+        paints << double(timer.nsecsElapsed()) / 1e6;
+    }
+    const double worst = *std::max_element(paints.cbegin(), paints.cend());
+    std::printf("%s paint: median %.2f ms, worst %.2f ms (%.2f× the %.1f ms one-frame floor)\n", what,
+                median(paints), worst, median(paints) / kPaintFloorMs, kPaintFloorMs);
 }
 
 } // namespace BenchSupport

@@ -25,10 +25,8 @@
 using namespace BenchSupport;
 
 namespace {
-// A response under a tenth of a second reads as immediate; a paint within one 60 Hz
-// frame never drops one.
+// A response under a tenth of a second reads as immediate.
 constexpr double kTapFloorMs = 100.0;
-constexpr double kPaintFloorMs = 1000.0 / 60.0;
 constexpr int kComments = 60;
 
 // Three pages of 20 comments, then none; no bullet comments.
@@ -54,21 +52,6 @@ QJsonObject commentsPage(int page, const QString &type)
         {"total", kComments}, {"last_page", 3}, {"current_page", page}, {"per_page", 20}, {"data", items}};
 }
 
-void paintTimes(QWidget &page, const char *what)
-{
-    QImage canvas(page.size(), QImage::Format_ARGB32_Premultiplied);
-    QList<double> paints;
-    for (int i = 0; i < 60; ++i) {
-        QPainter painter(&canvas);
-        QElapsedTimer timer;
-        timer.start();
-        page.render(&painter);
-        paints << double(timer.nsecsElapsed()) / 1e6;
-    }
-    const double worst = *std::max_element(paints.cbegin(), paints.cend());
-    std::printf("%s paint: median %.2f ms, worst %.2f ms (%.2f× the %.1f ms one-frame floor)\n", what,
-                median(paints), worst, median(paints) / kPaintFloorMs, kPaintFloorMs);
-}
 } // namespace
 
 int main(int argc, char *argv[])

@@ -12,6 +12,7 @@
 #include "SearchCatalogue.h"
 #include "StudioCatalogue.h"
 #include "LoginCatalogue.h"
+#include "UserCatalogue.h"
 
 #include <QJsonArray>
 #include <QJsonObject>
@@ -103,6 +104,7 @@ void install(DevServer &server)
     SearchCatalogue::install(server);
     StudioCatalogue::install(server);
     LoginCatalogue::install(server);
+    UserCatalogue::install(server);
 
     auto images = std::make_shared<DemoImages>();
     const DevServer::Handler serveImage = [images](const DevServer::Request &request) {

@@ -2,6 +2,8 @@
 
 #include "account/VipPage.h"
 #include "account/UserLogin.h"
+#include "account/RecentAndList.h"
+#include "account/UserCenter.h"
 #include "browse/FilterPage.h"
 #include "browse/SearchPage.h"
 #include "browse/StudioDetailView.h"
@@ -42,4 +44,19 @@ void installPages()
     PageOverlay::setFactory(PageKind::Login, [](const PageArgs &args, QWidget *parent) -> QWidget * {
         return new UserLogin(args.show, args.app, parent);
     });
+    PageOverlay::setFactory(PageKind::User, [](const PageArgs &args, QWidget *parent) -> QWidget * {
+        return new UserCenter(args.app, args.user, args.show, parent);
+    });
+    PageOverlay::setFactory(PageKind::Recent, [](const PageArgs &args, QWidget *parent) -> QWidget * {
+        return new RecentAndList(args.show, args.recentListType, parent);
+    });
+    RecentAndList::setDetailPageFactory(
+        [](const PlayerData &data, Binding<bool> showDetail, QWidget *parent) -> QWidget * {
+            return new DetailView(data, std::move(showDetail), parent);
+        });
+    UserCenter::setLoginPageFactory([](Application *app, Binding<bool> show, QWidget *parent) -> QWidget * {
+        return new UserLogin(std::move(show), app, parent);
+    });
+    UserCenter::setVipPageFactory(
+        [](Binding<bool> show, QWidget *parent) -> QWidget * { return new VipPage(std::move(show), parent); });
 }

@@ -1,0 +1,106 @@
+#include "UserCatalogue.h"
+
+#include "Catalogue.h"
+#include "DemoTitles.h"
+#include "DevServer.h"
+
+#include <QJsonArray>
+
+namespace {
+
+const QString kStaleToken = QStringLiteral("كىرىش ۋاقتى ئۆتتى، قايتا كىرىڭ");
+
+QJsonObject listItem(const DemoTitle &t, int position)
+{
+    // "id" is the list entry's own number; "movie_id" is the title that opens.
+    return QJsonObject{
+        {QStringLiteral("h_pos"), DemoTitles::landscapePoster(t.id)},
+        {QStringLiteral("id"), 70000 + position},
+        {QStringLiteral("score"), t.score},
+        {QStringLiteral("movie_id"), t.id},
+        {QStringLiteral("is_toplam"), t.toplam ? 1 : 0},
+        {QStringLiteral("name"), t.name},
+        {QStringLiteral("labels"), t.label},
+    };
+}
+
+int positiveNumber(const QUrlQuery &query, const QString &key)
+{
+    bool ok = false;
+    const int value = query.queryItemValue(key).toInt(&ok);
+    return ok && value > 0 ? value : 0;
+}
+
+} // namespace
+
+namespace UserCatalogue {
+
+QList<DemoTitle> listOf(const QString &token, const QString &kind)
+{
+    const QList<DemoTitle> &all = DemoTitles::all();
+    QList<DemoTitle> out;
+    if (token == Catalogue::kMemberToken) {
+        // History: every title, newest watched first; favourites: every third one.
+        for (qsizetype i = all.size() - 1; i >= 0; --i) {
+            if (kind == QLatin1String("recent") || i % 3 == 0)
+                out.append(all.at(i));
+        }
+    } else if (token == Catalogue::kGuestToken && kind == QLatin1String("recent")) {
+        out = all.mid(0, 7);
+    }
+    return out;
+}
+
+std::optional<QJsonObject> pageOf(const QList<DemoTitle> &titles, const QUrlQuery &query)
+{
+    const int limit = positiveNumber(query, QStringLiteral("limit"));
+    const int page = positiveNumber(query, QStringLiteral("page"));
+    if (limit == 0 || page == 0)
+        return std::nullopt;
+    bool typed = false;
+    const int type = query.queryItemValue(QStringLiteral("type")).toInt(&typed);
+    QList<DemoTitle> chosen;
+    for (const DemoTitle &t : titles) {
+        if (!typed || type == -1 || t.kind == type)
+            chosen.append(t);
+    }
+    QJsonArray data;
+    const qsizetype first = qsizetype(page - 1) * limit;
+    for (qsizetype i = first; i < qMin<qsizetype>(first + limit, chosen.size()); ++i)
+        data.append(listItem(chosen.at(i), int(i)));
+    const qsizetype lastPage = qMax<qsizetype>(1, (chosen.size() + limit - 1) / limit);
+    return QJsonObject{{QStringLiteral("total"), chosen.size()},
+                       {QStringLiteral("last_page"), lastPage},
+                       {QStringLiteral("current_page"), page},
+                       {QStringLiteral("per_page"), limit},
+                       {QStringLiteral("data"), data}};
+}
+
+void install(DevServer &server)
+{
+    const auto listRoute = [&server](const QString &kind) {
+        return [&server, kind](const DevServer::Request &request) {
+            const QString token = QString::fromUtf8(request.header("token"));
+            if (!server.user(token))
+                return server.reply(QJsonValue(), false, 401, kStaleToken);
+            const auto page = pageOf(listOf(token, kind), request.query);
+            if (!page)
+                return server.reply(QJsonValue(), false, 0, QStringLiteral("bad page"));
+            return server.reply(*page, false);
+        };
+    };
+    server.handle(QStringLiteral("/tvapi/UserMovieControl/recentListMoreV2"), listRoute(QStringLiteral("recent")));
+    server.handle(QStringLiteral("/tvapi/UserMovieControl/getFavoriteListMoreV2"),
+                  listRoute(QStringLiteral("collect")));
+
+    // Deleting the account forgets its token: later calls with it get the stale-token answer.
+    server.handle(QStringLiteral("/api/UserCenter/deleteAccount"), [&server](const DevServer::Request &request) {
+        const QString token = QString::fromUtf8(request.header("token"));
+        if (!server.user(token))
+            return server.reply(QJsonValue(), false, 401, kStaleToken);
+        server.removeUser(token);
+        return server.reply(QJsonValue(), false, 1, QStringLiteral("ok"));
+    });
+}
+
+} // namespace UserCatalogue

@@ -1,0 +1,365 @@
+#include "account/RecentAndList.h"
+
+#include "account/CapsuleLabel.h"
+#include "account/RecentGrid.h"
+#include "app/Consts.h"
+#include "app/Log.h"
+#include "home/DetailLayer.h"
+#include "home/TileTap.h"
+#include "net/Http.h"
+#include "net/JsonText.h"
+#include "net/ToModel.h"
+#include "widgets/BusyIndicator.h"
+#include "widgets/FeedParts.h"
+#include "widgets/Fonts.h"
+#include "widgets/OnScreenTracker.h"
+#include "widgets/PlainLabel.h"
+#include "widgets/PlaintButton.h"
+#include "widgets/RoundedCorners.h"
+#include "widgets/SymbolView.h"
+#include "widgets/Transitions.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPainter>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QShowEvent>
+#include <QStackedLayout>
+#include <QTimer>
+#include <QVBoxLayout>
+#include <algorithm>
+
+namespace {
+
+const QColor kBackground(0x16, 0x18, 0x22); // the "Background" of the list panels
+const QColor kStripFill(128, 128, 128, 77);
+const QColor kSelectedFill(0x0a, 0x84, 0xff);
+
+RecentAndList::DetailPageFactory &detailPageFactory()
+{
+    static RecentAndList::DetailPageFactory factory;
+    return factory;
+}
+
+} // namespace
+
+RecentAndList::RecentAndList(Binding<bool> show, const QString &type, QWidget *parent)
+    : QWidget(parent), m_show(std::move(show)), m_type(type), m_itemSize(itemSizeFor(Consts::screenWidth))
+{
+    logLine(QStringLiteral("inininininiit"));
+    setAttribute(Qt::WA_OpaquePaintEvent);
+
+    auto *column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+
+    auto *header = new QWidget(this);
+    auto *headerRow = new QHBoxLayout(header);
+    headerRow->setContentsMargins(kInset, kInset, kInset, kInset);
+    headerRow->setSpacing(0);
+    auto *symbol = new SymbolView(QStringLiteral("xmark"), 24, Qt::white);
+    symbol->setCircle(kStripFill, 12);
+    m_close = new PlaintButton(symbol, header);
+    m_close->setFixedSize(symbol->sizeHint());
+    m_close->setAccessibleName(QStringLiteral("xmark"));
+    connect(m_close, &QAbstractButton::clicked, this, &RecentAndList::closePanel);
+    headerRow->addWidget(m_close);
+    headerRow->addSpacing(20);
+    m_title = plainLabel(titleFor(type), UgFont(28), QColor(255, 255, 255, 204), header);
+    headerRow->addWidget(m_title);
+    headerRow->addStretch(1);
+    // A capsule: each radius is cut to half the height.
+    m_tabStrip = new RoundedCorners(kStripFill, 999, 999, 999, 999, header);
+    auto *strip = new QHBoxLayout(m_tabStrip);
+    strip->setContentsMargins(2, 2, 2, 2);
+    strip->setSpacing(0);
+    m_tabStrip->hide(); // until the tabs are set up
+    headerRow->addWidget(m_tabStrip);
+    column->addWidget(header);
+
+    auto *body = new QWidget(this);
+    m_stack = new QStackedLayout(body);
+    m_spinner = new QWidget(body);
+    auto *spinnerLayout = new QVBoxLayout(m_spinner);
+    spinnerLayout->addWidget(new BusyIndicator(m_spinner), 0, Qt::AlignCenter);
+    m_stack->addWidget(m_spinner);
+    m_empty = feedEmptyState(QStringLiteral("مەزمۇن يوق ~ "), body);
+    m_stack->addWidget(m_empty);
+
+    auto *content = new QWidget;
+    auto *list = new QVBoxLayout(content);
+    list->setContentsMargins(kInset, 0, kInset, 0);
+    list->setSpacing(0);
+    m_grid = new RecentGrid(m_itemSize, [this](const MovieListItem &item) { openItem(item); }, content);
+    list->addWidget(m_grid);
+    list->addSpacing(kInset);
+    m_loadingRow = feedLoadingRow(content);
+    list->addWidget(m_loadingRow);
+    QLabel *end = feedFooterText(QStringLiteral("مۇشۇنچىلىك بوسا بولا ~"), content);
+    end->setAlignment(Qt::AlignCenter);
+    m_endText = end;
+    list->addWidget(m_endText);
+    list->addSpacing(kInset);
+    list->addStretch(1);
+    m_scroll = bareScrollArea(content, body);
+    m_stack->addWidget(m_scroll);
+    column->addWidget(body, 1);
+
+    connect(m_scroll->verticalScrollBar(), &QScrollBar::valueChanged, m_grid, &RecentGrid::updateCells);
+    OnScreenTracker::instance().watch(m_loadingRow, [this](bool onScreen) {
+        if (onScreen)
+            checkLoadingRowInSight();
+    });
+    updateContent();
+}
+
+RecentAndList::~RecentAndList()
+{
+    OnScreenTracker::instance().unwatch(m_loadingRow);
+}
+
+void RecentAndList::setDetailPageFactory(DetailPageFactory factory)
+{
+    detailPageFactory() = std::move(factory);
+}
+
+QList<TopTabItem> RecentAndList::builtTabs()
+{
+    // The same five types as the ranking page's type strip.
+    return MockData::rankTypeTabs();
+}
+
+QString RecentAndList::titleFor(const QString &type)
+{
+    return type == QLatin1String("recent") ? QStringLiteral("كۆرگەنلىرىم") : QStringLiteral("تىزىملىكىم");
+}
+
+QString RecentAndList::pathFor(const QString &type)
+{
+    if (type == QLatin1String("recent"))
+        return QStringLiteral("/tvapi/UserMovieControl/recentListMoreV2");
+    if (type == QLatin1String("collect"))
+        return QStringLiteral("/tvapi/UserMovieControl/getFavoriteListMoreV2");
+    return QString();
+}
+
+QSizeF RecentAndList::itemSizeFor(double screenWidth)
+{
+    // Two insets of 36 and three pads of 26 between the four columns.
+    const double width = (screenWidth - 3 * kPad - 2 * kInset) / 4;
+    return QSizeF(width, 0.5625 * width);
+}
+
+std::optional<PlayerData> RecentAndList::playerDataFor(const MovieListItem &item)
+{
+    if (!item.movieID)
+        return std::nullopt;
+    return detailHandOff(*item.movieID, item.isToplam && *item.isToplam == 1);
+}
+
+void RecentAndList::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    if (m_started || event->spontaneous())
+        return;
+    m_started = true;
+    QTimer::singleShot(0, this, &RecentAndList::initTabs);
+}
+
+void RecentAndList::initTabs()
+{
+    const QList<TopTabItem> built = builtTabs();
+    QList<TopTabItem> shown(built.crbegin(), built.crend());
+    m_tabList = shown;
+    rebuildTabs();
+    changeTab(built.first());
+}
+
+void RecentAndList::rebuildTabs()
+{
+    auto *strip = static_cast<QHBoxLayout *>(m_tabStrip->layout());
+    while (QLayoutItem *item = strip->takeAt(0)) {
+        delete item->widget();
+        delete item;
+    }
+    m_tabButtons.clear();
+    m_tabStrip->setVisible(m_tabList && !m_tabList->isEmpty());
+    if (!m_tabList)
+        return;
+    for (const TopTabItem &tab : std::as_const(*m_tabList)) {
+        const QColor fill = tab.id == m_selectedTabId ? kSelectedFill : QColor(Qt::transparent);
+        auto *label = new CapsuleLabel(tab.text, UgFont(26), fill, QMargins(36, 10, 36, 10));
+        auto *button = new PlaintButton(label, m_tabStrip);
+        button->setAccessibleName(tab.text);
+        connect(button, &QAbstractButton::clicked, this, [this, tab] { clickTab(tab); });
+        strip->addWidget(button);
+        m_tabButtons.append(button);
+    }
+}
+
+void RecentAndList::clickTab(const TopTabItem &tab)
+{
+    if (m_loading)
+        return;
+    changeTab(tab);
+}
+
+void RecentAndList::changeTab(const TopTabItem &tab)
+{
+    ++m_generation;
+    m_selectedTabId = tab.id;
+    for (PlaintButton *button : std::as_const(m_tabButtons)) {
+        const qsizetype i = m_tabButtons.indexOf(button);
+        const bool chosen = m_tabList && m_tabList->at(i).id == tab.id;
+        static_cast<CapsuleLabel *>(button->label())->setFill(chosen ? kSelectedFill : QColor(Qt::transparent));
+    }
+    m_list.reset();
+    m_params = tab.param;
+    m_page = 1;
+    m_hasMore = true;
+    m_grid->setItems({});
+    updateContent();
+    emit listChanged();
+    getList(1);
+}
+
+void RecentAndList::nextPage()
+{
+    if (m_loading)
+        return;
+    const int pageBefore = m_page;
+    ++m_page;
+    getList(pageBefore);
+}
+
+void RecentAndList::getList(int pageBefore)
+{
+    m_loading = true;
+    const QString path = pathFor(m_type) + QStringLiteral("?limit=") + QString::number(kLimit) +
+                         QStringLiteral("&page=") + QString::number(m_page) + QLatin1Char('&') + m_params;
+    const quint64 generation = m_generation;
+    const int asked = m_page;
+    Http::get(path, this, [this, generation, asked, pageBefore](const Http::Reply &reply) {
+        // The tab was changed since: this reply belongs to a list no longer shown, and the
+        // newer request owns the loading flag.
+        if (generation != m_generation)
+            return;
+        handleReply(reply, asked, pageBefore);
+    });
+}
+
+void RecentAndList::handleReply(const std::optional<QJsonObject> &reply, int asked, int pageBefore)
+{
+    m_loading = false;
+    if (!reply)
+        return failed();
+    if (!Http::isSuccess(*reply)) {
+        m_page = pageBefore; // the next try asks for the same page rather than skipping it
+        return;
+    }
+    const QJsonValue data = reply->value(QStringLiteral("data"));
+    if (!data.isObject())
+        return failed();
+    const auto decoded = toModel<CommonList>(dictToJsonText(data.toObject()));
+    if (!decoded) {
+        m_page = pageBefore;
+        return;
+    }
+    const int current = int(std::clamp<qint64>(decoded->currentPage, 0, qint64(1) << 30));
+    if (!decoded->data.isEmpty()) {
+        // Counts only: the titles of someone's history are not for the log.
+        logLine(QStringLiteral("Recent %1 page %2: %3 items").arg(m_type).arg(current).arg(decoded->data.size()));
+        // The reported page decides; a page with no list to join starts one.
+        if (current == 1 || !m_list) {
+            m_list = decoded->data;
+            m_hasMore = true;
+            m_grid->setItems(decoded->data);
+        } else {
+            m_list->append(decoded->data);
+            m_grid->appendItems(decoded->data);
+        }
+        m_page = current;
+    } else {
+        if (asked == 1 || !m_list) {
+            m_list = QList<MovieListItem>();
+            m_grid->setItems({});
+        }
+        m_page = current;
+        m_hasMore = false;
+        logLine(QStringLiteral("Recent 所有数据读取完毕! %1!").arg(m_page));
+    }
+    updateContent();
+    emit listChanged();
+    // A short page can leave the loading row in sight, where it would never come into view
+    // again: look once the grid has grown.
+    QTimer::singleShot(0, this, &RecentAndList::checkLoadingRowInSight);
+}
+
+void RecentAndList::failed()
+{
+    logLine(QStringLiteral("Recent 请求失败!"));
+    m_show.set(false);
+}
+
+void RecentAndList::checkLoadingRowInSight()
+{
+    if (m_loading || !m_hasMore || !m_list || m_list->isEmpty() || !isVisible())
+        return;
+    if (loadingRowInSight(m_loadingRow))
+        nextPage();
+}
+
+void RecentAndList::updateContent()
+{
+    if (!m_list)
+        m_stack->setCurrentWidget(m_spinner);
+    else if (m_list->isEmpty())
+        m_stack->setCurrentWidget(m_empty);
+    else
+        m_stack->setCurrentWidget(m_scroll);
+    m_loadingRow->setVisible(m_hasMore);
+    m_endText->setVisible(!m_hasMore);
+}
+
+void RecentAndList::openItem(const MovieListItem &item)
+{
+    const auto data = playerDataFor(item);
+    if (!data)
+        return;
+    m_detailData = data;
+    setShowDetail(true);
+}
+
+void RecentAndList::setShowDetail(bool show)
+{
+    if (m_showDetail == show)
+        return;
+    m_showDetail = show;
+    if (!show) {
+        if (m_detailPage)
+            Transitions::slideOutToBottom(m_detailPage); // the panel beneath keeps its state
+        m_detailPage = nullptr;
+        return;
+    }
+    Binding<bool> binding([this] { return m_showDetail; }, [this](bool v) { setShowDetail(v); });
+    m_detailPage = layDetailPage(detailPageFactory(), m_detailData.value_or(PlayerData{}), binding, this);
+}
+
+void RecentAndList::closePanel()
+{
+    m_show.set(false);
+}
+
+void RecentAndList::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    if (m_detailPage && !Transitions::isAnimating(m_detailPage))
+        m_detailPage->setGeometry(rect());
+}
+
+void RecentAndList::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    painter.fillRect(rect(), kBackground);
+}

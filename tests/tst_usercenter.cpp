@@ -1,0 +1,453 @@
+// The account page against the fake service: the profile card and membership tile for a
+// visitor and for members, the tiles' pages and the user taken again when they close,
+// sign-out, and account deletion with its dialog.
+#include "account/RecentAndList.h"
+#include "account/UserCenter.h"
+#include "account/ZhuxiaoDialog.h"
+#include "app/Application.h"
+#include "app/Consts.h"
+#include "Catalogue.h"
+#include "app/Log.h"
+#include "home/HeaderBar.h"
+#include "home/HeaderChip.h"
+#include "home/HomeView.h"
+#include "home/PageOverlay.h"
+#include "home/Pages.h"
+#include "home/PendingPage.h"
+#include "models/UserModels.h"
+#include "net/Http.h"
+#include "net/ToModel.h"
+#include "support/Drawn.h"
+#include "support/HomeScreen.h"
+#include "support/TestSupport.h"
+#include "widgets/MyImageView.h"
+#include "widgets/NavBar.h"
+#include "widgets/PlaintButton.h"
+
+#include <QDir>
+#include <QJsonDocument>
+#include <QLabel>
+#include <QScrollArea>
+#include <QTest>
+
+using TestSupport::inkBounds;
+using TestSupport::inWindow;
+
+namespace {
+
+const QString kDeletePath = QStringLiteral("/api/UserCenter/deleteAccount");
+const QSize kWindow(1920, 1080);
+
+void signInAs(QJsonObject record)
+{
+    const QString json = QString::fromUtf8(QJsonDocument(record).toJson(QJsonDocument::Compact));
+    const auto user = toModel<UserData>(json);
+    QVERIFY(user);
+    Application::keepUser(*user, json);
+}
+
+QJsonObject memberWithDays(const QJsonValue &days)
+{
+    QJsonObject record = Catalogue::memberUser();
+    record.insert(QStringLiteral("vip_day"), days);
+    return record;
+}
+
+QByteArray envelope(const QJsonValue &code)
+{
+    return QJsonDocument(QJsonObject{{"code", code}, {"msg", "<b>no</b>"}, {"data", QJsonValue()}, {"isJiami", 0}})
+        .toJson();
+}
+
+bool isRedFill(const QColor &c) // #DC3545
+{
+    return qAbs(c.red() - 0xdc) < 12 && qAbs(c.green() - 0x35) < 12 && qAbs(c.blue() - 0x45) < 12;
+}
+
+bool isOrangeInk(const QColor &c) // #FF6738 text, antialiased against the tile
+{
+    return c.red() > 200 && c.green() > 70 && c.green() < 140 && c.blue() < 90;
+}
+
+} // namespace
+
+class TestUserCenter : public QObject
+{
+    Q_OBJECT
+    std::unique_ptr<DevServer> m_server;
+    std::unique_ptr<Application> m_app;
+    std::unique_ptr<UserCenter> m_page;
+    bool m_showUser = true;
+
+    UserCenter *makePage()
+    {
+        Consts::screenWidth = kWindow.width();
+        Consts::screenHeight = kWindow.height();
+        m_page = std::make_unique<UserCenter>(m_app.get(), Consts::currentUser, Binding<bool>::to(m_showUser));
+        m_page->resize(kWindow);
+        m_page->show();
+        if (!QTest::qWaitForWindowExposed(m_page.get()))
+            return nullptr;
+        return m_page.get();
+    }
+    static QImage shot(QWidget *widget, const QString &name)
+    {
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+        const QImage image = widget->grab().toImage();
+        const QString file = QDir(TestSupport::outputDir())
+                                 .filePath(QStringLiteral("%1-%2x%3.png").arg(name).arg(kWindow.width()).arg(kWindow.height()));
+        if (!name.isEmpty() && !image.save(file))
+            qWarning("could not write %s", qPrintable(file));
+        return image;
+    }
+    static bool hasInk(const QImage &image, const QWidget *inside, bool (*pred)(const QColor &))
+    {
+        return !inkBounds(image, inWindow(inside), pred).isEmpty();
+    }
+
+private slots:
+    void init()
+    {
+        TestSupport::resetAppState();
+        m_server = TestSupport::startFakeService();
+        m_app = std::make_unique<Application>();
+        m_showUser = true;
+        Consts::V = false;
+        UserCenter::setLoginPageFactory({});
+        UserCenter::setVipPageFactory({});
+    }
+    void cleanup()
+    {
+        m_page.reset();
+        m_app.reset();
+        m_server.reset();
+        Consts::V = false;
+    }
+
+    void profileAndMembership_data()
+    {
+        QTest::addColumn<QString>("who");
+        QTest::addColumn<bool>("vFlag");
+        QTest::addColumn<QString>("vipText");
+        QTest::addColumn<QString>("shotName");
+        const QString buy = QStringLiteral(" vipسېتىۋالىمەن");
+        QTest::newRow("visitor") << "visitor" << false << buy << "usercenter-visitor";
+        QTest::newRow("member, 128 days") << "member" << false
+                                          << QStringLiteral("ئالىي ئەزالىقىڭىز 128 كۈن قالدى")
+                                          << "usercenter-member";
+        QTest::newRow("member, 30 days") << "member:30" << false
+                                         << QStringLiteral("ئالىي ئەزالىقىڭىز 30 كۈن قالدى") << "";
+        QTest::newRow("days absent, isVip true") << "member:null" << false << buy << "";
+        QTest::newRow("0 days") << "member:0" << false << buy << "";
+        QTest::newRow("negative days") << "member:-3" << false << buy << "";
+        QTest::newRow("guest without membership") << "guest" << false << buy << "";
+        QTest::newRow("V flag: no membership tile") << "member" << true << QString() << "";
+    }
+    void profileAndMembership()
+    {
+        QFETCH(QString, who);
+        QFETCH(bool, vFlag);
+        QFETCH(QString, vipText);
+        QFETCH(QString, shotName);
+        if (who == "member")
+            signInAs(Catalogue::memberUser());
+        else if (who == "guest")
+            signInAs(Catalogue::guestUser());
+        else if (who.startsWith("member:")) {
+            const QString days = who.mid(7);
+            signInAs(memberWithDays(days == "null" ? QJsonValue() : QJsonValue(days.toInt())));
+        }
+        Consts::V = vFlag;
+        UserCenter *page = makePage();
+        QVERIFY(page);
+        const bool signedIn = who != "visitor";
+
+        // Tiles keep the width the page opened at; the row its height.
+        QCOMPARE(page->tileRow()->height(), qRound(1.2 * 1920 / 5));
+        QCOMPARE(page->collectTile()->width(), 384);
+        QCOMPARE(page->recentTile()->width(), 384);
+        QCOMPARE(page->collectTile()->height(), page->tileRow()->height());
+        // The card first, then (membership), my list, watched; the card takes what is left.
+        QList<QWidget *> order{page->profileCard()};
+        if (!vFlag)
+            order << page->vipTile();
+        order << page->collectTile() << page->recentTile();
+        for (qsizetype i = 1; i < order.size(); ++i)
+            QCOMPARE(inWindow(order.at(i)).left(), inWindow(order.at(i - 1)).right() + 1 + 16);
+        const int side = qRound(36 - 3840.0 / 1920);
+        QCOMPARE(inWindow(page->profileCard()).left(), side);
+        QCOMPARE(inWindow(page->recentTile()).right(), 1920 - side - 1);
+
+        if (signedIn) {
+            QTRY_VERIFY_WITH_TIMEOUT(page->findChild<MyImageView *>() &&
+                                         page->findChild<MyImageView *>()->hasImage() &&
+                                         page->findChild<MyImageView *>()->opacity() >= 1,
+                                     10000);
+        }
+        const QImage image = shot(page, shotName);
+
+        QCOMPARE(page->signOutButton() != nullptr, signedIn);
+        QCOMPARE(page->deleteButton() != nullptr, signedIn);
+        QCOMPARE(page->signInButton() != nullptr, !signedIn);
+        if (signedIn) {
+            const UserData &user = *Consts::currentUser;
+            QCOMPARE(page->nameLabel()->text(), user.name);
+            QCOMPARE(page->idLabel()->text(), QString::number(user.id));
+            // The red sign-out capsule is drawn inside the card, where the button is.
+            const QRect red = inkBounds(image, inWindow(page->profileCard()), isRedFill);
+            QVERIFY(!red.isEmpty());
+            QVERIFY(inWindow(page->signOutButton()).contains(red));
+            // The delete text sits in the card's bottom-left corner, 10 in.
+            const QRect del = inWindow(page->deleteButton());
+            QCOMPARE(del.left(), inWindow(page->profileCard()).left() + 10);
+            QCOMPARE(del.bottom(), inWindow(page->profileCard()).bottom() - 10);
+            // The avatar is drawn: the ring is white around the picture.
+            const QRect avatar = inWindow(page->avatar());
+            QVERIFY(TestSupport::isWhite(image.pixelColor(avatar.center().x(), avatar.top() + 1)));
+        } else {
+            QVERIFY(page->signInButton()->isVisible());
+            // The icon's disc is near black inside the white ring.
+            const QRect icon = inWindow(page->avatar());
+            QVERIFY(TestSupport::isWhite(image.pixelColor(icon.center().x(), icon.top() + 1)));
+            const QColor disc = image.pixelColor(icon.left() + 10, icon.center().y());
+            QVERIFY2(disc.lightness() < 40, qPrintable(disc.name()));
+        }
+
+        if (vFlag) {
+            QVERIFY(!page->vipTile());
+        } else {
+            QCOMPARE(page->vipLabel()->text(), vipText);
+            QVERIFY(hasInk(image, page->vipLabel(), isOrangeInk));
+        }
+    }
+
+    void tilesOpenTheirPages_data()
+    {
+        QTest::addColumn<bool>("signedIn");
+        QTest::addColumn<QString>("tile");
+        QTest::addColumn<int>("layer");
+        QTest::addColumn<QString>("listType");
+        QTest::newRow("visitor: membership opens sign-in")
+            << false << "vip" << int(UserCenter::Layer::Login) << "";
+        QTest::newRow("member: membership opens the purchase page")
+            << true << "vip" << int(UserCenter::Layer::Vip) << "";
+        QTest::newRow("visitor: sign-in button") << false << "signin" << int(UserCenter::Layer::Login) << "";
+        QTest::newRow("visitor: my list opens all the same")
+            << false << "collect" << int(UserCenter::Layer::Recent) << "collect";
+        QTest::newRow("member: watched") << true << "recent" << int(UserCenter::Layer::Recent) << "recent";
+    }
+    void tilesOpenTheirPages()
+    {
+        QFETCH(bool, signedIn);
+        QFETCH(QString, tile);
+        QFETCH(int, layer);
+        QFETCH(QString, listType);
+        if (signedIn)
+            signInAs(Catalogue::memberUser());
+        UserCenter *page = makePage();
+        QVERIFY(page);
+        PlaintButton *button = tile == "vip"       ? page->vipTile()
+                               : tile == "signin"  ? page->signInButton()
+                               : tile == "collect" ? page->collectTile()
+                                                   : page->recentTile();
+        QTest::mouseClick(button, Qt::LeftButton);
+        QCOMPARE(int(page->layer()), layer);
+        QVERIFY(page->layerPage());
+        if (!listType.isEmpty()) {
+            auto *list = qobject_cast<RecentAndList *>(page->layerPage());
+            QVERIFY(list);
+            QCOMPARE(list->type(), listType);
+            if (!signedIn) {
+                // The service refuses a visitor's list: the panel closes itself again.
+                QTRY_COMPARE(page->layer(), UserCenter::Layer::None);
+                return;
+            }
+        }
+        QTRY_COMPARE(inWindow(page->layerPage()), QRect(QPoint(0, 0), kWindow));
+    }
+
+    void resizeKeepsTheTileSizes()
+    {
+        signInAs(Catalogue::memberUser());
+        UserCenter *page = makePage();
+        QVERIFY(page);
+        const qreal wideFont = page->vipLabel()->font().pixelSize();
+        Consts::screenWidth = 1280;
+        page->resize(1280, 800);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+        // Tile width and row height stay those of the width the page opened at...
+        QCOMPARE(page->collectTile()->width(), 384);
+        QCOMPARE(page->tileRow()->height(), qRound(1.2 * 1920 / 5));
+        // ...while the text and the row's side spaces follow the window.
+        QVERIFY(page->vipLabel()->font().pixelSize() < wideFont);
+        QCOMPARE(inWindow(page->profileCard()).left(), qRound(36 - 3840.0 / 1280));
+        Consts::screenWidth = 1920;
+    }
+
+    void signInThereShowsOnTheCard()
+    {
+        UserCenter *page = makePage();
+        QVERIFY(page);
+        QTest::mouseClick(page->signInButton(), Qt::LeftButton);
+        auto *login = qobject_cast<PendingPage *>(page->layerPage());
+        QVERIFY(login);
+        signInAs(Catalogue::guestUser()); // what a successful sign-in there leaves
+        QVERIFY(!page->signOutButton());
+        page->signIn(); // still open: nothing changes yet
+        QCOMPARE(page->layer(), UserCenter::Layer::Login);
+        // The sign-in page closes itself through its flag.
+        auto *close = login->findChild<QAbstractButton *>();
+        QVERIFY(close);
+        close->click();
+        QCOMPARE(page->layer(), UserCenter::Layer::None);
+        QVERIFY(page->signOutButton());
+        QCOMPARE(page->nameLabel()->text(), Catalogue::guestUser().value("name").toString());
+        QCOMPARE(page->vipLabel()->text(), QStringLiteral(" vipسېتىۋالىمەن"));
+    }
+
+    void signOutKeepsThePageOpen()
+    {
+        signInAs(Catalogue::memberUser());
+        UserCenter *page = makePage();
+        QVERIFY(page);
+        QTest::mouseClick(page->signOutButton(), Qt::LeftButton);
+        QVERIFY(!Consts::currentUser);
+        QVERIFY(Consts::token.isEmpty());
+        QVERIFY(!page->user());
+        QVERIFY(m_showUser);
+        QVERIFY(page->signInButton());
+        QVERIFY(!page->deleteButton());
+        const QImage image = shot(page, QString());
+        QVERIFY(inkBounds(image, inWindow(page->profileCard()), isRedFill).isEmpty());
+        QVERIFY(page->signInButton()->isVisible());
+    }
+
+    void deletionDialog()
+    {
+        signInAs(Catalogue::memberUser());
+        UserCenter *page = makePage();
+        QVERIFY(page);
+        QTest::mouseClick(page->deleteButton(), Qt::LeftButton);
+        QVERIFY(page->showZhuxiaoDialog());
+        ZhuxiaoDialog *dialog = page->dialog();
+        QVERIFY(dialog && dialog->isVisible());
+        QCOMPARE(dialog->geometry(), page->rect());
+        const QRect panel = inWindow(dialog->panel());
+        QCOMPARE(panel.size(), QSize(500, 600));
+        QCOMPARE(panel.center(), page->rect().center());
+        const QImage image = shot(page, QStringLiteral("usercenter-deletion-dialog"));
+        // White panel over a darkened page.
+        QVERIFY(TestSupport::isWhite(image.pixelColor(panel.left() + 6, panel.center().y())));
+        const QColor backdrop = image.pixelColor(20, 1060);
+        QVERIFY2(backdrop.lightness() < 20, qPrintable(backdrop.name()));
+        QVERIFY(!ZhuxiaoDialog::chineseNotice().isEmpty() && !ZhuxiaoDialog::uyghurNotice().isEmpty());
+
+        // A click on the panel's text or on the backdrop closes it, and sends nothing.
+        QTest::mouseClick(dialog->scroll()->viewport(), Qt::LeftButton, {}, QPoint(100, 200));
+        QVERIFY(!page->showZhuxiaoDialog());
+        QTest::mouseClick(page->deleteButton(), Qt::LeftButton);
+        QTest::mouseClick(page->dialog(), Qt::LeftButton, {}, QPoint(30, 30));
+        QVERIFY(!page->showZhuxiaoDialog());
+        QTest::qWait(50);
+        QVERIFY(m_server->requestsTo(kDeletePath).isEmpty());
+        QVERIFY(Consts::currentUser);
+    }
+
+    void deletion_data()
+    {
+        QTest::addColumn<QString>("scripted"); // "" for the fake's own answer
+        QTest::addColumn<bool>("deleted");
+        QTest::addColumn<bool>("failureLine");
+        QTest::newRow("code 1: signed out, page closed") << "" << true << false;
+        QTest::newRow("code 0: nothing happens") << "code0" << false << false;
+        QTest::newRow("code 1 as text is not success") << "text1" << false << true;
+        QTest::newRow("code 2") << "code2" << false << false;
+        QTest::newRow("server error") << "500" << false << true;
+    }
+    void deletion()
+    {
+        QFETCH(QString, scripted);
+        QFETCH(bool, deleted);
+        QFETCH(bool, failureLine);
+        if (scripted == "code0")
+            m_server->script(kDeletePath, DevServer::Answer{200, envelope(0)});
+        else if (scripted == "code2")
+            m_server->script(kDeletePath, DevServer::Answer{200, envelope(2)});
+        else if (scripted == "text1")
+            m_server->script(kDeletePath, DevServer::Answer{200, envelope(QStringLiteral("1"))});
+        else if (scripted == "500")
+            m_server->script(kDeletePath, DevServer::Answer{500, "oops"});
+        signInAs(Catalogue::memberUser());
+        const QString token = Consts::token;
+        UserCenter *page = makePage();
+        QVERIFY(page);
+        QTest::mouseClick(page->deleteButton(), Qt::LeftButton);
+        LogCapture log;
+        page->dialog()->confirmButton()->click();
+        QVERIFY(!page->showZhuxiaoDialog()); // closed before the request goes
+        QTRY_COMPARE(m_server->requestsTo(kDeletePath).size(), 1);
+        QTest::qWait(100);
+        QTRY_COMPARE(m_showUser, !deleted);
+        QCOMPARE(bool(Consts::currentUser), !deleted);
+        QCOMPARE(log.contains(QStringLiteral("zhuxiaoUser 请求失败!")), failureLine);
+        QCOMPARE(m_server->user(token).has_value(), !deleted);
+        if (!deleted)
+            return;
+        QVERIFY(Consts::token.isEmpty());
+        // The deleted account's token is refused from now on, and a client that still
+        // held it is signed out by that refusal.
+        signInAs(Catalogue::memberUser());
+        bool answered = false;
+        Http::get(QStringLiteral("/tvapi/UserController/refreshInfo"), this,
+                  [&answered](const Http::Reply &reply) { answered = !reply; });
+        QTRY_VERIFY(answered);
+        QVERIFY(!Consts::currentUser);
+        QVERIFY(Consts::token.isEmpty());
+    }
+
+    void homeAccountChip_data()
+    {
+        QTest::addColumn<bool>("signedIn");
+        QTest::newRow("visitor") << false;
+        QTest::newRow("member") << true;
+    }
+    void homeAccountChip()
+    {
+        QFETCH(bool, signedIn);
+        if (signedIn)
+            signInAs(Catalogue::memberUser());
+        installPages();
+        TestSupport::HomeScreen screen(kWindow);
+        QVERIFY(screen.show());
+        QTest::mouseClick(screen.home.header()->accountChip(), Qt::LeftButton);
+        QVERIFY(screen.home.showUser());
+        auto *page = qobject_cast<UserCenter *>(screen.home.overlay()->page(0));
+        QVERIFY(page);
+        QTRY_COMPARE(inWindow(page), QRect(QPoint(0, 0), kWindow));
+        QCOMPARE(page->signOutButton() != nullptr, signedIn);
+        // Closing through the bar hands the page's sign-out back to the header.
+        if (signedIn)
+            page->logout();
+        page->navBar()->closeButton()->click();
+        QVERIFY(!screen.home.showUser());
+        QVERIFY(!screen.home.user());
+        // The header's history chip: a member gets the panel, a visitor the sign-in layer.
+        if (signedIn)
+            signInAs(Catalogue::memberUser());
+        screen.home.syncUser();
+        QTest::mouseClick(screen.home.header()->historyChip(), Qt::LeftButton);
+        if (signedIn) {
+            auto *list = qobject_cast<RecentAndList *>(screen.home.overlay()->page(0));
+            QVERIFY(list);
+            QCOMPARE(list->type(), QStringLiteral("recent"));
+            QTRY_VERIFY_WITH_TIMEOUT(list->list() && !list->list()->isEmpty(), 10000);
+        } else {
+            QVERIFY(screen.home.showLogin());
+            QVERIFY(!screen.home.showRecent());
+        }
+        PageOverlay::clearFactories();
+    }
+};
+
+QTEST_MAIN(TestUserCenter)
+#include "tst_usercenter.moc"
