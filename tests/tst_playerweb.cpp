@@ -49,9 +49,19 @@ var n = 0;
 function send() {
   var h = window.webkit && window.webkit.messageHandlers && window.webkit.messageHandlers.AppModel;
   if (h) h.postMessage({action: "player_create_finish", event: JSON.stringify({n: n++})});
-  document.title = (typeof qt !== "undefined" && qt.webChannelTransport) ? "transport" : "no transport";
 }
 send(); setInterval(send, 50);
+// What the page finds on the channel.
+function probe() {
+  if (typeof qt === "undefined" || !qt.webChannelTransport || typeof QWebChannel === "undefined") {
+    document.title = "no channel";
+    return;
+  }
+  new QWebChannel(qt.webChannelTransport, function (channel) {
+    document.title = channel.objects.AppModel ? "bridge" : "no bridge";
+  });
+}
+setTimeout(probe, 100);
 </script></body></html>)";
 }
 
@@ -196,16 +206,17 @@ void TestPlayerWeb::otherOriginsGetNoBridge()
                           : how == "other" ? other.baseUrl() + "/chatty.html"
                                            : m_server->baseUrl() + "/away.html";
     web.load(start);
-    QTRY_VERIFY_WITH_TIMEOUT(!web.page()->title().isEmpty() && web.page()->url().path() == "/chatty.html", kStartMs);
+    QTRY_VERIFY_WITH_TIMEOUT(web.page()->url().path() == "/chatty.html" && web.page()->title().contains("bridge"),
+                             kStartMs);
     QTest::qWait(600);
     if (bridged) {
         QVERIFY(received > 0);
         QVERIFY(web.bridgeAttached());
-        QCOMPARE(web.page()->title(), QStringLiteral("transport"));
+        QCOMPARE(web.page()->title(), QStringLiteral("bridge"));
     } else {
         QCOMPARE(received, 0);
         QVERIFY(!web.bridgeAttached());
-        QCOMPARE(web.page()->title(), QStringLiteral("no transport"));
+        QVERIFY2(web.page()->title() != QStringLiteral("bridge"), qPrintable(web.page()->title()));
     }
     QVERIFY(loads.contains(QList<QVariant>{1}));
 }

@@ -4,6 +4,7 @@
 #include "player/AppModelBridge.h"
 
 #include <QFile>
+#include <QTimer>
 #include <QWebChannel>
 #include <QWebEngineLoadingInfo>
 #include <QWebEnginePage>
@@ -45,7 +46,9 @@ CustomWebView::CustomWebView(QObject *parent) : WebPlayerBridge(parent)
 
     m_bridge = new AppModelBridge([this](const QJsonValue &body) { receive(body); }, this);
     m_channel = new QWebChannel(this);
-    m_channel->registerObject(kHandlerName, m_bridge);
+    // The channel stays on the page for its whole life (taking it off a page that has
+    // navigated crashes the engine); what comes and goes with the origin is the object.
+    m_page->setWebChannel(m_channel);
 
     auto *view = new QWebEngineView;
     view->setPage(m_page);
@@ -140,11 +143,7 @@ void CustomWebView::startLoad(const QUrl &url)
 void CustomWebView::removeMessageHandler()
 {
     m_handlerRemoved = true;
-    if (m_channelAttached) {
-        m_page->setWebChannel(nullptr);
-        m_channelAttached = false;
-    }
-    m_channel->deregisterObject(m_bridge);
+    followOrigin(QUrl());
 }
 
 void CustomWebView::onLoadingChanged(const QWebEngineLoadingInfo &info)
@@ -175,14 +174,17 @@ void CustomWebView::followOrigin(const QUrl &url)
     const bool allowed = !m_handlerRemoved && sameOrigin(url, m_allowedOrigin);
     if (allowed == m_channelAttached)
         return;
-    m_page->setWebChannel(allowed ? m_channel : nullptr);
+    if (allowed)
+        m_channel->registerObject(kHandlerName, m_bridge);
+    else
+        m_channel->deregisterObject(m_bridge);
     m_channelAttached = allowed;
 }
 
 void CustomWebView::receive(const QJsonValue &body)
 {
-    // Checked again per message: the channel may still be attached for a moment while a
-    // navigation elsewhere commits.
+    // Checked again per message: a page elsewhere may have connected in the moment
+    // before its address was known.
     if (!m_channelAttached || !sameOrigin(m_page->url(), m_allowedOrigin))
         return;
     deliverMessage(body);

@@ -17,9 +17,9 @@ class QWebEngineView;
 // document creation gives the page window.webkit.messageHandlers.AppModel.postMessage,
 // queueing messages until the web channel is up, and forwards them to one narrow object.
 //
-// Only the page's own origin (the API base's scheme, host and port) gets the channel: a
-// page reached by navigation elsewhere has no bridge, and anything it manages to post is
-// dropped.
+// Only the page's own origin (the API base's scheme, host and port) finds the bridge
+// object on the channel: a page reached by navigation elsewhere has none, and anything it
+// manages to post is dropped.
 class CustomWebView : public WebPlayerBridge
 {
     Q_OBJECT
