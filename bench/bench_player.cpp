@@ -45,8 +45,9 @@ double rssMB(const QString &pid)
     return 0;
 }
 
-// This process and every process below it (the web engine's helpers).
-double treeRssMB()
+// This process and every process below it (the web engine's helpers), and how many
+// helpers there are.
+double treeRssMB(int *helpers = nullptr)
 {
     QHash<QString, QStringList> children;
     for (const QString &pid : QDir(QStringLiteral("/proc")).entryList(QDir::Dirs)) {
@@ -61,11 +62,15 @@ double treeRssMB()
     }
     double total = 0;
     QStringList todo{QString::number(::getpid())};
+    int count = -1;
     while (!todo.isEmpty()) {
         const QString pid = todo.takeFirst();
         total += rssMB(pid);
         todo += children.value(pid);
+        ++count;
     }
+    if (helpers)
+        *helpers = count;
     return total;
 }
 
@@ -146,8 +151,10 @@ int main(int argc, char *argv[])
         delete page;
         // The engine's helpers wind down after the profile goes.
         waitFor([] { return false; }, 1500);
-        afterClose.append(treeRssMB());
-        std::printf("resident after close %d: %.1f MB\n", round, afterClose.last());
+        int helpers = 0;
+        afterClose.append(treeRssMB(&helpers));
+        std::printf("resident after close %d: %.1f MB (process %.1f MB, %d helper processes)\n", round,
+                    afterClose.last(), rssMB(QString::number(::getpid())), helpers);
     }
     std::printf("resident after the tenth close: %.1f MB, %.1f MB above the first close, %.1f MB above start\n",
                 afterClose.last(), afterClose.last() - afterClose.first(), afterClose.last() - before);

@@ -139,7 +139,29 @@ void TestPlayerWeb::playFromDetailToNextEpisodeAndClose()
     QVERIFY(!page->playerLoading());
     QCOMPARE(page->currentQuality(), QStringLiteral("4K")); // a member may have the best
     QTest::qWait(300);
-    page->grab().save(TestSupport::outputDir() + "/player-chromium-playing.png");
+    const QImage playing = page->grab().toImage();
+    playing.save(TestSupport::outputDir() + "/player-chromium-playing.png");
+    // The picture is drawn under the controls; an open panel darkens it.
+    const QPoint probe(300, 540);
+    const int lit = playing.pixelColor(probe).lightness();
+    QVERIFY2(lit > 20, qPrintable(QString::number(lit)));
+    struct Panel
+    {
+        void (PlayerPage::*toggle)();
+        const char *file;
+    };
+    const Panel panels[] = {{&PlayerPage::toggleSpeedPanel, "/player-chromium-speed-panel.png"},
+                            {&PlayerPage::toggleSetListPanel, "/player-chromium-episodes-panel.png"},
+                            {&PlayerPage::toggleQualityPanel, "/player-chromium-quality-panel.png"}};
+    for (const Panel &panel : panels) {
+        (page->*panel.toggle)();
+        QVERIFY(page->panel());
+        QTest::qWait(100);
+        const QImage shot = page->grab().toImage();
+        shot.save(TestSupport::outputDir() + panel.file);
+        QVERIFY2(shot.pixelColor(probe).lightness() < lit * 3 / 4, panel.file);
+        (page->*panel.toggle)();
+    }
 
     // Seek back to the start and double the speed: the page answers both.
     page->setSliderVal(0);
