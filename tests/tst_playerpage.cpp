@@ -169,6 +169,7 @@ private slots:
     void pageEvents_data();
     void pageEvents();
     void pauseAndResumeReports();
+    void floodOfEvents();
     void loadStates();
 
     void membershipGate_data();
@@ -547,6 +548,26 @@ void TestPlayerPage::pauseAndResumeReports()
     QCOMPARE(form.value("appId"), QStringLiteral("65010405"));
     QCOMPARE(form.value("sign").size(), 32);
     QCOMPARE(form.size(), 12);
+}
+
+void TestPlayerPage::floodOfEvents()
+{
+    // A page that floods: every message is handled on its own, at once, with nothing left
+    // queued or running behind it.
+    Stage stage(series());
+    stage.web->post("player_create_finish");
+    stage.web->post("durationchange", fieldsText({{"duration", 100000}, {"currentTime", 0}}));
+    for (int i = 0; i < 20000; ++i) {
+        stage.web->post("timeupdate", fieldsText({{"currentTime", i * 0.01}}));
+        stage.web->post(i % 2 ? "playing" : "waiting");
+        stage.web->postBody(QJsonValue(i));
+        stage.web->post(QStringLiteral("unknown_%1").arg(i % 7), "{");
+    }
+    QCOMPARE(stage.page->currentTime(), 199.99);
+    QCOMPARE(stage.page->currentTimeLabel()->text(), QStringLiteral("00:03:19"));
+    QVERIFY(stage.page->isPlaying());
+    QTest::qWait(50);
+    QVERIFY(m_server->requestsTo(kProgressPath).isEmpty());
 }
 
 void TestPlayerPage::loadStates()

@@ -65,28 +65,28 @@ void PlayerPage::toggleMute()
     m_web->runAction(QStringLiteral("mute"), m_isMute ? 0 : 1);
 }
 
+void PlayerPage::togglePanel(bool &flag)
+{
+    // Opening one panel closes the others; its own button closes it again.
+    if (!flag)
+        closeAllPanels();
+    flag = !flag;
+    applyState();
+}
+
 void PlayerPage::toggleSetListPanel()
 {
-    if (!m_showSetListPanel)
-        closeAllPanels();
-    m_showSetListPanel = !m_showSetListPanel;
-    applyState();
+    togglePanel(m_showSetListPanel);
 }
 
 void PlayerPage::toggleSpeedPanel()
 {
-    if (!m_showSpeedPanel)
-        closeAllPanels();
-    m_showSpeedPanel = !m_showSpeedPanel;
-    applyState();
+    togglePanel(m_showSpeedPanel);
 }
 
 void PlayerPage::toggleQualityPanel()
 {
-    if (!m_showQualityPanel)
-        closeAllPanels();
-    m_showQualityPanel = !m_showQualityPanel;
-    applyState();
+    togglePanel(m_showQualityPanel);
 }
 
 void PlayerPage::seekToSlider()

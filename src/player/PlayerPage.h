@@ -142,6 +142,7 @@ private:
     void appear();
     void leave();
     void onWindowSizeChange(const QVariant &value);
+    void togglePanel(bool &flag);
     void startAddressPair(bool fromLoad);
     void applyUrlInfoReply(const std::optional<QJsonObject> &reply);
     void applyUrlReply(const std::optional<QJsonObject> &reply, const QString &keyToken);

@@ -14,10 +14,14 @@
 namespace {
 const QString kFailureLine = QStringLiteral("addList 请求失败!");
 
-// The "data" object of a success reply, else nothing.
-std::optional<QJsonObject> successData(const std::optional<QJsonObject> &reply)
+// The "data" object of a success reply, else nothing; no reply at all is logged.
+std::optional<QJsonObject> addressData(const std::optional<QJsonObject> &reply)
 {
-    if (!reply || !Http::isSuccess(*reply))
+    if (!reply) {
+        logLine(kFailureLine);
+        return std::nullopt;
+    }
+    if (!Http::isSuccess(*reply))
         return std::nullopt;
     const QJsonValue data = reply->value(QStringLiteral("data"));
     if (!data.isObject())
@@ -59,11 +63,7 @@ void PlayerPage::applyUrlInfoReply(const std::optional<QJsonObject> &reply)
 {
     if (m_closed)
         return;
-    if (!reply) {
-        logLine(kFailureLine);
-        return;
-    }
-    const auto data = successData(reply);
+    const auto data = addressData(reply);
     if (!data)
         return;
     auto model = toModel<UrlInfoModel>(dictToJsonText(*data));
@@ -108,11 +108,7 @@ void PlayerPage::applyUrlReply(const std::optional<QJsonObject> &reply, const QS
 {
     if (m_closed)
         return;
-    if (!reply) {
-        logLine(kFailureLine);
-        return;
-    }
-    const auto data = successData(reply);
+    const auto data = addressData(reply);
     if (!data)
         return;
     // The detail page's resume position is used once, whatever the reply plays.
