@@ -148,6 +148,8 @@ int main(int argc, char *argv[])
         if (round == 1)
             std::printf("resident while playing: %.1f MB\n", treeRssMB());
         page->closePlayer();
+        // As in the app: the page goes once it has slid out.
+        waitFor([] { return false; }, 300);
         delete page;
         // The engine's helpers wind down after the profile goes.
         waitFor([] { return false; }, 1500);

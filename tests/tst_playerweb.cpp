@@ -141,10 +141,10 @@ void TestPlayerWeb::playFromDetailToNextEpisodeAndClose()
     QTest::qWait(300);
     const QImage playing = page->grab().toImage();
     playing.save(TestSupport::outputDir() + "/player-chromium-playing.png");
-    // The picture is drawn under the controls; an open panel darkens it.
-    const QPoint probe(300, 540);
-    const int lit = playing.pixelColor(probe).lightness();
-    QVERIFY2(lit > 20, qPrintable(QString::number(lit)));
+    // The picture is drawn under the controls; an open panel darkens it. The probe lies
+    // where the stand-in's moving disc never goes.
+    const QPoint probe(700, 200);
+    QVERIFY2(playing.pixelColor(probe).lightness() > 20, qPrintable(QString::number(playing.pixelColor(probe).lightness())));
     struct Panel
     {
         void (PlayerPage::*toggle)();
@@ -154,6 +154,7 @@ void TestPlayerWeb::playFromDetailToNextEpisodeAndClose()
                             {&PlayerPage::toggleSetListPanel, "/player-chromium-episodes-panel.png"},
                             {&PlayerPage::toggleQualityPanel, "/player-chromium-quality-panel.png"}};
     for (const Panel &panel : panels) {
+        const int lit = page->grab().toImage().pixelColor(probe).lightness();
         (page->*panel.toggle)();
         QVERIFY(page->panel());
         QTest::qWait(100);
@@ -180,6 +181,7 @@ void TestPlayerWeb::playFromDetailToNextEpisodeAndClose()
     // Close: the page goes, and the detail page stays.
     page->closeButton()->click();
     QVERIFY(!detail->showPlayerPage());
+    QCOMPARE(page->web()->view()->size(), QSize(1, 1)); // its picture goes while it slides out
     QTRY_VERIFY_WITH_TIMEOUT(page.isNull(), 5000);
     QVERIFY(!Consts::pageShowing);
 

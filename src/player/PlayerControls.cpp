@@ -14,6 +14,9 @@ void PlayerPage::closePlayer()
     savePlayData(4);
     m_closed = true;
     stopRecentTimer();
+    // The web engine keeps the last picture buffers of a view it tears down, a window's
+    // worth each time; shrunk to a point while the page slides out, it keeps only that.
+    layoutLayers();
     m_show.set(false);
 }
 

@@ -265,7 +265,7 @@ void PlayerPage::layoutLayers()
 {
     const QRect area = rect();
     if (QWidget *view = m_web->view())
-        view->setGeometry(area);
+        view->setGeometry(m_closed ? QRect(0, 0, 1, 1) : area);
     m_cover->setGeometry(area);
     m_tapLayer->setGeometry(area);
     const QRect inset = area.adjusted(kInset, kInset, -kInset, -kInset);
