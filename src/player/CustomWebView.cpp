@@ -17,6 +17,16 @@
 namespace {
 const QString kHandlerName = QStringLiteral("AppModel");
 
+// The page's console stays the page's: script errors of the calls are ignored, not logged.
+class QuietPage : public QWebEnginePage
+{
+public:
+    using QWebEnginePage::QWebEnginePage;
+
+protected:
+    void javaScriptConsoleMessage(JavaScriptConsoleMessageLevel, const QString &, int, const QString &) override {}
+};
+
 QString readResource(const QString &path)
 {
     QFile file(path);
@@ -40,7 +50,7 @@ CustomWebView::CustomWebView(QObject *parent) : WebPlayerBridge(parent)
     script.setSourceCode(injectedScript());
     m_profile->scripts()->insert(script);
 
-    m_page = new QWebEnginePage(m_profile, this);
+    m_page = new QuietPage(m_profile, this);
     m_page->setBackgroundColor(Qt::black);
     m_page->setZoomFactor(1.0);
 
