@@ -12,6 +12,7 @@
 #include "support/Drawn.h"
 #include "support/FakeWebPlayer.h"
 #include "support/TestSupport.h"
+#include "widgets/RoundedCorners.h"
 #include "widgets/SeekSlider.h"
 
 #include <QAbstractButton>
@@ -918,6 +919,13 @@ void TestPlayerPage::panelsAndEpisodeChange()
     page.toggleSetListPanel();
     QCOMPARE(page.panel()->width(), PlayerPanel::kSetListWidth);
     QCOMPARE(page.panel()->rows().size(), 3);
+    // Members' episodes carry the mark, unless V lets everyone play.
+    QCOMPARE(page.panel()->findChildren<RoundedCorners *>().size(), 1);
+    Consts::V = true;
+    page.toggleSetListPanel();
+    page.toggleSetListPanel();
+    QVERIFY(page.panel()->findChildren<RoundedCorners *>().isEmpty());
+    Consts::V = false;
     const int reports = m_server->requestsTo(kProgressPath).size();
     stage.web->scripts.clear();
     page.panel()->rows().at(2)->click();
