@@ -193,7 +193,10 @@ void TestPlayerWeb::playFromDetailToNextEpisodeAndClose()
     QCOMPARE(reports.first(), 1);
     QVERIFY(reports.mid(1, end - 1).count(2) >= 1);
     QCOMPARE(reports.mid(1, end - 1).count(2), end - 1); // nothing but heartbeats between
-    QCOMPARE(reports.indexOf(1, end), end + 1);
+    // A heartbeat already on its way may land between the end and the next start.
+    const qsizetype next = reports.indexOf(1, end);
+    QVERIFY2(next > end, qPrintable(QString::number(next)));
+    QCOMPARE(reports.mid(end + 1, next - end - 1).count(2), next - end - 1);
     QCOMPARE(reports.count(4), 1);
     QCOMPARE(play.reports().at(end).value("setIndex"), QStringLiteral("1"));
     QCOMPARE(play.reports().last().value("setIndex"), QStringLiteral("2"));
