@@ -10,6 +10,7 @@
 #include "detail/DetailView.h"
 #include "home/PageOverlay.h"
 #include "home/TabChildView.h"
+#include "player/PlayerPage.h"
 
 void installPages()
 {
@@ -19,6 +20,9 @@ void installPages()
     });
     // The detail page raises the player and search pages through
     // DetailView::setPlayerPageFactory and DetailView::setSearchPageFactory; stand-ins until set.
+    DetailView::setPlayerPageFactory([](const PlayerData &data, Binding<bool> show, QWidget *parent) -> QWidget * {
+        return new PlayerPage(std::move(show), data, parent);
+    });
     FilterPage::setDetailPageFactory(
         [](const PlayerData &data, Binding<bool> showDetail, QWidget *parent) -> QWidget * {
             return new DetailView(data, std::move(showDetail), parent);

@@ -45,6 +45,7 @@ const QHash<QString, QString> &table()
         {QStringLiteral("magnifyingglass"), QStringLiteral("search")},
         {QStringLiteral("sparkle.magnifyingglass"), QStringLiteral("manage_search")},
         {QStringLiteral("square.grid.2x2"), QStringLiteral("grid_view")},
+        {QStringLiteral("speedometer"), QStringLiteral("speed")},
         {QStringLiteral("lines.measurement.horizontal"), QStringLiteral("straighten")},
         {QStringLiteral("rectangle.stack.fill.badge.plus"), QStringLiteral("library_add")},
         {QStringLiteral("rectangle.stack.badge.person.crop"), QStringLiteral("subscriptions")},

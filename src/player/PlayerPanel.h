@@ -1,0 +1,49 @@
+#pragma once
+
+#include "models/DetailModels.h"
+#include "models/PlayModels.h"
+#include "player/GlassBox.h"
+
+#include <QList>
+#include <QString>
+#include <functional>
+
+class QAbstractButton;
+class QScrollArea;
+class QVBoxLayout;
+
+// One of the player's side panels: a header (symbol, title) over its rows, on the
+// player's glass, at the panel's fixed width. A click on a row hands its value back.
+class PlayerPanel : public GlassBox
+{
+    Q_OBJECT
+public:
+    static constexpr int kSpeedWidth = 360;
+    static constexpr int kSetListWidth = 496;
+    static constexpr int kQualityWidth = 420;
+
+    static QColor selectedColor();
+
+    // The playback speeds, the selected one marked.
+    static PlayerPanel *speed(const QString &currentSpeed, std::function<void(const QString &)> select,
+                              QWidget *parent = nullptr);
+    // The episodes in a grid of five, the playing one marked, members' ones badged
+    // unless showVip is false; scrolled so the playing one shows.
+    static PlayerPanel *setList(const QList<SetList> &setList, qint64 playing, bool showVip, double maxHeight,
+                                std::function<void(const SetList &)> select, QWidget *parent = nullptr);
+    // The qualities, every one whose code equals currentQuality marked.
+    static PlayerPanel *quality(const QList<Current> &qualities, const QString &currentQuality, bool showVip,
+                                std::function<void(const Current &)> select, QWidget *parent = nullptr);
+
+    // The rows (speed, quality) or cells (episodes), in order, for tests.
+    const QList<QAbstractButton *> &rows() const { return m_rows; }
+    QScrollArea *scrollArea() const { return m_scroll; }
+
+private:
+    PlayerPanel(const QString &symbol, const QString &title, int width, QWidget *parent);
+    void addRow(QAbstractButton *row, bool divider);
+
+    QList<QAbstractButton *> m_rows;
+    QScrollArea *m_scroll = nullptr;
+    QVBoxLayout *m_layout = nullptr;
+};
