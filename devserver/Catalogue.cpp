@@ -7,6 +7,7 @@
 #include "DevServer.h"
 #include "FilterCatalogue.h"
 #include "HomeFeed.h"
+#include "RankCatalogue.h"
 
 #include <QJsonArray>
 #include <QJsonObject>
@@ -93,6 +94,7 @@ void install(DevServer &server)
     FilterCatalogue::install(server);
     CommentsCatalogue::install(server);
     DetailCatalogue::install(server);
+    RankCatalogue::install(server);
 
     auto images = std::make_shared<DemoImages>();
     const DevServer::Handler serveImage = [images](const DevServer::Request &request) {

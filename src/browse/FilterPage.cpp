@@ -7,7 +7,6 @@
 #include "browse/FilterQuery.h"
 #include "browse/FilterTagButton.h"
 #include "browse/ResizeThrottle.h"
-#include "home/PendingPage.h"
 #include "models/PageModels.h"
 #include "net/Http.h"
 #include "net/JsonText.h"
@@ -20,9 +19,7 @@
 #include "widgets/RoundedCorners.h"
 #include "widgets/SizeRule.h"
 #include "widgets/SymbolView.h"
-#include "widgets/Transitions.h"
 
-#include <QCoreApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
@@ -41,12 +38,6 @@ constexpr int kColumnPadding = 26;
 constexpr int kEntryGap = 36;
 constexpr int kListGap = 36;
 
-FilterPage::DetailPageFactory &detailPageFactory()
-{
-    static FilterPage::DetailPageFactory factory;
-    return factory;
-}
-
 QWidget *centredSpinner(QWidget *parent)
 {
     auto *box = new QWidget(parent);
@@ -63,6 +54,7 @@ FilterPage::FilterPage(Binding<bool> show, bool showClose, OpenDetail openDetail
       m_openDetailCaller(std::move(openDetailCaller))
 {
     setAttribute(Qt::WA_OpaquePaintEvent);
+    m_detail = new DetailLayer(this);
     m_throttle = new ResizeThrottle(
         kThrottleMs, [this](const QSizeF &size) { recalcItemSize(size.width()); }, this);
 
@@ -83,11 +75,6 @@ FilterPage::FilterPage(Binding<bool> show, bool showClose, OpenDetail openDetail
 FilterPage::~FilterPage()
 {
     OnScreenTracker::instance().unwatch(m_loadingRow);
-}
-
-void FilterPage::setDetailPageFactory(DetailPageFactory factory)
-{
-    detailPageFactory() = std::move(factory);
 }
 
 void FilterPage::buildColumn()
@@ -197,8 +184,7 @@ void FilterPage::resizeEvent(QResizeEvent *event)
     m_body->setGeometry(kHInset, kVInset, body.width(), body.height());
     // The column is the body's height less 60, plus its padding above and below.
     m_column->setFixedHeight(qMax(0, body.height() - 60 + 2 * kColumnPadding));
-    if (m_detailPage && !Transitions::isAnimating(m_detailPage))
-        m_detailPage->setGeometry(rect());
+    m_detail->fit();
     if (m_appeared)
         sizeChanged(QSizeF(body));
 }
@@ -418,12 +404,7 @@ void FilterPage::checkLoadingRowInSight()
 {
     if (m_loading || !m_hasMore || !m_list || m_list->isEmpty())
         return;
-    // Right after a page arrives the row still sits under the grid's old, shorter height.
-    // Let the pending layouts place it first: their requests climb one widget a round
-    // (grid, list, scroll content, scroll area).
-    for (int round = 0; round < 4; ++round)
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
-    if (OnScreenTracker::isOnScreen(m_loadingRow))
+    if (loadingRowInSight(m_loadingRow))
         loadMore();
 }
 
@@ -449,29 +430,7 @@ void FilterPage::openTitle(const FilterMovieList &record)
         m_openDetailCaller(data);
         return;
     }
-    m_detailData = data;
-    setShowDetail(true);
-}
-
-void FilterPage::setShowDetail(bool show)
-{
-    if (m_showDetail == show)
-        return;
-    m_showDetail = show;
-    if (!show) {
-        if (m_detailPage)
-            Transitions::slideOutToBottom(m_detailPage); // the page beneath keeps its state
-        m_detailPage = nullptr;
-        return;
-    }
-    Binding<bool> binding([this] { return m_showDetail; }, [this](bool v) { setShowDetail(v); });
-    const PlayerData data = m_detailData.value_or(PlayerData{});
-    QWidget *page =
-        detailPageFactory() ? detailPageFactory()(data, binding, this) : new PendingPage(binding, this);
-    m_detailPage = page;
-    page->setGeometry(rect());
-    page->raise();
-    Transitions::slideInFromBottom(page);
+    m_detail->open(data);
 }
 
 void FilterPage::closePanel()

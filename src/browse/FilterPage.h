@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/Binding.h"
+#include "browse/DetailLayer.h"
 #include "browse/FilterGridMetrics.h"
 #include "home/TileTap.h"
 #include "models/FilterStudioModels.h"
@@ -30,14 +31,14 @@ class FilterPage : public QWidget
 {
     Q_OBJECT
 public:
-    using DetailPageFactory =
-        std::function<QWidget *(const PlayerData &data, Binding<bool> showDetail, QWidget *parent)>;
+    using DetailPageFactory = DetailLayer::Factory;
 
     FilterPage(Binding<bool> show, bool showClose, OpenDetail openDetailCaller, QWidget *parent = nullptr);
     ~FilterPage() override;
 
-    // What the page's own detail overlay shows; a stand-in page until one is set.
-    static void setDetailPageFactory(DetailPageFactory factory);
+    // What the page's own detail overlay shows (the same for every browse page); a
+    // stand-in page until one is set.
+    static void setDetailPageFactory(DetailPageFactory factory) { DetailLayer::setFactory(std::move(factory)); }
 
     static constexpr double kLeftW = 260;   // the category column
     static constexpr int kThrottleMs = 300; // size changes are handled at most this often
@@ -70,8 +71,8 @@ public:
     int page() const { return m_page; }
     int limit() const { return m_metrics.limit; }
     bool hasMore() const { return m_hasMore; }
-    const std::optional<PlayerData> &detailData() const { return m_detailData; }
-    bool showDetail() const { return m_showDetail; }
+    const std::optional<PlayerData> &detailData() const { return m_detail->data(); }
+    bool showDetail() const { return m_detail->isShown(); }
     ResizeThrottle *resizeThrottle() const { return m_throttle; }
     // The size of the body the grid is fitted to (the page less its insets).
     QSize bodySize() const;
@@ -85,7 +86,7 @@ public:
     QWidget *endText() const { return m_endText; }
     QWidget *listSpinner() const { return m_listSpinner; }
     QScrollArea *contentScroll() const { return m_contentScroll; }
-    QWidget *detailPage() const { return m_detailPage; }
+    QWidget *detailPage() const { return m_detail->page(); }
 
 signals:
     void optionsChanged(); // the categories and tag rows arrived
@@ -102,7 +103,6 @@ private:
     void buildParams();
     void reloadList();
     void loadList(int pageBefore); // pageBefore: where a failed request leaves page
-    void setShowDetail(bool show);
 
     void buildColumn();
     void buildPane();
@@ -123,8 +123,7 @@ private:
     QString m_params;
     int m_page = 1;
     bool m_hasMore = true;
-    std::optional<PlayerData> m_detailData;
-    bool m_showDetail = false;
+    DetailLayer *m_detail = nullptr;
     OpenDetail m_openDetailCaller;
     ResizeThrottle *m_throttle = nullptr;
     quint64 m_generation = 0; // bumped by each reload; replies to older ones are dropped
@@ -148,5 +147,4 @@ private:
     QWidget *m_footer = nullptr;
     QWidget *m_loadingRow = nullptr;
     QWidget *m_endText = nullptr;
-    QPointer<QWidget> m_detailPage;
 };

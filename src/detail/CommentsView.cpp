@@ -6,62 +6,21 @@
 #include "net/Http.h"
 #include "net/JsonText.h"
 #include "net/ToModel.h"
-#include "widgets/Assets.h"
 #include "widgets/BusyIndicator.h"
 #include "widgets/FeedParts.h"
 
 #include <QHideEvent>
-#include <QImage>
 #include <QLabel>
 #include <QPainter>
-#include <QPixmap>
 #include <QScrollArea>
 #include <QShowEvent>
 #include <QStackedLayout>
-#include <QSvgRenderer>
 #include <QVBoxLayout>
 
 namespace {
 
 const QString kComment = QStringLiteral("comment");
 const QString kDanmu = QStringLiteral("danmu");
-
-// White at 0.8 in the shape of the "no_data" picture, fitted into side × side.
-QPixmap noDataPicture(int side, qreal dpr)
-{
-    ensureAssets();
-    QImage image(QSize(side, side) * dpr, QImage::Format_ARGB32_Premultiplied);
-    image.setDevicePixelRatio(dpr);
-    image.fill(Qt::transparent);
-    QPainter painter(&image);
-    QSvgRenderer svg(QStringLiteral(":/images/no_data.svg"));
-    QSizeF size = svg.defaultSize();
-    size.scale(side, side, Qt::KeepAspectRatio);
-    svg.render(&painter,
-               QRectF((side - size.width()) / 2, (side - size.height()) / 2, size.width(), size.height()));
-    painter.setCompositionMode(QPainter::CompositionMode_SourceIn);
-    painter.fillRect(QRectF(0, 0, side, side), QColor(255, 255, 255, 204));
-    painter.end();
-    return QPixmap::fromImage(image);
-}
-
-QWidget *emptyStateView(QWidget *parent)
-{
-    auto *view = new QWidget(parent);
-    auto *column = new QVBoxLayout(view);
-    column->addStretch(1);
-    auto *picture = new QLabel(view);
-    picture->setTextFormat(Qt::PlainText);
-    picture->setFixedSize(180, 180);
-    picture->setPixmap(noDataPicture(180, view->devicePixelRatioF()));
-    column->addWidget(picture, 0, Qt::AlignHCenter);
-    // The list's footer text, without the footer's trailing padding.
-    QLabel *text = feedFooterText(QStringLiteral("ئىنكاس يوق ~ "), view);
-    text->setContentsMargins(0, 0, 0, 0);
-    column->addWidget(text, 0, Qt::AlignHCenter);
-    column->addStretch(1);
-    return view;
-}
 
 } // namespace
 
@@ -76,7 +35,7 @@ CommentsView::CommentsView(QWidget *parent) : QWidget(parent)
     spinnerLayout->addWidget(new BusyIndicator(m_spinner), 0, Qt::AlignCenter);
     m_stack->addWidget(m_spinner);
 
-    m_emptyState = emptyStateView(this);
+    m_emptyState = feedEmptyView(QStringLiteral("ئىنكاس يوق ~ "), this);
     m_stack->addWidget(m_emptyState);
 
     m_body = new CommentListBody;

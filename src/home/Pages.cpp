@@ -1,6 +1,7 @@
 #include "home/Pages.h"
 
 #include "browse/FilterPage.h"
+#include "browse/RankList.h"
 #include "detail/DetailView.h"
 #include "home/PageOverlay.h"
 #include "home/TabChildView.h"
@@ -19,6 +20,9 @@ void installPages()
         });
     PageOverlay::setFactory(PageKind::Filter, [](const PageArgs &args, QWidget *parent) -> QWidget * {
         return new FilterPage(args.show, true, {}, parent);
+    });
+    PageOverlay::setFactory(PageKind::Rank, [](const PageArgs &args, QWidget *parent) -> QWidget * {
+        return new RankList(args.showRank, parent);
     });
     TabChildView::setFilterPageFactory(
         [](Binding<bool> show, OpenDetail openDetail, QWidget *parent) -> QWidget * {

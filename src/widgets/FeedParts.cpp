@@ -1,12 +1,43 @@
 #include "widgets/FeedParts.h"
 
+#include "widgets/Assets.h"
 #include "widgets/BusyIndicator.h"
 #include "widgets/Fonts.h"
+#include "widgets/OnScreenTracker.h"
 
+#include <QCoreApplication>
 #include <QGuiApplication>
 #include <QHBoxLayout>
+#include <QImage>
 #include <QLabel>
+#include <QPainter>
+#include <QPixmap>
 #include <QScrollArea>
+#include <QSvgRenderer>
+#include <QVBoxLayout>
+
+namespace {
+
+// White at 0.8 in the shape of the "no_data" picture, fitted into side × side.
+QPixmap noDataPicture(int side, qreal dpr)
+{
+    ensureAssets();
+    QImage image(QSize(side, side) * dpr, QImage::Format_ARGB32_Premultiplied);
+    image.setDevicePixelRatio(dpr);
+    image.fill(Qt::transparent);
+    QPainter painter(&image);
+    QSvgRenderer svg(QStringLiteral(":/images/no_data.svg"));
+    QSizeF size = svg.defaultSize();
+    size.scale(side, side, Qt::KeepAspectRatio);
+    svg.render(&painter,
+               QRectF((side - size.width()) / 2, (side - size.height()) / 2, size.width(), size.height()));
+    painter.setCompositionMode(QPainter::CompositionMode_SourceIn);
+    painter.fillRect(QRectF(0, 0, side, side), QColor(255, 255, 255, 204));
+    painter.end();
+    return QPixmap::fromImage(image);
+}
+
+} // namespace
 
 QScrollArea *bareScrollArea(QWidget *content, QWidget *parent)
 {
@@ -49,4 +80,31 @@ QWidget *feedLoadingRow(QWidget *parent)
     layout->addWidget(busy);
     layout->addStretch();
     return row;
+}
+
+QWidget *feedEmptyView(const QString &text, QWidget *parent)
+{
+    constexpr int side = 180;
+    auto *view = new QWidget(parent);
+    auto *column = new QVBoxLayout(view);
+    column->addStretch(1);
+    auto *picture = new QLabel(view);
+    picture->setTextFormat(Qt::PlainText);
+    picture->setFixedSize(side, side);
+    picture->setPixmap(noDataPicture(side, view->devicePixelRatioF()));
+    column->addWidget(picture, 0, Qt::AlignHCenter);
+    // The footer's text, without the footer's trailing padding.
+    QLabel *label = feedFooterText(text, view);
+    label->setContentsMargins(0, 0, 0, 0);
+    column->addWidget(label, 0, Qt::AlignHCenter);
+    column->addStretch(1);
+    return view;
+}
+
+bool loadingRowInSight(QWidget *row)
+{
+    // Layout requests climb one widget a round (list, column, scroll content, scroll area).
+    for (int round = 0; round < 4; ++round)
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+    return OnScreenTracker::isOnScreen(row);
 }
