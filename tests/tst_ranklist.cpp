@@ -576,6 +576,7 @@ private slots:
         QVERIFY(row->catLabel()->geometry().right() < row->nameLabel()->geometry().left());
         QVERIFY(row->detailText()->geometry().top() > row->nameLabel()->geometry().bottom());
         QCOMPARE(row->nameLabel()->shownText(), QStringLiteral("فىلىم 7"));
+        QCOMPARE(row->catLabel()->shownText(), QStringLiteral("كومېدىيە / 2024"));
         QCOMPARE(row->detailText()->shownLines().size(), 1);
 
         QCOMPARE(bool(row->episodeBand()), type >= 2);
@@ -777,6 +778,9 @@ private slots:
                 continue;
             const QRect at = inWindow(row);
             QCOMPARE(at.left(), inWindow(panel->row(0)).left());
+            // The demo's names and categories fit their line whole.
+            QCOMPARE(row->nameLabel()->shownText(), row->item().name);
+            QCOMPARE(row->catLabel()->shownText(), row->item().catInfos);
             if (!previous.isNull())
                 QCOMPARE(at.top() - previous.bottom() - 1, RankList::kPad + 8);
             previous = at;

@@ -159,15 +159,17 @@ void RankRow::place()
     const int blockH = topH + 2 * Metrics::defaultSpacing + kDetailGap + detailH;
     const int top = kVPad + ((h - 2 * kVPad) - blockH) / 2;
 
+    // Measured texts get a little room over their advance, so shaping never cuts them.
+    constexpr int slack = 4;
     const int scoreW = qMin(m_score->sizeHint().width(), colW);
     m_score->setGeometry(colX, top, scoreW, topH);
     // The name keeps its whole width while it can (at most what the score leaves); the
     // categories take what is left before it and are cut first.
     const int rest = qMax(0, colW - scoreW - Metrics::defaultSpacing);
-    const int nameW = qMin(m_name->sizeHint().width(), rest);
+    const int nameW = qMin(m_name->sizeHint().width() + slack, rest);
     m_name->setGeometry(colX + colW - nameW, top, nameW, topH);
     const int catRoom = qMax(0, rest - nameW - kNameGap);
-    const int catW = qMin(m_cats->sizeHint().width(), catRoom);
+    const int catW = qMin(m_cats->sizeHint().width() + slack, catRoom);
     m_cats->setGeometry(colX + colW - nameW - kNameGap - catW, top, catW, topH);
     m_detail->setGeometry(colX, top + topH + 2 * Metrics::defaultSpacing + kDetailGap, colW, detailH);
 
@@ -185,6 +187,12 @@ void RankRow::place()
         m_badge->setGeometry(w - side, 0, side, side);
         m_badge->setClipPath(RoundedCorners::path(QRectF(side - w, 0, w, h), kRadius));
     }
+}
+
+void RankRow::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    place(); // the texts measure with the screen they are shown on
 }
 
 void RankRow::paintEvent(QPaintEvent *)
