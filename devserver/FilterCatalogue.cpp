@@ -1,5 +1,6 @@
 #include "FilterCatalogue.h"
 
+#include "DemoPage.h"
 #include "DemoTitles.h"
 #include "DevServer.h"
 
@@ -118,13 +119,9 @@ QJsonObject filterData()
 
 std::optional<QJsonObject> filterMovieData(const QUrlQuery &query)
 {
-    bool pageOk = false;
-    bool limitOk = false;
-    const int page = query.queryItemValue(QStringLiteral("page")).toInt(&pageOk);
-    int limit = query.queryItemValue(QStringLiteral("limit")).toInt(&limitOk);
-    if (!pageOk || !limitOk || page < 1)
+    const auto asked = DemoPage::read(query);
+    if (!asked)
         return std::nullopt;
-    limit = std::clamp(limit, 1, 100);
 
     const int type = tagValue(query, QStringLiteral("type"));
     const int genre = tagValue(query, QStringLiteral("tag_type_1"));
@@ -143,20 +140,8 @@ std::optional<QJsonObject> filterMovieData(const QUrlQuery &query)
     std::stable_sort(matches.begin(), matches.end(),
                      [](const DemoTitle &a, const DemoTitle &b) { return a.year > b.year; });
 
-    QJsonArray items;
-    const qsizetype first = qsizetype(page - 1) * limit;
-    for (qsizetype i = first; i < matches.size() && i < first + limit; ++i)
-        items.append(listItem(matches.at(i), int(i)));
-
-    const qsizetype total = matches.size();
-    const QJsonObject list{
-        {QStringLiteral("total"), total},
-        {QStringLiteral("last_page"), qMax<qsizetype>(1, (total + limit - 1) / limit)},
-        {QStringLiteral("current_page"), page},
-        {QStringLiteral("per_page"), limit},
-        {QStringLiteral("data"), items},
-    };
-    return QJsonObject{{QStringLiteral("list"), list}};
+    return DemoPage::listPage(*asked, matches.size(),
+                              [&matches](qsizetype i) { return listItem(matches.at(i), int(i)); });
 }
 
 void install(DevServer &server)
@@ -164,14 +149,7 @@ void install(DevServer &server)
     server.handle(QStringLiteral("/tvapi/MovieController/getFIlterData"),
                   [&server](const DevServer::Request &) { return server.reply(filterData(), false); });
 
-    server.handle(QStringLiteral("/tvapi/MovieController/filterMovie"),
-                  [&server](const DevServer::Request &request) {
-                      const auto data = filterMovieData(request.query);
-                      if (!data)
-                          return server.reply(QJsonValue(), false, 0, QStringLiteral("پارامېتىر خاتا"));
-                      const int page = request.query.queryItemValue(QStringLiteral("page")).toInt();
-                      return server.reply(*data, page % 2 == 0);
-                  });
+    DemoPage::handle(server, QStringLiteral("/tvapi/MovieController/filterMovie"), filterMovieData);
 }
 
 } // namespace FilterCatalogue

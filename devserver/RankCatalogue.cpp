@@ -1,5 +1,6 @@
 #include "RankCatalogue.h"
 
+#include "DemoPage.h"
 #include "DemoTitles.h"
 #include "DevServer.h"
 
@@ -106,13 +107,9 @@ namespace RankCatalogue {
 
 std::optional<QJsonObject> rankData(const QString &path, const QUrlQuery &query)
 {
-    bool pageOk = false;
-    bool limitOk = false;
-    const int page = query.queryItemValue(QStringLiteral("page")).toInt(&pageOk);
-    int limit = query.queryItemValue(QStringLiteral("limit")).toInt(&limitOk);
-    if (!pageOk || !limitOk || page < 1)
+    const auto asked = DemoPage::read(query);
+    if (!asked)
         return std::nullopt;
-    limit = std::clamp(limit, 1, 100);
 
     const int type = queryInt(query, QStringLiteral("type"), -1);
     QString seed = path;
@@ -139,33 +136,14 @@ std::optional<QJsonObject> rankData(const QString &path, const QUrlQuery &query)
     if (keep >= 0 && matches.size() > keep)
         matches.resize(keep);
 
-    QJsonArray items;
-    const qsizetype first = qsizetype(page - 1) * limit;
-    for (qsizetype i = first; i < matches.size() && i < first + limit; ++i)
-        items.append(rankItem(matches.at(i), int(i) + 1));
-
-    const qsizetype total = matches.size();
-    const QJsonObject list{
-        {QStringLiteral("total"), total},
-        {QStringLiteral("last_page"), qMax<qsizetype>(1, (total + limit - 1) / limit)},
-        {QStringLiteral("current_page"), page},
-        {QStringLiteral("per_page"), limit},
-        {QStringLiteral("data"), items},
-    };
-    return QJsonObject{{QStringLiteral("list"), list}};
+    return DemoPage::listPage(*asked, matches.size(),
+                              [&matches](qsizetype i) { return rankItem(matches.at(i), int(i) + 1); });
 }
 
 void install(DevServer &server)
 {
-    for (const QString &path : {kByDay, kRecommend, kRanked}) {
-        server.handle(path, [&server, path](const DevServer::Request &request) {
-            const auto data = rankData(path, request.query);
-            if (!data)
-                return server.reply(QJsonValue(), false, 0, QStringLiteral("پارامېتىر خاتا"));
-            const int page = request.query.queryItemValue(QStringLiteral("page")).toInt();
-            return server.reply(*data, page % 2 == 0);
-        });
-    }
+    for (const QString &path : {kByDay, kRecommend, kRanked})
+        DemoPage::handle(server, path, [path](const QUrlQuery &query) { return rankData(path, query); });
 }
 
 } // namespace RankCatalogue

@@ -20,6 +20,7 @@
 #include "net/Http.h"
 #include "support/Drawn.h"
 #include "support/HomeScreen.h"
+#include "support/Screens.h"
 #include "support/TestSupport.h"
 #include "widgets/MyImageView.h"
 #include "widgets/PlaintButton.h"
@@ -36,6 +37,7 @@
 #include <QTest>
 
 using TestSupport::inWindow;
+using TestSupport::postersInSightArrived;
 
 namespace {
 
@@ -158,38 +160,6 @@ class TestFilterPage : public QObject
     {
         return QTest::qWaitFor([page] { return page->list().has_value() && !page->loading(); }, 10000);
     }
-    // The demo catalogue's configuration: the label badges come with it.
-    bool loadDemoConfig(Application &app)
-    {
-        bool configured = false;
-        Http::get(QStringLiteral("/tvapi/Index/getAppConfig"), this, [&](const Http::Reply &reply) {
-            if (reply)
-                app.saveConfig(reply->value(QStringLiteral("data")).toObject());
-            configured = true;
-        });
-        return QTest::qWaitFor([&configured] { return configured; }, 10000);
-    }
-    // Every poster in sight under root has arrived (and there is at least one).
-    static bool postersInSightArrived(QWidget *root)
-    {
-        QList<MyImageView *> posters;
-        for (MyImageView *view : root->findChildren<MyImageView *>()) {
-            if (view->isOnScreen() && MyImageView::wantsRequest(view->url()))
-                posters << view;
-        }
-        return !posters.isEmpty() &&
-               std::all_of(posters.cbegin(), posters.cend(), [](MyImageView *v) { return v->hasImage(); });
-    }
-    static QImage saveShot(QWidget *widget, const QString &name, const QSize &window)
-    {
-        const QImage shot = widget->grab().toImage();
-        const QString file =
-            QDir(TestSupport::outputDir())
-                .filePath(QStringLiteral("%1-%2x%3.png").arg(name).arg(window.width()).arg(window.height()));
-        if (!shot.save(file))
-            qWarning("could not write %s", qPrintable(file));
-        return shot;
-    }
     // The demo catalogue behind the home screen, at a window size, with its
     // configuration; then the home screen shown with its categories and feed in.
     bool prepareDemo(Application &app, const QSize &window)
@@ -198,7 +168,7 @@ class TestFilterPage : public QObject
         installPages();
         Consts::screenWidth = window.width();
         Consts::screenHeight = window.height();
-        return loadDemoConfig(app);
+        return TestSupport::loadDemoConfig(app, this);
     }
     static bool showHome(HomeView &home, const QSize &window)
     {
@@ -820,7 +790,7 @@ private slots:
 
         QTRY_VERIFY_WITH_TIMEOUT(postersInSightArrived(&home), 15000);
         QTest::qWait(MyImageView::kFadeMs + 100);
-        QVERIFY(!saveShot(&home, QStringLiteral("filterpage-alltab"), window).isNull());
+        QVERIFY(!TestSupport::saveShot(&home, QStringLiteral("filterpage-alltab"), window).isNull());
         PageOverlay::clearFactories();
         TabChildView::setFilterPageFactory({});
     }
@@ -871,7 +841,7 @@ private slots:
         QTest::qWait(MyImageView::kFadeMs + 100);
         MyImageView *poster = grid->cell(0)->poster();
         QVERIFY(poster->isOnScreen() && poster->hasImage());
-        const QImage shot = saveShot(&home, QStringLiteral("filterpage-overlay"), window);
+        const QImage shot = TestSupport::saveShot(&home, QStringLiteral("filterpage-overlay"), window);
         const QPoint centre = poster->rect().center();
         const QColor drawn = shot.pixelColor(poster->mapTo(&home, centre));
         const QColor own = poster->grab().toImage().pixelColor(centre);

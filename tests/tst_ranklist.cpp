@@ -4,6 +4,7 @@
 #include "app/Application.h"
 #include "app/Consts.h"
 #include "app/Log.h"
+#include "RankCatalogue.h"
 #include "browse/DetailLayer.h"
 #include "browse/RankList.h"
 #include "browse/RankQuery.h"
@@ -16,9 +17,13 @@
 #include "home/Pages.h"
 #include "home/PendingPage.h"
 #include "home/TabChildView.h"
+#include "models/PageModels.h"
 #include "net/Http.h"
+#include "net/JsonText.h"
+#include "net/ToModel.h"
 #include "support/Drawn.h"
 #include "support/HomeScreen.h"
+#include "support/Screens.h"
 #include "support/TestSupport.h"
 #include "widgets/Colors.h"
 #include "widgets/LazyColumn.h"
@@ -37,6 +42,7 @@
 #include <QTest>
 
 using TestSupport::inWindow;
+using TestSupport::postersInSightArrived;
 
 namespace {
 
@@ -149,35 +155,6 @@ class TestRankList : public QObject
         return QTest::qWaitFor([panel] { return panel->list().has_value() && !panel->loading(); }, 10000);
     }
     QList<DevServer::Request> listRequests(const QString &kind) const { return m_server->requestsTo(pathOf(kind)); }
-    bool loadDemoConfig(Application &app)
-    {
-        bool configured = false;
-        Http::get(QStringLiteral("/tvapi/Index/getAppConfig"), this, [&](const Http::Reply &reply) {
-            if (reply)
-                app.saveConfig(reply->value(QStringLiteral("data")).toObject());
-            configured = true;
-        });
-        return QTest::qWaitFor([&configured] { return configured; }, 10000);
-    }
-    static bool postersInSightArrived(QWidget *root)
-    {
-        QList<MyImageView *> posters;
-        for (MyImageView *view : root->findChildren<MyImageView *>()) {
-            if (view->isOnScreen() && MyImageView::wantsRequest(view->url()))
-                posters << view;
-        }
-        return !posters.isEmpty() &&
-               std::all_of(posters.cbegin(), posters.cend(), [](MyImageView *v) { return v->hasImage(); });
-    }
-    static QImage saveShot(QWidget *widget, const QString &name)
-    {
-        const QImage shot = widget->grab().toImage();
-        const QString file = QDir(TestSupport::outputDir())
-                                 .filePath(QStringLiteral("%1-%2x%3.png").arg(name).arg(widget->width()).arg(widget->height()));
-        if (!shot.save(file))
-            qWarning("could not write %s", qPrintable(file));
-        return shot;
-    }
 
 private slots:
     void init()
@@ -543,7 +520,7 @@ private slots:
         QFETCH(QString, labels);
         QFETCH(QString, hPos);
         Application app;
-        QVERIFY(loadDemoConfig(app));
+        QVERIFY(TestSupport::loadDemoConfig(app, this));
         QJsonArray data{rankItem(7, type, labels, hPos), rankItem(8)};
         m_server->script(pathOf(kind), [data](const DevServer::Request &r) {
             const int page = r.query.queryItemValue("page").toInt();
@@ -746,6 +723,52 @@ private slots:
         QCOMPARE(listRequests("rank").constLast().rawQuery, QStringLiteral("limit=20&page=1&tag_type_4=-1&type=-1"));
     }
 
+    // The demo catalogue's rankings: enough rows to page, of the asked type, a different
+    // order per day and period, and a parameter error for an unreadable page.
+    void demoCatalogue_data()
+    {
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<QString>("query");
+        QTest::addColumn<int>("type");
+        QTest::newRow("today") << kByDay << "limit=20&page=1&day=0&type=-1" << -1;
+        QTest::newRow("three days back, films") << kByDay << "limit=20&page=1&day=-3&type=1" << 1;
+        QTest::newRow("recommended series") << kRecommend << "limit=20&page=1&type=2" << 2;
+        QTest::newRow("yearly cartoons") << kRanked << "limit=20&page=1&tag_type_4=4&type=4" << 4;
+        QTest::newRow("all time") << kRanked << "limit=20&page=3&tag_type_4=-1&type=-1" << -1;
+    }
+    void demoCatalogue()
+    {
+        QFETCH(QString, path);
+        QFETCH(QString, query);
+        QFETCH(int, type);
+        const auto data = RankCatalogue::rankData(path, QUrlQuery(query));
+        QVERIFY(data);
+        const QJsonObject list = data->value("list").toObject();
+        const auto page = toModel<Paginate<RankListItem>>(dictToJsonText(list));
+        QVERIFY(page && page->data);
+        QCOMPARE(page->data->size(), 20);
+        QVERIFY(page->total > 40 || (type > 0 && page->total > 20));
+        for (const RankListItem &item : *page->data) {
+            QVERIFY(type < 0 || item.type == type);
+            QVERIFY(!item.name.isEmpty() && !item.detail.isEmpty() && !item.catInfos.isEmpty());
+            QVERIFY(item.hPos.startsWith("/movie/h/"));
+        }
+        // Another day or period lists the titles in another order.
+        QUrlQuery other(query);
+        const QString key = path == kByDay ? "day" : "tag_type_4";
+        if (path != kRecommend) {
+            other.removeQueryItem(key);
+            other.addQueryItem(key, "2");
+            const auto otherData = RankCatalogue::rankData(path, other);
+            QVERIFY(otherData);
+            QVERIFY(otherData->value("list").toObject().value("data") != list.value("data"));
+        }
+        QUrlQuery bad(query);
+        bad.removeQueryItem("page");
+        bad.addQueryItem("page", "x");
+        QVERIFY(!RankCatalogue::rankData(path, bad));
+    }
+
     // Each kind over the home screen with the demo catalogue, for a person to look at.
     void screenshots_data()
     {
@@ -759,7 +782,7 @@ private slots:
         QFETCH(QString, kind);
         installPages();
         TestSupport::HomeScreen screen(QSize(1920, 1080));
-        QVERIFY(loadDemoConfig(screen.app));
+        QVERIFY(TestSupport::loadDemoConfig(screen.app, this));
         QVERIFY(screen.show());
         HomeView &home = screen.home;
         home.showRankParam()->request(kind);
@@ -785,7 +808,7 @@ private slots:
                 QCOMPARE(at.top() - previous.bottom() - 1, RankList::kPad + 8);
             previous = at;
         }
-        QVERIFY(!saveShot(&home, "ranklist-" + kind).isNull());
+        QVERIFY(!TestSupport::saveShot(&home, "ranklist-" + kind, home.size()).isNull());
     }
 };
 
