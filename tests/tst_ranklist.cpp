@@ -11,6 +11,7 @@
 #include "browse/RankRow.h"
 #include "browse/RankTabStrip.h"
 #include "detail/LineLimitedText.h"
+#include "home/CatViewType.h"
 #include "home/HomeView.h"
 #include "home/ObserverdParam.h"
 #include "home/PageOverlay.h"
@@ -556,6 +557,7 @@ private slots:
         QCOMPARE(row->catLabel()->shownText(), QStringLiteral("كومېدىيە / 2024"));
         QCOMPARE(row->detailText()->shownLines().size(), 1);
 
+        QCOMPARE(row->scoreLabel()->textFormat(), Qt::PlainText); // server text, never markup
         QCOMPARE(bool(row->episodeBand()), type >= 2);
         if (row->episodeBand()) {
             const QRect band = row->episodeBand()->geometry();
@@ -633,6 +635,23 @@ private slots:
         QCOMPARE(RankRow::posterUrl("", m.imgW), QString());
         QCOMPARE(RankRow::rankText(0), QStringLiteral("1"));
         QCOMPARE(RankRow::rankText(19), QStringLiteral("20"));
+    }
+
+    // A narrower window gives narrower rows, once the burst of size changes is over.
+    void rowsFollowTheWidth()
+    {
+        RankList *panel = makePanel("rank");
+        QVERIFY(waitForList(panel));
+        QTRY_VERIFY(panel->row(0));
+        QCOMPARE(panel->row(0)->width(), 1344);
+        Consts::screenWidth = 1280;
+        panel->resize(1280, 800);
+        QTRY_COMPARE(panel->metrics().listW, 896.0);
+        QTRY_VERIFY(panel->row(0));
+        QCOMPARE(panel->row(0)->size(), QSize(896, qRound(0.147 * 896)));
+        QVERIFY(qAbs(inWindow(panel->row(0)).center().x() - 640) <= 1);
+        QCOMPARE(inWindow(panel->rankNumber(0)).right(), inWindow(panel->row(0)).right() + 100);
+        QCOMPARE(ids(panel->list()).size(), 20);
     }
 
     void openingATitle_data()
@@ -785,7 +804,17 @@ private slots:
         QVERIFY(TestSupport::loadDemoConfig(screen.app, this));
         QVERIFY(screen.show());
         HomeView &home = screen.home;
-        home.showRankParam()->request(kind);
+        // The shortcut tile of the kind, in the home feed, opens the panel.
+        QTRY_VERIFY_WITH_TIMEOUT(home.findChild<CatViewType *>(), 10000);
+        auto *shortcuts = home.findChild<CatViewType *>();
+        const int tile = kind == "today" ? 0 : kind == "recommend" ? 1 : 2;
+        QCOMPARE(shortcuts->items().at(tile).value("type"), kind);
+        const QPoint centre = shortcuts->tileRect(tile).center().toPoint();
+        QWidget *target = shortcuts->childAt(centre);
+        QVERIFY(target);
+        QTest::mouseClick(target, Qt::LeftButton, {}, target->mapFrom(shortcuts, centre));
+        QVERIFY(home.showRankParam()->show());
+        QCOMPARE(home.showRankParam()->param(), kind);
         auto *panel = qobject_cast<RankList *>(home.overlay()->page(0));
         QVERIFY(panel);
         QVERIFY(waitForList(panel));
