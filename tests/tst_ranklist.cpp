@@ -370,6 +370,34 @@ private slots:
         }
     }
 
+    // After a tab change the list pages as before: not at once (the new rows fill the
+    // view), and once its end is scrolled into view, with the new tab's query.
+    void pagingAfterATabChange()
+    {
+        m_server->script(kRanked, [](const DevServer::Request &r) {
+            const int page = r.query.queryItemValue("page").toInt();
+            return answer(listPage(page <= 2 ? items(100 * page, 20) : QJsonArray{}, page));
+        });
+        RankList *panel = makePanel("rank", QSize(1280, 800));
+        QVERIFY(waitForList(panel));
+        panel->selectTypeTab(2);
+        QVERIFY(waitForList(panel));
+        QTest::qWait(200);
+        QCOMPARE(listRequests("rank").size(), 2);
+        QTRY_VERIFY_WITH_TIMEOUT(
+            [&] {
+                QScrollBar *bar = panel->contentScroll()->verticalScrollBar();
+                bar->setValue(bar->maximum());
+                return panel->list()->size() == 40;
+            }(),
+            10000);
+        QCOMPARE(listRequests("rank").at(2).rawQuery, QStringLiteral("limit=20&page=2&tag_type_4=-1&type=2"));
+        // The footer sits under the last row.
+        QTRY_VERIFY(panel->row(39));
+        QVERIFY(inWindow(panel->loadingRow()).top() > inWindow(panel->row(39)).bottom() ||
+                !panel->loadingRow()->isVisible());
+    }
+
     // Reply shapes: which close the panel, which leave it waiting, and the one line each logs.
     void failedReplies_data()
     {

@@ -24,6 +24,7 @@
 #include "widgets/SymbolView.h"
 
 #include <QHBoxLayout>
+#include <QLayout>
 #include <QLabel>
 #include <QPainter>
 #include <QScrollArea>
@@ -446,6 +447,11 @@ void RankList::updateContent()
         m_stack->setCurrentWidget(m_scroll);
     m_loadingRow->setVisible(m_hasMore);
     m_endText->setVisible(!m_hasMore);
+    // Rows added while the list was hidden behind the spinner leave the column's layout
+    // with the footer where the empty list ended: place it under the rows now.
+    QLayout *column = m_scroll->widget()->layout();
+    column->invalidate();
+    column->activate();
 }
 
 void RankList::selectExtraTab(int position)
