@@ -13,6 +13,7 @@
 #include "StudioCatalogue.h"
 #include "LoginCatalogue.h"
 #include "UserCatalogue.h"
+#include "RankCatalogue.h"
 
 #include <QJsonArray>
 #include <QJsonObject>
@@ -105,6 +106,7 @@ void install(DevServer &server)
     StudioCatalogue::install(server);
     LoginCatalogue::install(server);
     UserCatalogue::install(server);
+    RankCatalogue::install(server);
 
     auto images = std::make_shared<DemoImages>();
     const DevServer::Handler serveImage = [images](const DevServer::Request &request) {

@@ -7,6 +7,7 @@
 #include "browse/FilterPage.h"
 #include "browse/SearchPage.h"
 #include "browse/StudioDetailView.h"
+#include "browse/RankList.h"
 #include "detail/DetailView.h"
 #include "home/PageOverlay.h"
 #include "home/TabChildView.h"
@@ -40,6 +41,9 @@ void installPages()
         [](Binding<bool> show, QWidget *parent) -> QWidget * { return new SearchPage(std::move(show), parent); });
     PageOverlay::setFactory(PageKind::StudioDetail, [](const PageArgs &args, QWidget *parent) -> QWidget * {
         return new StudioDetailView(args.studioDetailData, args.show, parent);
+    });
+    PageOverlay::setFactory(PageKind::Rank, [](const PageArgs &args, QWidget *parent) -> QWidget * {
+        return new RankList(args.showRank, parent);
     });
     TabChildView::setFilterPageFactory(
         [](Binding<bool> show, OpenDetail openDetail, QWidget *parent) -> QWidget * {

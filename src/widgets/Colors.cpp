@@ -6,8 +6,8 @@
 QColor namedColor(const QString &name)
 {
     static const QHash<QString, QColor> colors = {
+        {QStringLiteral("Background"), QColor(0x10, 0x11, 0x16)},
         {QStringLiteral("Bg2"), QColor(0x14, 0x15, 0x1a)},
-        {QStringLiteral("Background"), QColor(0x1b, 0x1c, 0x22)},
         {QStringLiteral("blue"), QColor(0x2f, 0x7c, 0xf6)},
         {QStringLiteral("SecondText"), QColor(0x8a, 0x8d, 0x96)},
         {QStringLiteral("cardBg"), QColor(0x23, 0x25, 0x2e)},
