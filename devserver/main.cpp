@@ -1,5 +1,6 @@
 // The fake service as a program, for the demo: serves the demo catalogue on loopback.
 #include "DevServer.h"
+#include "HomeFeed.h"
 
 #include <QCommandLineParser>
 #include <QGuiApplication>
@@ -20,7 +21,16 @@ int main(int argc, char *argv[])
                                  QStringLiteral("key"));
     QCommandLineOption encipherOption(QStringLiteral("encipher"), QStringLiteral("Encipher every reply."));
     QCommandLineOption plainOption(QStringLiteral("plain"), QStringLiteral("Encipher no reply."));
-    parser.addOptions({portOption, keyOption, encipherOption, plainOption});
+    QCommandLineOption rowsOption(QStringLiteral("rows-per-page"),
+                                  QStringLiteral("Rows on every feed page (0: the demo's own)."),
+                                  QStringLiteral("n"), QStringLiteral("0"));
+    QCommandLineOption tilesOption(QStringLiteral("tiles-per-row"),
+                                   QStringLiteral("Tiles in every poster row (0: the demo's own)."),
+                                   QStringLiteral("n"), QStringLiteral("0"));
+    QCommandLineOption pagesOption(QStringLiteral("pages"),
+                                   QStringLiteral("Feed pages in every category (0: the demo's own)."),
+                                   QStringLiteral("n"), QStringLiteral("0"));
+    parser.addOptions({portOption, keyOption, encipherOption, plainOption, rowsOption, tilesOption, pagesOption});
     parser.process(app);
 
     DevServer server;
@@ -30,6 +40,10 @@ int main(int argc, char *argv[])
         server.setCipher(DevServer::Cipher::All);
     else if (parser.isSet(plainOption))
         server.setCipher(DevServer::Cipher::Plain);
+    const HomeFeed::Shape shape{parser.value(rowsOption).toInt(), parser.value(tilesOption).toInt(),
+                                parser.value(pagesOption).toInt()};
+    if (shape.rowsPerPage > 0 || shape.tilesPerRow > 0 || shape.pages > 0)
+        HomeFeed::setShape(server, shape);
     const quint16 port = server.listen(quint16(parser.value(portOption).toUInt()));
     if (port == 0) {
         QTextStream(stderr) << "cannot listen on 127.0.0.1\n";

@@ -1,3 +1,4 @@
+#include "app/StartupOptions.h"
 #include "app/TovrinForMacApp.h"
 #include "home/HomeView.h"
 #include "home/Pages.h"
@@ -6,8 +7,7 @@
 
 int main(int argc, char *argv[])
 {
-    // The player's web view shares GL contexts with the window; Qt wants this set first.
-    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+    StartupOptions::beforeApplication();
     QApplication qapp(argc, argv);
     QCoreApplication::setOrganizationName(QStringLiteral("Tovrin"));
     QCoreApplication::setApplicationName(QStringLiteral("tovrin"));
