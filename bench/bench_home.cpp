@@ -5,8 +5,8 @@
 // - paint: one viewport of the feed with its posters drawn, after their fade-in, at many
 //   scroll positions; counts the posters each frame drew; the floor blits the same
 //   posters, ready scaled, at the same places;
-// - page build: the rows of a 40-row page built, shown and polished, per row; the floor
-//   builds, shows and polishes one plain widget per image;
+// - page build: the rows of a 40-row page built, shown, polished and laid out, per row
+//   (not painted); the floor does the same with one plain widget per image;
 // - scroll: one scroll step (the scroll and finding what came on screen) with 100 to 1000
 //   rows loaded, at 10, 40 and 160 rows a page; the floor is the step at 100 rows.
 // The fake service runs on its own thread, so the times are the client's.
@@ -239,7 +239,8 @@ double perRow(qsizetype count, const std::function<QWidget *(qsizetype, QWidget 
             row->show();
         }
     }
-    QCoreApplication::sendPostedEvents(); // polish and lay out, as the event loop would
+    // Laid out, as the event loop would next; painting is what the paint figure measures.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
     return msSince(timer) / double(qMax<qsizetype>(1, count));
 }
 
@@ -369,6 +370,26 @@ int main(int argc, char *argv[])
         std::printf("first page of 160 rows drawn with its %d images: warm median %.1f ms (goal < 100)\n",
                     images, tall);
         setShape(server, HomeFeed::Shape{});
+    }
+    // "shot file.png": the window with its first page drawn, to compare what two builds draw.
+    if (const int at = int(args.indexOf(QStringLiteral("shot"))); at > 0) {
+        HomeView view(&application);
+        view.resize(kWindow);
+        view.show();
+        waitFor(
+            [&] {
+                OnScreenTracker::instance().checkNow();
+                return !view.tabChildView()->tabData().isEmpty() && visibleImagesShown(view) &&
+                       imagesShown(view) > 0;
+            },
+            30000);
+        QElapsedTimer settle; // the background's fade to the category's colours
+        settle.start();
+        waitFor([&] { return settle.elapsed() > 600; }, 1000);
+        endFades(view);
+        QCoreApplication::processEvents();
+        view.grab().save(args.value(at + 1));
+        return 0;
     }
     if (wants("paint")) {
         const PaintFigures paint = paintViewport(application, 200);

@@ -77,7 +77,9 @@ private:
     void advanceFrame();
     // Where the image lands in the widget and which part of it is drawn.
     void placement(QRectF *target, QRectF *source) const;
-    const QPixmap &scaledPixmap(const QRectF &target, const QRectF &source);
+    // The picture as painted in the whole frame: placed, scaled, clipped, at the screen's
+    // pixel ratio.
+    const QPixmap &framePixmap();
 
     QString m_url;
     QUrl m_address;
