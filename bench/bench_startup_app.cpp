@@ -19,7 +19,6 @@
 #include <QSet>
 #include <QTimer>
 
-#include "app/StartupOptions.h"
 
 namespace {
 
@@ -121,7 +120,6 @@ void loadPages(HomeView *home, int pages)
 int main(int argc, char *argv[])
 {
     // As main.cpp does.
-    StartupOptions::beforeApplication();
     QApplication qapp(argc, argv);
     QCoreApplication::setOrganizationName(QStringLiteral("Tovrin"));
     QCoreApplication::setApplicationName(QStringLiteral("tovrin"));

@@ -1,4 +1,3 @@
-#include "app/StartupOptions.h"
 #include "app/TovrinForMacApp.h"
 #include "home/HomeView.h"
 #include "home/Pages.h"
@@ -7,7 +6,8 @@
 
 int main(int argc, char *argv[])
 {
-    StartupOptions::beforeApplication();
+    // No GL set-up here: the web engine sets what it needs itself when its library is
+    // loaded, and a window without a web view draws without GL.
     QApplication qapp(argc, argv);
     QCoreApplication::setOrganizationName(QStringLiteral("Tovrin"));
     QCoreApplication::setApplicationName(QStringLiteral("tovrin"));
