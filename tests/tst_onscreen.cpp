@@ -1,7 +1,13 @@
 // What the on-screen tracker tells must be what the geometry says: checked for every
 // watched widget of a long lazy column at several scroll positions, for a widget watched
 // before it had a parent, and for the order in which widgets coming into sight are told.
+// And images asked for early, while their page is still outside the window, show nothing
+// before they come into sight.
+#include "DevServer.h"
+#include "support/TestSupport.h"
+#include "widgets/ImageLoader.h"
 #include "widgets/LazyColumn.h"
+#include "widgets/MyImageView.h"
 #include "widgets/OnScreenTracker.h"
 
 #include <QHash>
@@ -63,7 +69,16 @@ struct Feed
 class TstOnScreen : public QObject
 {
     Q_OBJECT
+    std::unique_ptr<DevServer> m_server;
+
 private slots:
+    void initTestCase()
+    {
+        TestSupport::resetAppState();
+        m_server = TestSupport::startFakeService();
+        QVERIFY(m_server);
+    }
+
     void agreesWithGeometry_data()
     {
         QTest::addColumn<QList<double>>("stops"); // scroll positions, as parts of the range
@@ -142,6 +157,42 @@ private slots:
         QVERIFY(QTest::qWaitForWindowExposed(&window));
         OnScreenTracker::instance().checkNow();
         QCOMPARE(order, (QList<int>{0, 1, 2, 3, 4}));
+    }
+
+    // A page sliding in from below: its scroll area shows the poster, the window does not
+    // yet. The prefetch brings the picture into memory; the view stays empty and is told
+    // nothing until it comes into sight, and then shows the picture at once.
+    void prefetchWhileOutsideTheWindow()
+    {
+        QWidget window;
+        window.resize(300, 300);
+        auto *page = new QWidget(&window);
+        page->setGeometry(0, 300, 300, 300); // just below the window's lower edge
+        auto *scroll = new QScrollArea(page);
+        scroll->setGeometry(page->rect());
+        auto *content = new QWidget;
+        content->resize(280, 600);
+        const QString url = m_server->baseUrl() + QStringLiteral("/movie/v/1044.jpg?w=200");
+        auto *poster = new MyImageView(url, QSizeF(100, 150), ContentMode::Fill, true, content);
+        poster->move(10, 10);
+        scroll->setWidget(content);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        OnScreenTracker::instance().checkNow();
+        QVERIFY(!poster->isOnScreen());
+        QVERIFY(!ImageLoader::shared().inMemory(QUrl(url)));
+
+        MyImageView::prefetch(page);
+        QTRY_VERIFY(ImageLoader::shared().inMemory(QUrl(url)));
+        QVERIFY(!poster->hasImage());
+        QVERIFY(!poster->isOnScreen());
+
+        const int requests = int(m_server->requests().size());
+        page->move(0, 0);
+        OnScreenTracker::instance().checkNow();
+        QVERIFY(poster->isOnScreen());
+        QVERIFY(poster->hasImage()); // from memory, without waiting
+        QCOMPARE(int(m_server->requests().size()), requests);
     }
 };
 

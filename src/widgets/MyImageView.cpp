@@ -2,6 +2,7 @@
 
 #include "app/Consts.h"
 #include "widgets/OnScreenTracker.h"
+#include "widgets/VisibleArea.h"
 
 #include <QPainter>
 #include <QtMath>
@@ -60,6 +61,18 @@ bool MyImageView::wantsRequest(const QString &url)
     if (!url.contains(QLatin1String("http")))
         return false;
     return ImageLoader::isLoadable(QUrl(url));
+}
+
+void MyImageView::prefetch(const QWidget *root)
+{
+    ImageLoader &loader = ImageLoader::shared();
+    for (MyImageView *view : root->findChildren<MyImageView *>()) {
+        if (view->m_onScreen || !view->m_loadable || !view->m_show || view->m_image || view->m_ticket)
+            continue;
+        if (viewportArea(view).isEmpty() || loader.inMemory(view->m_address))
+            continue;
+        loader.load(view->m_address, view, [](const ImageHandle &) {});
+    }
 }
 
 void MyImageView::setDisappearHook(DisappearHook hook)
@@ -140,6 +153,8 @@ void MyImageView::setImage(const ImageHandle &image)
     m_fade.start();
     if (m_image->isAnimated())
         m_frameTimer.start(qMax(20, m_image->delaysMs.value(0)));
+    else if (!size().isEmpty() && !m_image->size().isEmpty())
+        framePixmap(); // now, as the image comes, rather than in the middle of a frame
     update();
     emit imageShown();
 }
