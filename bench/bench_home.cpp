@@ -98,6 +98,29 @@ int imagesShown(const QWidget &root)
     return shown;
 }
 
+// The first page is in and every image in sight has its picture (what is in sight now,
+// not at the last check).
+bool firstPageShown(const HomeView &view)
+{
+    if (view.tabChildView()->tabData().isEmpty())
+        return false;
+    OnScreenTracker::instance().checkNow();
+    return visibleImagesShown(view) && imagesShown(view) > 0;
+}
+
+// A home screen of the window's size, shown, with its first page of rows in.
+struct ShownHome
+{
+    HomeView view;
+    TabChildView *feed;
+    explicit ShownHome(Application &application) : view(&application), feed(view.tabChildView())
+    {
+        view.resize(kWindow);
+        view.show();
+        waitFor([this] { return !feed->tabData().isEmpty(); }, 30000);
+    }
+};
+
 // Window made to first page drawn with every image in sight; the median of the warm runs.
 double firstPage(Application &application, int runs, int *images)
 {
@@ -108,14 +131,7 @@ double firstPage(Application &application, int runs, int *images)
         HomeView view(&application);
         view.resize(kWindow);
         view.show();
-        const bool ok = waitFor(
-            [&] {
-                if (view.tabChildView()->tabData().isEmpty())
-                    return false;
-                OnScreenTracker::instance().checkNow(); // what is in sight, not what was
-                return visibleImagesShown(view) && imagesShown(view) > 0;
-            },
-            30000);
+        const bool ok = waitFor([&] { return firstPageShown(view); }, 30000);
         if (!ok)
             return -1;
         times << msSince(timer);
@@ -128,6 +144,8 @@ struct PaintFigures
 {
     double median = 0;
     double worst = 0;
+    double p95 = 0;
+    int over8 = 0;
     double floorMedian = 0;
     double drawnPerFrame = 0;
     double inSightPerFrame = 0;
@@ -135,11 +153,9 @@ struct PaintFigures
 
 PaintFigures paintViewport(Application &application, int positions)
 {
-    HomeView view(&application);
-    view.resize(kWindow);
-    view.show();
-    TabChildView *feed = view.tabChildView();
-    waitFor([&] { return !feed->tabData().isEmpty(); }, 30000);
+    ShownHome home(application);
+    HomeView &view = home.view;
+    TabChildView *feed = home.feed;
     QScrollBar *bar = feed->feedScrollArea()->verticalScrollBar();
     for (int i = 0; i < 10 && !feed->noMoreData(); ++i) {
         const int page = feed->page();
@@ -194,6 +210,10 @@ PaintFigures paintViewport(Application &application, int positions)
     PaintFigures out;
     out.median = median(paints);
     out.worst = *std::max_element(paints.cbegin(), paints.cend());
+    QList<double> sorted = paints;
+    std::sort(sorted.begin(), sorted.end());
+    out.p95 = sorted.at(sorted.size() * 95 / 100);
+    out.over8 = int(std::count_if(paints.cbegin(), paints.cend(), [](double ms) { return ms > 8; }));
     out.floorMedian = median(floors);
     out.drawnPerFrame = double(drawn) / positions;
     out.inSightPerFrame = double(inSight) / positions;
@@ -316,11 +336,8 @@ void scrollTable(Application &application, ServerThread &server)
     std::printf("  rows/page   100 rows   400 rows   1000 rows   ratio 1000/100   images watched at 1000\n");
     for (int rowsPerPage : {10, 40, 160}) {
         setShape(server, HomeFeed::Shape{rowsPerPage, 8, 1000 / rowsPerPage + 2});
-        HomeView view(&application);
-        view.resize(kWindow);
-        view.show();
-        TabChildView *feed = view.tabChildView();
-        waitFor([&] { return !feed->tabData().isEmpty(); }, 30000);
+        ShownHome home(application);
+        TabChildView *feed = home.feed;
         QScrollBar *bar = feed->feedScrollArea()->verticalScrollBar();
         const int screen = feed->feedScrollArea()->viewport()->height();
         QList<double> figures;
@@ -339,7 +356,7 @@ void scrollTable(Application &application, ServerThread &server)
             }
             figures << scrollStep(feed);
         }
-        const qsizetype watched = view.findChildren<MyImageView *>().size();
+        const qsizetype watched = home.view.findChildren<MyImageView *>().size();
         std::printf("  %9d   %8.3f   %8.3f   %9.3f   %14.2f   %lld\n", rowsPerPage, figures.at(0),
                     figures.at(1), figures.at(2), figures.at(2) / figures.at(0), qlonglong(watched));
     }
@@ -376,13 +393,7 @@ int main(int argc, char *argv[])
         HomeView view(&application);
         view.resize(kWindow);
         view.show();
-        waitFor(
-            [&] {
-                OnScreenTracker::instance().checkNow();
-                return !view.tabChildView()->tabData().isEmpty() && visibleImagesShown(view) &&
-                       imagesShown(view) > 0;
-            },
-            30000);
+        waitFor([&] { return firstPageShown(view); }, 30000);
         QElapsedTimer settle; // the background's fade to the category's colours
         settle.start();
         waitFor([&] { return settle.elapsed() > 600; }, 1000);
@@ -394,10 +405,11 @@ int main(int argc, char *argv[])
     if (wants("paint")) {
         const PaintFigures paint = paintViewport(application, 200);
         std::printf("viewport paint, posters drawn after their fade-in: median %.2f ms (goal <= 4), worst %.2f "
-                    "ms (goal <= 8), over 200 positions; %.1f posters drawn a frame of %.1f in sight; "
-                    "floor (same posters blitted) %.2f ms; ratio to floor %.1f\n",
-                    paint.median, paint.worst, paint.drawnPerFrame, paint.inSightPerFrame, paint.floorMedian,
-                    paint.median / paint.floorMedian);
+                    "ms (goal <= 8; 95th percentile %.2f ms, %d frames over 8 ms), over 200 positions; %.1f "
+                    "posters drawn a frame of %.1f in sight; floor (same posters blitted) %.2f ms; ratio to floor "
+                    "%.1f\n",
+                    paint.median, paint.worst, paint.p95, paint.over8, paint.drawnPerFrame, paint.inSightPerFrame,
+                    paint.floorMedian, paint.median / paint.floorMedian);
     }
     if (wants("build")) {
         setShape(server, HomeFeed::Shape{40, 8, 3});

@@ -118,9 +118,11 @@ int main(int argc, char *argv[])
     const double rss = memory.values.value(QStringLiteral("rss")).value(0).toDouble();
     const double decoded = memory.values.value(QStringLiteral("decoded")).value(0).toDouble();
     const double bare = median(bareKb);
-    std::printf("memory after %s feed pages: %.0f MB resident; floor %.0f MB (bare window %.0f MB + posters on screen "
-                "%.0f MB); ratio to floor %.2f (goal <= 1.5); web engine loaded: %s; GL driver loaded: %s\n",
-                qPrintable(memory.values.value(QStringLiteral("pages")).value(0)), rss / 1024,
+    const double cached = memory.values.value(QStringLiteral("cached")).value(0).toDouble();
+    std::printf("memory after %s feed pages: %.0f MB resident (decoded images kept in memory %.0f MB); floor %.0f MB "
+                "(bare window %.0f MB + posters on screen %.0f MB); ratio to floor %.2f (goal <= 1.5); web engine "
+                "loaded: %s; GL driver loaded: %s\n",
+                qPrintable(memory.values.value(QStringLiteral("pages")).value(0)), rss / 1024, cached / 1024,
                 (bare + decoded) / 1024, bare / 1024, decoded / 1024, rss / (bare + decoded),
                 memory.values.value(QStringLiteral("webengine")).value(0) == QLatin1String("1") ? "yes" : "no",
                 memory.values.value(QStringLiteral("gl")).value(0) == QLatin1String("1") ? "yes" : "no");

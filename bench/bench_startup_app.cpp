@@ -7,8 +7,9 @@
 #include "app/MainView.h"
 #include "app/TovrinForMacApp.h"
 #include "home/HomeView.h"
-#include "home/Pages.h"
+#include "home/AppStart.h"
 #include "home/TabChildView.h"
+#include "widgets/ImageLoader.h"
 #include "widgets/MyImageView.h"
 #include "widgets/Transitions.h"
 
@@ -108,6 +109,7 @@ void loadPages(HomeView *home, int pages)
             StartupProbe::report("pages", QString::number(feed->page()));
             StartupProbe::report("rss", QString::number(StartupProbe::residentKb()));
             StartupProbe::report("decoded", QString::number(decoded / 1024));
+            StartupProbe::report("cached", QString::number(ImageLoader::shared().memoryBytes() / 1024));
             StartupProbe::report("webengine", QString::number(StartupProbe::mapped("WebEngine")));
             StartupProbe::report("gl", QString::number(StartupProbe::mapped("mesa") || StartupProbe::mapped("LLVM")));
             qApp->quit();
@@ -121,21 +123,16 @@ int main(int argc, char *argv[])
 {
     // As main.cpp does.
     QApplication qapp(argc, argv);
-    QCoreApplication::setOrganizationName(QStringLiteral("Tovrin"));
-    QCoreApplication::setApplicationName(QStringLiteral("tovrin"));
-    installPages();
-    TovrinForMacApp app(
-        [](Application *application, QWidget *parent) { return new HomeView(application, parent); });
+    const std::unique_ptr<TovrinForMacApp> app = startApp();
 
     const int pagesAt = qapp.arguments().indexOf(QStringLiteral("--pages"));
     const int pages = pagesAt > 0 ? qapp.arguments().value(pagesAt + 1).toInt() : 0;
-    FirstPageWatch watch(app, [pages](HomeView *home) {
+    FirstPageWatch watch(*app, [pages](HomeView *home) {
         StartupProbe::report("gl", QString::number(StartupProbe::mapped("mesa") || StartupProbe::mapped("LLVM")));
         if (pages > 0)
             loadPages(home, pages);
         else
             qApp->quit();
     });
-    app.show();
     return qapp.exec();
 }
