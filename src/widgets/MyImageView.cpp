@@ -151,10 +151,10 @@ void MyImageView::setImage(const ImageHandle &image)
     m_opacity = 0;
     m_fade.stop();
     m_fade.start();
+    // The frame to blit is made at the first paint, so a view never painted (a banner
+    // page behind the one in front) makes none.
     if (m_image->isAnimated())
         m_frameTimer.start(qMax(20, m_image->delaysMs.value(0)));
-    else if (!size().isEmpty() && !m_image->size().isEmpty())
-        framePixmap(); // now, as the image comes, rather than in the middle of a frame
     update();
     emit imageShown();
 }
