@@ -170,13 +170,10 @@ void OnScreenTracker::rebuildChain(QWidget *widget, Entry &entry)
         chain.append(w);
     for (const QPointer<QWidget> &link : chain)
         retain(link);
-    // A link that was a window may have been given a parent since.
-    for (const QPointer<QWidget> &link : chain) {
-        if (link->isWindow())
-            m_roots.insert(link);
-        else
-            m_roots.remove(link);
-    }
+    // A link that was a window and has been given a parent since leaves the roots at the
+    // next check.
+    if (QWidget *top = chain.last(); top->isWindow())
+        m_roots.insert(top);
     for (const QPointer<QWidget> &link : entry.chain) {
         if (link)
             release(link);
