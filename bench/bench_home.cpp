@@ -301,19 +301,23 @@ void pageBuild(int rowsPerPage)
     Q_UNUSED(rowsPerPage);
 }
 
-// One scroll step at the current place: the scroll and the on-screen check, over the
-// last two screens of the feed, which are built.
+// One scroll step: the scroll and the on-screen check, over two screens of built rows
+// above the last screen, so the loading row stays out of sight and no page arrives (and
+// no row is built) in the middle of the figure.
 double scrollStep(TabChildView *feed)
 {
     QScrollBar *bar = feed->feedScrollArea()->verticalScrollBar();
-    const int span = 2 * feed->feedScrollArea()->viewport()->height();
-    const int low = qMax(0, bar->maximum() - span);
+    const int screen = feed->feedScrollArea()->viewport()->height();
+    const int high = qMax(0, bar->maximum() - screen);
+    const int low = qMax(0, high - 2 * screen);
     QList<double> steps;
-    int value = bar->maximum();
+    bar->setValue(high);
+    QCoreApplication::processEvents();
+    int value = high;
     int direction = -1;
     for (int i = 0; i < 120; ++i) {
         int next = value + direction * 120;
-        if (next < low || next > bar->maximum()) {
+        if (next < low || next > high) {
             direction = -direction;
             next = value + direction * 120;
         }
