@@ -41,6 +41,12 @@ public:
     {
         QMetaObject::invokeMethod(&m_anchor, std::forward<F>(f), Qt::BlockingQueuedConnection);
     }
+    // Runs f with the server on the server's thread and waits for it.
+    template <typename F>
+    void withServer(F &&f)
+    {
+        run([this, &f] { f(*m_server); });
+    }
     int requestCount()
     {
         int count = 0;

@@ -27,6 +27,9 @@ const QList<RowPlan> kLaterPages[] = {
     {{4, 21}, {12, 8}, {2, 4}, {20, 8}},
     {{12, 9}, {4, 24}, {1, 3}, {20, 4}},
 };
+// The layouts a shaped page cycles through: the poster rows a long feed is made of.
+const QList<int> kShapedLayouts = {4, 12, 2, 20, 7};
+
 // Extra rows on the third page of the first category: a studio row and a layout the
 // client does not know.
 const QList<RowPlan> kHomeThirdPageExtra = {{14, 8}, {21, 4}};
@@ -265,7 +268,7 @@ QJsonObject catsData()
     return QJsonObject{{QStringLiteral("cats"), cats}};
 }
 
-QJsonObject tabData(int categoryId, int page, int lastId)
+QJsonObject tabData(int categoryId, int page, int lastId, const Shape &shape)
 {
     QJsonObject data{{QStringLiteral("current_page"), page}};
     const Category *category = nullptr;
@@ -273,7 +276,8 @@ QJsonObject tabData(int categoryId, int page, int lastId)
         if (c.id == categoryId)
             category = &c;
     }
-    if (!category || page < 1 || page > category->pages) {
+    const int pages = shape.pages > 0 ? shape.pages : (category ? category->pages : 0);
+    if (!category || page < 1 || page > pages) {
         data.insert(QStringLiteral("data"), QJsonArray());
         return data;
     }
@@ -285,6 +289,17 @@ QJsonObject tabData(int categoryId, int page, int lastId)
         plan = kLaterPages[(page - 2) % std::size(kLaterPages)];
     if (categoryId == 1 && page == 3)
         plan += kHomeThirdPageExtra;
+    if (shape.rowsPerPage > 0) {
+        plan.clear();
+        for (int i = 0; i < shape.rowsPerPage; ++i)
+            plan.append({kShapedLayouts.at(i % kShapedLayouts.size()), 8});
+    }
+    if (shape.tilesPerRow > 0) {
+        for (RowPlan &p : plan) {
+            if (p.tiles > 0 && p.uiType != 14)
+                p.tiles = shape.tilesPerRow;
+        }
+    }
 
     const QList<DemoTitle> pool = poolOf(categoryId);
     const qsizetype poolSize = qMax<qsizetype>(1, pool.size());
@@ -293,7 +308,9 @@ QJsonObject tabData(int categoryId, int page, int lastId)
     for (int i = 0; i < plan.size(); ++i) {
         const RowPlan &p = plan.at(i);
         const int serial = categoryId * 31 + page * 7 + i;
-        int id = categoryId * 10000 + page * 100 + i;
+        // A shaped page may hold more than a hundred rows: keep the ids apart all the same.
+        int id = shape.rowsPerPage > 0 ? categoryId * 1000000 + page * 1000 + i
+                                       : categoryId * 10000 + page * 100 + i;
         int start = int((serial * 7 + page * 13) % poolSize);
         // The endless "for you" rows continue from the last one the client has seen.
         if (p.uiType == 20 && lastId >= 1) {
@@ -331,8 +348,12 @@ void install(DevServer &server)
 {
     server.handle(QStringLiteral("/tvapi/Index/getCats"),
                   [&server](const DevServer::Request &) { return server.reply(catsData(), false); });
+    setShape(server, Shape{});
+}
 
-    server.handle(QStringLiteral("/tvapi/Index/getTabData"), [&server](const DevServer::Request &request) {
+void setShape(DevServer &server, const Shape &shape)
+{
+    server.handle(QStringLiteral("/tvapi/Index/getTabData"), [&server, shape](const DevServer::Request &request) {
         bool idOk = false;
         bool pageOk = false;
         const int id = request.query.queryItemValue(QStringLiteral("id")).toInt(&idOk);
@@ -342,7 +363,7 @@ void install(DevServer &server)
         const QString lastText = request.query.queryItemValue(QStringLiteral("last_id"));
         const int lastId = lastText.isEmpty() ? 0 : lastText.toInt();
         // Every second page comes enciphered, as the real service sends some replies.
-        return server.reply(tabData(id, page, lastId), page % 2 == 0);
+        return server.reply(tabData(id, page, lastId, shape), page % 2 == 0);
     });
 }
 

@@ -23,10 +23,21 @@ const QList<Category> &categories();
 
 // The "data" of "/tvapi/Index/getCats".
 QJsonObject catsData();
+// The size of the feeds, for measuring how the client scales; a zero field keeps the demo
+// catalogue's own value.
+struct Shape
+{
+    int rowsPerPage = 0; // rows of poster layouts only, so every row has tiles to draw
+    int tilesPerRow = 0;
+    int pages = 0; // pages with rows in every category
+};
+
 // The "data" of "/tvapi/Index/getTabData": {"current_page", "data": rows}; an unknown
 // category or a page past the last gives an empty row list.
-QJsonObject tabData(int categoryId, int page, int lastId);
+QJsonObject tabData(int categoryId, int page, int lastId, const Shape &shape = {});
 
 void install(DevServer &server);
+// Serves the feeds in the given shape from now on.
+void setShape(DevServer &server, const Shape &shape);
 
 } // namespace HomeFeed

@@ -3,6 +3,7 @@
 #include "PlayService.h"
 #include "VipCatalogue.h"
 #include "LoginCatalogue.h"
+#include "HomeFeed.h"
 
 #include <QCommandLineParser>
 #include <QGuiApplication>
@@ -48,6 +49,16 @@ int main(int argc, char *argv[])
         QStringLiteral("demo-login"),
         QStringLiteral("Confirm each sign-in QR code a few seconds after it is shown, and print each SMS code sent."));
     parser.addOption(demoLoginOption);
+    QCommandLineOption rowsOption(QStringLiteral("rows-per-page"),
+                                  QStringLiteral("Rows on every feed page (0: the demo's own)."),
+                                  QStringLiteral("n"), QStringLiteral("0"));
+    QCommandLineOption tilesOption(QStringLiteral("tiles-per-row"),
+                                   QStringLiteral("Tiles in every poster row (0: the demo's own)."),
+                                   QStringLiteral("n"), QStringLiteral("0"));
+    QCommandLineOption pagesOption(QStringLiteral("pages"),
+                                   QStringLiteral("Feed pages in every category (0: the demo's own)."),
+                                   QStringLiteral("n"), QStringLiteral("0"));
+    parser.addOptions({rowsOption, tilesOption, pagesOption});
     parser.process(app);
 
     DevServer server;
@@ -70,6 +81,10 @@ int main(int argc, char *argv[])
         login->setAutoConfirmMs(6000);
         login->setPrintSmsCodes(true);
     }
+    const HomeFeed::Shape shape{parser.value(rowsOption).toInt(), parser.value(tilesOption).toInt(),
+                                parser.value(pagesOption).toInt()};
+    if (shape.rowsPerPage > 0 || shape.tilesPerRow > 0 || shape.pages > 0)
+        HomeFeed::setShape(server, shape);
     const quint16 port = server.listen(quint16(parser.value(portOption).toUInt()));
     if (port == 0) {
         QTextStream(stderr) << "cannot listen on 127.0.0.1\n";

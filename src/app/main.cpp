@@ -1,20 +1,13 @@
 #include "app/TovrinForMacApp.h"
-#include "home/HomeView.h"
-#include "home/Pages.h"
+#include "home/AppStart.h"
 
 #include <QApplication>
 
 int main(int argc, char *argv[])
 {
-    // The player's web view shares GL contexts with the window; Qt wants this set first.
-    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+    // No GL set-up here: the web engine sets what it needs itself when its library is
+    // loaded, and a window without a web view draws without GL.
     QApplication qapp(argc, argv);
-    QCoreApplication::setOrganizationName(QStringLiteral("Tovrin"));
-    QCoreApplication::setApplicationName(QStringLiteral("tovrin"));
-
-    installPages();
-    TovrinForMacApp app(
-        [](Application *application, QWidget *parent) { return new HomeView(application, parent); });
-    app.show();
+    const std::unique_ptr<TovrinForMacApp> app = startApp();
     return qapp.exec();
 }

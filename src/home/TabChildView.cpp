@@ -12,6 +12,7 @@
 #include "widgets/FeedParts.h"
 #include "widgets/Fonts.h"
 #include "widgets/LazyColumn.h"
+#include "widgets/MyImageView.h"
 #include "widgets/SizeRule.h"
 
 #include <QCoreApplication>
@@ -279,6 +280,10 @@ void TabChildView::loadData(int n)
         // The rows count in the layout at once, and the ones in sight are there to show.
         m_feedLayout->activate();
         m_rows->updateRows();
+        // The first page may arrive while the home screen is still sliding in: its
+        // posters are fetched now, not as each one crosses the window's edge.
+        if (currentPage == 1)
+            MyImageView::prefetch(m_rows);
         emit feedChanged();
         QTimer::singleShot(0, this, [this] {
             // Rows just added are placed only when their layout request comes round; place

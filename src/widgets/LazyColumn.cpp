@@ -13,6 +13,32 @@ LazyColumn::LazyColumn(Builder builder, Estimate estimate, QWidget *parent)
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     m_offsets.append(0);
     setFixedHeight(0);
+    // A check of what is on screen then looks at the rows in sight only, not at them all.
+    OnScreenTracker::instance().setChildFinder(
+        this, [this](const QRect &area, const std::function<void(QWidget *)> &visit) { visitRowsIn(area, visit); });
+}
+
+LazyColumn::~LazyColumn()
+{
+    OnScreenTracker::instance().removeChildFinder(this);
+}
+
+void LazyColumn::visitRowsIn(const QRect &area, const std::function<void(QWidget *)> &visit) const
+{
+    if (m_rows.isEmpty() || area.isEmpty())
+        return;
+    // Rows stand in their order; one more on each side covers a row whose new height is
+    // not taken yet.
+    const qint64 top = qint64(area.top()) - m_widestMargin;
+    const qint64 bottom = qint64(area.bottom()) + m_widestMargin;
+    auto first = std::upper_bound(m_offsets.cbegin() + 1, m_offsets.cend(), top) - (m_offsets.cbegin() + 1);
+    first = qMax<qsizetype>(0, first - 1);
+    for (qsizetype i = first; i < m_rows.size(); ++i) {
+        if (QWidget *w = m_rows.at(i).widget)
+            visit(w);
+        if (m_offsets.at(i) > bottom)
+            break;
+    }
 }
 
 void LazyColumn::append(qsizetype n)
@@ -156,6 +182,8 @@ void LazyColumn::build(qsizetype index)
         return;
     }
     m_heights[index] = measure(w);
+    const QMargins margins = w->contentsMargins();
+    m_widestMargin = qMax(m_widestMargin, qMax(margins.top(), margins.bottom()));
     // Rows stack in their order, so a row's shadow falls under the rows below it.
     for (qsizetype next = index + 1; next < m_rows.size(); ++next) {
         if (m_rows.at(next).widget) {

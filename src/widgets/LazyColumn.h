@@ -24,6 +24,7 @@ public:
     using Estimate = std::function<int(qsizetype index)>;
 
     LazyColumn(Builder builder, Estimate estimate, QWidget *parent = nullptr);
+    ~LazyColumn() override;
 
     qsizetype count() const { return m_heights.size(); }
     // Rows [count, count + n) follow the ones there are.
@@ -81,6 +82,8 @@ private:
     void recomputeOffsets();
     void place(qsizetype index);
     void placeAll();
+    // Calls visit on the built rows whose places (with their margins) may reach into area.
+    void visitRowsIn(const QRect &area, const std::function<void(QWidget *)> &visit) const;
 
     Builder m_builder;
     Estimate m_estimate;
@@ -88,4 +91,5 @@ private:
     QList<int> m_heights;
     QList<qint64> m_offsets; // m_offsets[i]: top of row i; one more entry for the end
     bool m_updating = false;
+    int m_widestMargin = 0; // the most any built row draws beyond its place, up or down
 };

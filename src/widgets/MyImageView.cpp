@@ -2,6 +2,7 @@
 
 #include "app/Consts.h"
 #include "widgets/OnScreenTracker.h"
+#include "widgets/VisibleArea.h"
 
 #include <QPainter>
 #include <QtMath>
@@ -62,6 +63,18 @@ bool MyImageView::wantsRequest(const QString &url)
     return ImageLoader::isLoadable(QUrl(url));
 }
 
+void MyImageView::prefetch(const QWidget *root)
+{
+    ImageLoader &loader = ImageLoader::shared();
+    for (MyImageView *view : root->findChildren<MyImageView *>()) {
+        if (view->m_onScreen || !view->m_loadable || !view->m_show || view->m_image || view->m_ticket)
+            continue;
+        if (viewportArea(view).isEmpty() || loader.inMemory(view->m_address))
+            continue;
+        loader.load(view->m_address, view, [](const ImageHandle &) {});
+    }
+}
+
 void MyImageView::setDisappearHook(DisappearHook hook)
 {
     disappearHook() = std::move(hook);
@@ -70,6 +83,8 @@ void MyImageView::setDisappearHook(DisappearHook hook)
 void MyImageView::setClipPath(const QPainterPath &path)
 {
     m_clip = path;
+    m_scaled = QPixmap();
+    m_scaledFor = QSize();
     update();
 }
 
@@ -136,6 +151,8 @@ void MyImageView::setImage(const ImageHandle &image)
     m_opacity = 0;
     m_fade.stop();
     m_fade.start();
+    // The frame to blit is made at the first paint, so a view never painted (a banner
+    // page behind the one in front) makes none.
     if (m_image->isAnimated())
         m_frameTimer.start(qMax(20, m_image->delaysMs.value(0)));
     update();
@@ -200,20 +217,50 @@ void MyImageView::placement(QRectF *target, QRectF *source) const
     *target = frame;
 }
 
-const QPixmap &MyImageView::scaledPixmap(const QRectF &target, const QRectF &source)
+const QPixmap &MyImageView::framePixmap()
 {
     const qreal dpr = devicePixelRatioF();
-    const QSize pixels(qMax(1, qRound(target.width() * dpr)), qMax(1, qRound(target.height() * dpr)));
-    if (m_scaledFor == pixels && !m_scaled.isNull())
+    const QSize pixels(qMax(1, qRound(width() * dpr)), qMax(1, qRound(height() * dpr)));
+    if (m_scaledFor == pixels && !m_scaled.isNull() && m_scaled.devicePixelRatio() == dpr)
         return m_scaled;
-    // Scaled once per size: painting then only blits, which keeps scrolling and the
-    // fade cheap. This copy is all a view holds, and it goes when the view leaves.
+    // Made once per image, size and clip: painting then only blits it, which keeps
+    // scrolling and the fade cheap. This copy is all a view holds, and it goes when the
+    // view leaves the screen.
+    QRectF target;
+    QRectF source;
+    placement(&target, &source);
     const QImage &image = m_image->first();
+    const QSize targetPixels(qMax(1, qRound(target.width() * dpr)), qMax(1, qRound(target.height() * dpr)));
     const QRect area = source.toAlignedRect().intersected(image.rect());
     QImage part = area == image.rect() ? image : image.copy(area);
-    if (part.size() != pixels)
-        part = part.scaled(pixels, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
-    m_scaled = QPixmap::fromImage(part);
+    if (part.size() != targetPixels)
+        part = part.scaled(targetPixels, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    if (m_clip.isEmpty() && target == QRectF(rect()) && part.size() == pixels) {
+        m_scaled = QPixmap::fromImage(part);
+    } else {
+        QImage frame(pixels, QImage::Format_ARGB32_Premultiplied);
+        frame.setDevicePixelRatio(dpr);
+        frame.fill(Qt::transparent);
+        QPainter painter(&frame);
+        painter.setRenderHint(QPainter::SmoothPixmapTransform);
+        painter.setRenderHint(QPainter::Antialiasing);
+        if (m_clip.isEmpty()) {
+            painter.drawImage(target, part, QRectF(part.rect()));
+        } else {
+            // A textured fill keeps the clipped edge antialiased, which a clip region would not.
+            QBrush brush(part);
+            QTransform transform;
+            transform.translate(target.x(), target.y());
+            transform.scale(target.width() / part.width(), target.height() / part.height());
+            brush.setTransform(transform);
+            QPainterPath shown;
+            shown.addRect(target);
+            painter.fillPath(m_clip.intersected(shown), brush);
+        }
+        painter.end();
+        m_scaled = QPixmap::fromImage(std::move(frame));
+    }
+    m_scaled.setDevicePixelRatio(dpr);
     m_scaledFor = pixels;
     return m_scaled;
 }
@@ -229,29 +276,15 @@ void MyImageView::paintEvent(QPaintEvent *)
         return;
     QPainter painter(this);
     painter.setOpacity(m_opacity);
-    painter.setRenderHint(QPainter::SmoothPixmapTransform);
-    painter.setRenderHint(QPainter::Antialiasing);
-
     if (m_image->isAnimated()) {
+        painter.setRenderHint(QPainter::SmoothPixmapTransform);
+        painter.setRenderHint(QPainter::Antialiasing);
         if (!m_clip.isEmpty())
             painter.setClipPath(m_clip);
         painter.drawImage(target, m_image->frames.at(m_frame), source);
         return;
     }
-    const QPixmap &pixmap = scaledPixmap(target, source);
-    if (m_clip.isEmpty()) {
-        painter.drawPixmap(target, pixmap, QRectF(pixmap.rect()));
-        return;
-    }
-    // A textured fill keeps the clipped edge antialiased, which a clip region would not.
-    QBrush brush(pixmap);
-    QTransform transform;
-    transform.translate(target.x(), target.y());
-    transform.scale(target.width() / pixmap.width(), target.height() / pixmap.height());
-    brush.setTransform(transform);
-    QPainterPath area;
-    area.addRect(target);
-    painter.fillPath(m_clip.intersected(area), brush);
+    painter.drawPixmap(QPoint(0, 0), framePixmap());
 }
 
 void MyImageView::resizeEvent(QResizeEvent *event)

@@ -49,6 +49,11 @@ public:
     // Whether an address is one this view fetches.
     static bool wantsRequest(const QString &url);
 
+    // Asks now for the images under root that stand in their scroll area's view but are
+    // not on screen yet (a page still sliding in), so they are in memory by the time they
+    // come into sight. The views themselves change nothing until then.
+    static void prefetch(const QWidget *root);
+
     // Limits the drawing to path (widget coordinates), antialiased: rounded posters, and
     // badges that sit in a rounded corner.
     void setClipPath(const QPainterPath &path);
@@ -77,7 +82,9 @@ private:
     void advanceFrame();
     // Where the image lands in the widget and which part of it is drawn.
     void placement(QRectF *target, QRectF *source) const;
-    const QPixmap &scaledPixmap(const QRectF &target, const QRectF &source);
+    // The picture as painted in the whole frame: placed, scaled, clipped, at the screen's
+    // pixel ratio.
+    const QPixmap &framePixmap();
 
     QString m_url;
     QUrl m_address;
