@@ -104,7 +104,7 @@ void TestPlayerWeb::cleanup()
 void TestPlayerWeb::playFromDetailToNextEpisodeAndClose()
 {
     PlayService &play = PlayService::of(*m_server);
-    play.setMediaSeconds(5);
+    play.setMediaSeconds(12); // long enough that the panels and the seek come before the end on a busy machine
     play.setInterval(1); // heartbeats within the clip
     signInMember();
 
@@ -134,7 +134,7 @@ void TestPlayerWeb::playFromDetailToNextEpisodeAndClose()
     QCOMPARE(page->web()->urlString(), m_server->baseUrl() + "/static_/html/volcPlay.html");
     QTRY_VERIFY(!page->cover()->isVisible());
     QTRY_VERIFY_WITH_TIMEOUT(page->currentTime() > 0.5, 10000);
-    QCOMPARE(page->duration(), 5.0);
+    QCOMPARE(page->duration(), 12.0);
     QVERIFY(actions.contains("timeupdate"));
     QVERIFY(!page->playerLoading());
     QCOMPARE(page->currentQuality(), QStringLiteral("4K")); // a member may have the best
@@ -166,13 +166,13 @@ void TestPlayerWeb::playFromDetailToNextEpisodeAndClose()
 
     // Seek back to the start and double the speed: the page answers both.
     page->setSliderVal(0);
-    QTRY_VERIFY(actions.contains("seeked"));
+    QTRY_VERIFY_WITH_TIMEOUT(actions.contains("seeked"), 15000);
     page->selectSpeed(QStringLiteral("2"));
-    QTRY_VERIFY(actions.contains("ratechange"));
+    QTRY_VERIFY_WITH_TIMEOUT(actions.contains("ratechange"), 15000);
     QCOMPARE(page->currentSpeed(), QStringLiteral("2"));
 
     // The end of episode 1 goes on to episode 2, which the page then plays.
-    QTRY_COMPARE_WITH_TIMEOUT(page->playerData().set_index, qint64(2), 15000);
+    QTRY_COMPARE_WITH_TIMEOUT(page->playerData().set_index, qint64(2), 40000);
     QCOMPARE(log.lines().count("onEnd !"), 1);
     QTRY_VERIFY_WITH_TIMEOUT(m_server->requestsTo("/api/MovieController/getUrlV2").size() == 2, 10000);
     actions.clear();

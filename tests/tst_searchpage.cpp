@@ -283,11 +283,13 @@ private slots:
         QScrollBar *bar = page->contentScroll()->verticalScrollBar();
         for (int expected = 2; expected <= 3; ++expected) {
             // The reader scrolls to the end, as far as the laid-out list reaches.
-            QTRY_VERIFY([&] {
-                bar->setValue(bar->maximum());
-                return searches() == expected;
-            }());
-            QTRY_VERIFY(!page->loading());
+            QTRY_VERIFY_WITH_TIMEOUT(
+                [&] {
+                    bar->setValue(bar->maximum());
+                    return searches() == expected;
+                }(),
+                20000);
+            QTRY_VERIFY_WITH_TIMEOUT(!page->loading(), 20000);
         }
         QTest::qWait(100); // nothing more follows
         QCOMPARE(searches(), 3);

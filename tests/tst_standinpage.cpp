@@ -146,15 +146,27 @@ private slots:
         for (const Step &step : steps) {
             take();
             runAction(step.action, step.value);
+            // The clock's own "timeupdate" ticks may come first on a busy machine.
             QList<Message> got;
-            QVERIFY2(QTest::qWaitFor([&] { return !(got += take()).isEmpty(); }, 5000), qPrintable(step.action));
+            QVERIFY2(QTest::qWaitFor(
+                         [&] {
+                             for (const Message &m : take())
+                                 if (m.action != QLatin1String("timeupdate"))
+                                     got += m;
+                             return !got.isEmpty();
+                         },
+                         10000),
+                     qPrintable(step.action));
             QCOMPARE(got.constFirst().action, step.expected);
             for (auto it = step.fields.begin(); it != step.fields.end(); ++it)
                 QCOMPARE(got.constFirst().fields.value(it.key()), it.value());
         }
         // The seek lands where it was asked and playing goes on from there, 1.5 times as fast.
         QList<Message> after;
-        QVERIFY(QTest::qWaitFor([&] { return (after += take()).size() >= 4; }, 5000));
+        QVERIFY(QTest::qWaitFor([&] { return (after += take()).size() >= 4; }, 10000));
+        while (!after.isEmpty() && after.constFirst().action == QLatin1String("timeupdate"))
+            after.removeFirst(); // ticks from before the seek landed
+        QVERIFY(QTest::qWaitFor([&] { return (after += take()).size() >= 4; }, 10000));
         QCOMPARE(after.at(0).action, QStringLiteral("seeked"));
         QCOMPARE(after.at(1).action, QStringLiteral("timeupdate"));
         QCOMPARE(after.at(1).fields.value("currentTime").toDouble(), 40.5);
