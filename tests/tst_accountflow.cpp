@@ -292,6 +292,8 @@ void TestAccountFlow::visitorSignsInPaysAndWatches()
     const QImage playing = home.grab().toImage();
     QVERIFY2(playing.pixelColor(probe).lightness() > 20, qPrintable(playing.pixelColor(probe).name()));
     QVERIFY(playing.save(QDir(TestSupport::outputDir()).filePath("accountflow-4-playing.png")));
+    covered = coveredAt(&home, player, {probe, centreIn(player, player->closeButton())});
+    QVERIFY2(covered.isEmpty(), qPrintable(covered.join("; ")));
 
     // No credential of the way reached the log whole; the lines that name them mask them.
     QVERIFY(log.contains(QStringLiteral("登录 : [") + maskSecret(token) + QStringLiteral("]")));
@@ -299,6 +301,7 @@ void TestAccountFlow::visitorSignsInPaysAndWatches()
     for (const QString &line : log.lines()) {
         QVERIFY2(!line.contains(token), qPrintable(line));
         QVERIFY2(!line.contains(code), qPrintable(line));
+        QVERIFY2(!line.contains(kMobile), qPrintable(line));
         QVERIFY2(!line.contains(orderKey), qPrintable(line));
         QVERIFY2(!line.contains(order->payAddress), qPrintable(line));
     }
