@@ -17,6 +17,7 @@
 #include "models/UserModels.h"
 #include "support/Drawn.h"
 #include "support/HomeScreen.h"
+#include "support/QrRead.h"
 #include "support/TestSupport.h"
 #include "widgets/BusyIndicator.h"
 #include "widgets/CustomTextField.h"
@@ -37,7 +38,6 @@
 #include <QTest>
 #include <QWebEngineView>
 
-#include <zbar.h>
 
 using TestSupport::inWindow;
 
@@ -129,26 +129,6 @@ QString textOfToast(const UserLogin &page)
     return page.showToast() && page.toastView() ? page.toastView()->info() : QString();
 }
 
-// The text of every QR code zbar finds in image.
-QStringList decodeQr(const QImage &image)
-{
-    const QImage gray = image.convertToFormat(QImage::Format_Grayscale8);
-    QByteArray bytes;
-    for (int y = 0; y < gray.height(); ++y)
-        bytes.append(reinterpret_cast<const char *>(gray.constScanLine(y)), gray.width());
-    zbar::ImageScanner scanner;
-    scanner.set_config(zbar::ZBAR_NONE, zbar::ZBAR_CFG_ENABLE, 0);
-    scanner.set_config(zbar::ZBAR_QRCODE, zbar::ZBAR_CFG_ENABLE, 1);
-    zbar::Image zimage(unsigned(gray.width()), unsigned(gray.height()), "Y800", bytes.constData(),
-                       unsigned(bytes.size()));
-    scanner.scan(zimage);
-    QStringList out;
-    for (auto symbol = zimage.symbol_begin(); symbol != zimage.symbol_end(); ++symbol)
-        out.append(QString::fromStdString(symbol->get_data()));
-    zimage.set_data(nullptr, 0);
-    return out;
-}
-
 bool save(QWidget &widget, const QString &name)
 {
     return widget.grab().save(QDir(TestSupport::outputDir()).filePath(name));
@@ -217,7 +197,7 @@ private slots:
         QCOMPARE(inWindow(host.page->qrImage()), box);
         QTRY_COMPARE(host.page->qrImage()->opacity(), 1.0);
         const QImage shot = host.window.grab().toImage();
-        const QStringList found = decodeQr(shot.copy(box));
+        const QStringList found = TestSupport::readQrCodes(shot.copy(box));
         QCOMPARE(found.size(), 1);
         QVERIFY2(found.first().endsWith("/qrlogin/scan?serial=1"), qPrintable(found.first()));
         // Nothing outside the box is the code's: the panel around it is not white.

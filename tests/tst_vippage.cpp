@@ -20,6 +20,7 @@
 #include "net/ToModel.h"
 #include "support/Drawn.h"
 #include "support/HomeScreen.h"
+#include "support/QrRead.h"
 #include "support/TestSupport.h"
 #include "widgets/PlaintButton.h"
 #include "widgets/MyImageView.h"
@@ -33,9 +34,7 @@
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QTest>
-#include <zbar.h>
 
-using namespace zbar; // its C interface lives in this namespace under C++
 
 namespace {
 
@@ -65,30 +64,6 @@ DevServer::Answer json(const QJsonObject &body, int delayMs = 0)
 QJsonObject envelope(const QJsonValue &data, const QJsonValue &code = 1)
 {
     return QJsonObject{{"code", code}, {"msg", "<b>ok</b>"}, {"data", data}, {"isJiami", 0}};
-}
-
-// The texts zbar reads in an image.
-QStringList decodeQr(const QImage &image)
-{
-    const QImage gray = image.convertToFormat(QImage::Format_Grayscale8);
-    QByteArray pixels;
-    for (int y = 0; y < gray.height(); ++y)
-        pixels.append(reinterpret_cast<const char *>(gray.constScanLine(y)), gray.width());
-    zbar_image_scanner_t *scanner = zbar_image_scanner_create();
-    zbar_image_scanner_set_config(scanner, ZBAR_NONE, ZBAR_CFG_ENABLE, 0);
-    zbar_image_scanner_set_config(scanner, ZBAR_QRCODE, ZBAR_CFG_ENABLE, 1);
-    zbar_image_t *zimage = zbar_image_create();
-    zbar_image_set_format(zimage, zbar_fourcc('Y', '8', '0', '0'));
-    zbar_image_set_size(zimage, unsigned(gray.width()), unsigned(gray.height()));
-    zbar_image_set_data(zimage, pixels.constData(), unsigned(pixels.size()), nullptr);
-    QStringList out;
-    if (zbar_scan_image(scanner, zimage) > 0) {
-        for (const zbar_symbol_t *s = zbar_image_first_symbol(zimage); s; s = zbar_symbol_next(s))
-            out.append(QString::fromUtf8(zbar_symbol_get_data(s), int(zbar_symbol_get_data_length(s))));
-    }
-    zbar_image_destroy(zimage);
-    zbar_image_scanner_destroy(scanner);
-    return out;
 }
 
 bool near(const QColor &a, const QColor &b, int tolerance = 12)
@@ -277,7 +252,7 @@ private slots:
         const QImage image = shot();
         const QRect box = TestSupport::inWindow(page->qrBox());
         QCOMPARE(box.width(), qRound(1920 * 0.32));
-        QCOMPARE(decodeQr(image.copy(box)), QStringList{order->payAddress});
+        QCOMPARE(TestSupport::readQrCodes(image.copy(box)), QStringList{order->payAddress});
         // The white square, and the gold marks in the box's corners.
         QVERIFY(TestSupport::isWhite(image.pixelColor(box.topLeft() + QPoint(40, 40))));
         QVERIFY(near(image.pixelColor(box.topLeft() + QPoint(30, 5)), QColor(0xFC, 0xDB, 0x83)));
@@ -523,7 +498,7 @@ private slots:
         const QRect box = TestSupport::inWindow(page->qrBox());
         const QColor middle = image.pixelColor(box.center());
         QVERIFY2(middle.red() > 200 && middle.green() < 120 && middle.blue() < 120, qPrintable(middle.name()));
-        QVERIFY(decodeQr(image.copy(box)).isEmpty());
+        QVERIFY(TestSupport::readQrCodes(image.copy(box)).isEmpty());
         const QRect text = TestSupport::inWindow(page->refusalText());
         QVERIFY(!TestSupport::inkBounds(image, text, [](const QColor &c) {
                      return c.red() > 150 && c.green() < 90;
