@@ -4,20 +4,19 @@
 #include "account/RecentGrid.h"
 #include "app/Consts.h"
 #include "app/Log.h"
-#include "home/DetailLayer.h"
 #include "home/TileTap.h"
 #include "net/Http.h"
 #include "net/JsonText.h"
 #include "net/ToModel.h"
 #include "widgets/BusyIndicator.h"
+#include "widgets/Colors.h"
 #include "widgets/FeedParts.h"
 #include "widgets/Fonts.h"
 #include "widgets/OnScreenTracker.h"
 #include "widgets/PlainLabel.h"
 #include "widgets/PlaintButton.h"
+#include "widgets/RoundCloseButton.h"
 #include "widgets/RoundedCorners.h"
-#include "widgets/SymbolView.h"
-#include "widgets/Transitions.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -32,15 +31,8 @@
 
 namespace {
 
-const QColor kBackground(0x16, 0x18, 0x22); // the "Background" of the list panels
 const QColor kStripFill(128, 128, 128, 77);
 const QColor kSelectedFill(0x0a, 0x84, 0xff);
-
-RecentAndList::DetailPageFactory &detailPageFactory()
-{
-    static RecentAndList::DetailPageFactory factory;
-    return factory;
-}
 
 } // namespace
 
@@ -49,6 +41,7 @@ RecentAndList::RecentAndList(Binding<bool> show, const QString &type, QWidget *p
 {
     logLine(QStringLiteral("inininininiit"));
     setAttribute(Qt::WA_OpaquePaintEvent);
+    m_detail = new DetailOverlay(this);
 
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
@@ -58,11 +51,7 @@ RecentAndList::RecentAndList(Binding<bool> show, const QString &type, QWidget *p
     auto *headerRow = new QHBoxLayout(header);
     headerRow->setContentsMargins(kInset, kInset, kInset, kInset);
     headerRow->setSpacing(0);
-    auto *symbol = new SymbolView(QStringLiteral("xmark"), 24, Qt::white);
-    symbol->setCircle(kStripFill, 12);
-    m_close = new PlaintButton(symbol, header);
-    m_close->setFixedSize(symbol->sizeHint());
-    m_close->setAccessibleName(QStringLiteral("xmark"));
+    m_close = roundCloseButton(24, kStripFill, header);
     connect(m_close, &QAbstractButton::clicked, this, &RecentAndList::closePanel);
     headerRow->addWidget(m_close);
     headerRow->addSpacing(20);
@@ -121,7 +110,7 @@ RecentAndList::~RecentAndList()
 
 void RecentAndList::setDetailPageFactory(DetailPageFactory factory)
 {
-    detailPageFactory() = std::move(factory);
+    DetailOverlay::setFactory(std::move(factory));
 }
 
 QList<TopTabItem> RecentAndList::builtTabs()
@@ -324,26 +313,8 @@ void RecentAndList::updateContent()
 
 void RecentAndList::openItem(const MovieListItem &item)
 {
-    const auto data = playerDataFor(item);
-    if (!data)
-        return;
-    m_detailData = data;
-    setShowDetail(true);
-}
-
-void RecentAndList::setShowDetail(bool show)
-{
-    if (m_showDetail == show)
-        return;
-    m_showDetail = show;
-    if (!show) {
-        if (m_detailPage)
-            Transitions::slideOutToBottom(m_detailPage); // the panel beneath keeps its state
-        m_detailPage = nullptr;
-        return;
-    }
-    Binding<bool> binding([this] { return m_showDetail; }, [this](bool v) { setShowDetail(v); });
-    m_detailPage = layDetailPage(detailPageFactory(), m_detailData.value_or(PlayerData{}), binding, this);
+    if (const auto data = playerDataFor(item))
+        m_detail->open(*data);
 }
 
 void RecentAndList::closePanel()
@@ -354,12 +325,11 @@ void RecentAndList::closePanel()
 void RecentAndList::resizeEvent(QResizeEvent *event)
 {
     QWidget::resizeEvent(event);
-    if (m_detailPage && !Transitions::isAnimating(m_detailPage))
-        m_detailPage->setGeometry(rect());
+    m_detail->fit();
 }
 
 void RecentAndList::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
-    painter.fillRect(rect(), kBackground);
+    painter.fillRect(rect(), namedColor(QStringLiteral("Background")));
 }

@@ -1,13 +1,12 @@
 #pragma once
 
 #include "app/Binding.h"
-#include "home/DetailLayer.h"
+#include "browse/DetailOverlay.h"
 #include "models/HomeModels.h"
 #include "models/PageModels.h"
 
 #include <QJsonObject>
 #include <QList>
-#include <QPointer>
 #include <QSizeF>
 #include <QWidget>
 #include <functional>
@@ -26,12 +25,12 @@ class RecentAndList : public QWidget
 {
     Q_OBJECT
 public:
-    using DetailPageFactory = ::DetailPageFactory;
+    using DetailPageFactory = DetailOverlay::Factory;
 
     RecentAndList(Binding<bool> show, const QString &type, QWidget *parent = nullptr);
     ~RecentAndList() override;
 
-    // What the panel's own detail overlay shows; a stand-in page until one is set.
+    // What the panel's detail overlay shows (the one every browse page shares).
     static void setDetailPageFactory(DetailPageFactory factory);
 
     static constexpr int kPad = 26;
@@ -65,8 +64,8 @@ public:
     const QString &params() const { return m_params; }
     int page() const { return m_page; }
     QSizeF itemSize() const { return m_itemSize; }
-    const std::optional<PlayerData> &detailData() const { return m_detailData; }
-    bool showDetail() const { return m_showDetail; }
+    const std::optional<PlayerData> &detailData() const { return m_detail->data(); }
+    bool showDetail() const { return m_detail->isShown(); }
 
     // Parts, for tests.
     PlaintButton *closeButton() const { return m_close; }
@@ -78,7 +77,7 @@ public:
     QScrollArea *scroll() const { return m_scroll; }
     QWidget *loadingRow() const { return m_loadingRow; }
     QWidget *endText() const { return m_endText; }
-    QWidget *detailPage() const { return m_detailPage; }
+    QWidget *detailPage() const { return m_detail->page(); }
 
 signals:
     void listChanged(); // a page was handled or the list was cleared
@@ -95,7 +94,6 @@ private:
     void rebuildTabs();
     void updateContent();
     void checkLoadingRowInSight();
-    void setShowDetail(bool show);
 
     Binding<bool> m_show;
     QString m_type;
@@ -107,8 +105,6 @@ private:
     std::optional<QList<TopTabItem>> m_tabList;
     QString m_params;
     int m_page = 1;
-    std::optional<PlayerData> m_detailData;
-    bool m_showDetail = false;
     quint64 m_generation = 0; // bumped by each tab change; replies to older ones are dropped
     bool m_started = false;
 
@@ -123,5 +119,5 @@ private:
     RecentGrid *m_grid = nullptr;
     QWidget *m_loadingRow = nullptr;
     QWidget *m_endText = nullptr;
-    QPointer<QWidget> m_detailPage;
+    DetailOverlay *m_detail = nullptr;
 };

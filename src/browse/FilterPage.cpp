@@ -16,9 +16,9 @@
 #include "widgets/Fonts.h"
 #include "widgets/OnScreenTracker.h"
 #include "widgets/PlaintButton.h"
+#include "widgets/RoundCloseButton.h"
 #include "widgets/RoundedCorners.h"
 #include "widgets/SizeRule.h"
-#include "widgets/SymbolView.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -81,11 +81,7 @@ void FilterPage::buildColumn()
     layout->setContentsMargins(0, kColumnPadding, 0, kColumnPadding);
     layout->setSpacing(0);
     if (m_showClose) {
-        auto *symbol = new SymbolView(QStringLiteral("xmark"), 32, Qt::white);
-        symbol->setCircle(QColor(255, 255, 255, 77), 16);
-        auto *close = new PlaintButton(symbol, m_column);
-        close->setFixedSize(symbol->sizeHint());
-        close->setAccessibleName(QStringLiteral("xmark"));
+        PlaintButton *close = roundCloseButton(32, QColor(255, 255, 255, 77), m_column, 16);
         connect(close, &QAbstractButton::clicked, this, &FilterPage::closePanel);
         layout->addWidget(close, 0, Qt::AlignHCenter);
         layout->addSpacing(kColumnPadding);

@@ -20,8 +20,8 @@
 #include "widgets/OnScreenTracker.h"
 #include "widgets/PlainLabel.h"
 #include "widgets/PlaintButton.h"
+#include "widgets/RoundCloseButton.h"
 #include "widgets/SizeRule.h"
-#include "widgets/SymbolView.h"
 
 #include <QHBoxLayout>
 #include <QLayout>
@@ -283,11 +283,7 @@ void RankList::buildHeader()
     column->setContentsMargins(kPad, kPad, kPad, kPad);
 
     auto makeClose = [this] {
-        auto *symbol = new SymbolView(QStringLiteral("xmark"), 24, Qt::white);
-        symbol->setCircle(QColor(128, 128, 128, 77), Metrics::defaultPadding);
-        auto *close = new PlaintButton(symbol);
-        close->setFixedSize(symbol->sizeHint());
-        close->setAccessibleName(QStringLiteral("xmark"));
+        PlaintButton *close = roundCloseButton(24, QColor(128, 128, 128, 77));
         connect(close, &QAbstractButton::clicked, this, &RankList::closePanel);
         m_close = close;
         return close;
