@@ -2,6 +2,7 @@
 
 #include "app/Binding.h"
 #include "browse/DetailOverlay.h"
+#include "browse/ListPaging.h"
 #include "models/HomeModels.h"
 #include "models/PageModels.h"
 
@@ -57,12 +58,12 @@ public:
     // State.
     const QString &type() const { return m_type; }
     const std::optional<QList<MovieListItem>> &list() const { return m_list; }
-    bool loading() const { return m_loading; }
-    bool hasMore() const { return m_hasMore; }
+    bool loading() const { return m_paging.loading(); }
+    bool hasMore() const { return m_paging.hasMore(); }
     qint64 selectedTabId() const { return m_selectedTabId; }
     const std::optional<QList<TopTabItem>> &tabList() const { return m_tabList; }
     const QString &params() const { return m_params; }
-    int page() const { return m_page; }
+    int page() const { return m_paging.page(); }
     QSizeF itemSize() const { return m_itemSize; }
     const std::optional<PlayerData> &detailData() const { return m_detail->data(); }
     bool showDetail() const { return m_detail->isShown(); }
@@ -88,8 +89,8 @@ protected:
     void paintEvent(QPaintEvent *event) override;
 
 private:
-    void getList(int pageBefore); // pageBefore: where a failed request leaves page
-    void handleReply(const std::optional<QJsonObject> &reply, int asked, int pageBefore);
+    void getList(const ListPaging::Ticket &ticket);
+    void handleReply(const std::optional<QJsonObject> &reply, const ListPaging::Ticket &ticket);
     void failed();
     void rebuildTabs();
     void updateContent();
@@ -98,14 +99,11 @@ private:
     Binding<bool> m_show;
     QString m_type;
     std::optional<QList<MovieListItem>> m_list;
-    bool m_loading = false;
-    bool m_hasMore = true;
     QSizeF m_itemSize;
     qint64 m_selectedTabId = 0;
     std::optional<QList<TopTabItem>> m_tabList;
     QString m_params;
-    int m_page = 1;
-    quint64 m_generation = 0; // bumped by each tab change; replies to older ones are dropped
+    ListPaging m_paging; // restarted by each tab change
     bool m_started = false;
 
     PlaintButton *m_close = nullptr;
