@@ -122,8 +122,6 @@ std::optional<QJsonObject> filterMovieData(const QUrlQuery &query)
     const auto asked = ListPages::requested(query);
     if (!asked)
         return std::nullopt;
-    const int page = asked->page;
-    const int limit = asked->limit;
 
     const int type = tagValue(query, QStringLiteral("type"));
     const int genre = tagValue(query, QStringLiteral("tag_type_1"));
@@ -142,10 +140,8 @@ std::optional<QJsonObject> filterMovieData(const QUrlQuery &query)
     std::stable_sort(matches.begin(), matches.end(),
                      [](const DemoTitle &a, const DemoTitle &b) { return a.year > b.year; });
 
-    QJsonArray items;
-    const qsizetype first = qsizetype(page - 1) * limit;
-    for (qsizetype i = first; i < matches.size() && i < first + limit; ++i)
-        items.append(listItem(matches.at(i), int(i)));
+    const QJsonArray items =
+        ListPages::slice(*asked, matches.size(), [&matches](qsizetype i) { return listItem(matches.at(i), int(i)); });
 
     return QJsonObject{{QStringLiteral("list"), ListPages::page(items, matches.size(), *asked)}};
 }
@@ -155,14 +151,7 @@ void install(DevServer &server)
     server.handle(QStringLiteral("/tvapi/MovieController/getFIlterData"),
                   [&server](const DevServer::Request &) { return server.reply(filterData(), false); });
 
-    server.handle(QStringLiteral("/tvapi/MovieController/filterMovie"),
-                  [&server](const DevServer::Request &request) {
-                      const auto data = filterMovieData(request.query);
-                      if (!data)
-                          return server.reply(QJsonValue(), false, 0, QStringLiteral("پارامېتىر خاتا"));
-                      const int page = request.query.queryItemValue(QStringLiteral("page")).toInt();
-                      return server.reply(*data, page % 2 == 0);
-                  });
+    ListPages::handle(server, QStringLiteral("/tvapi/MovieController/filterMovie"), filterMovieData);
 }
 
 } // namespace FilterCatalogue

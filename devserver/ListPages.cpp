@@ -1,5 +1,7 @@
 #include "ListPages.h"
 
+#include "DevServer.h"
+
 #include <algorithm>
 
 namespace ListPages {
@@ -17,6 +19,15 @@ std::optional<Request> requested(const QUrlQuery &query)
     return r;
 }
 
+QJsonArray slice(const Request &request, qsizetype total, const std::function<QJsonObject(qsizetype)> &row)
+{
+    QJsonArray rows;
+    const qsizetype first = qsizetype(request.page - 1) * request.limit;
+    for (qsizetype i = first; i < total && i < first + request.limit; ++i)
+        rows.append(row(i));
+    return rows;
+}
+
 QJsonObject page(const QJsonArray &data, qsizetype total, const Request &request)
 {
     return QJsonObject{
@@ -26,6 +37,18 @@ QJsonObject page(const QJsonArray &data, qsizetype total, const Request &request
         {QStringLiteral("per_page"), request.limit},
         {QStringLiteral("data"), data},
     };
+}
+
+void handle(DevServer &server, const QString &path,
+            std::function<std::optional<QJsonObject>(const QUrlQuery &query)> data)
+{
+    server.handle(path, [&server, data](const DevServer::Request &request) {
+        const auto answer = data(request.query);
+        if (!answer)
+            return server.reply(QJsonValue(), false, 0, QStringLiteral("پارامېتىر خاتا"));
+        const int page = request.query.queryItemValue(QStringLiteral("page")).toInt();
+        return server.reply(*answer, page % 2 == 0);
+    });
 }
 
 } // namespace ListPages

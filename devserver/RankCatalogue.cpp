@@ -1,6 +1,6 @@
 #include "RankCatalogue.h"
 
-#include "DemoPage.h"
+#include "ListPages.h"
 #include "DemoTitles.h"
 #include "DevServer.h"
 
@@ -107,7 +107,7 @@ namespace RankCatalogue {
 
 std::optional<QJsonObject> rankData(const QString &path, const QUrlQuery &query)
 {
-    const auto asked = DemoPage::read(query);
+    const auto asked = ListPages::requested(query);
     if (!asked)
         return std::nullopt;
 
@@ -136,14 +136,15 @@ std::optional<QJsonObject> rankData(const QString &path, const QUrlQuery &query)
     if (keep >= 0 && matches.size() > keep)
         matches.resize(keep);
 
-    return DemoPage::listPage(*asked, matches.size(),
-                              [&matches](qsizetype i) { return rankItem(matches.at(i), int(i) + 1); });
+    const QJsonArray rows =
+        ListPages::slice(*asked, matches.size(), [&matches](qsizetype i) { return rankItem(matches.at(i), int(i) + 1); });
+    return QJsonObject{{QStringLiteral("list"), ListPages::page(rows, matches.size(), *asked)}};
 }
 
 void install(DevServer &server)
 {
     for (const QString &path : {kByDay, kRecommend, kRanked})
-        DemoPage::handle(server, path, [path](const QUrlQuery &query) { return rankData(path, query); });
+        ListPages::handle(server, path, [path](const QUrlQuery &query) { return rankData(path, query); });
 }
 
 } // namespace RankCatalogue

@@ -120,11 +120,9 @@ std::optional<QJsonObject> searchData(const QUrlQuery &query)
                 found.append(t);
         }
     }
-    QJsonArray items;
-    const qsizetype first = qsizetype(asked->page - 1) * asked->limit;
-    for (qsizetype i = first; i < found.size() && i < first + asked->limit; ++i) {
+    const QJsonArray items = ListPages::slice(*asked, found.size(), [&found](qsizetype i) {
         const DemoTitle &t = found.at(i);
-        items.append(QJsonObject{
+        return QJsonObject{
             {QStringLiteral("id"), t.id},
             {QStringLiteral("type"), t.kind},
             {QStringLiteral("cur_set"), t.curSet},
@@ -133,8 +131,8 @@ std::optional<QJsonObject> searchData(const QUrlQuery &query)
             {QStringLiteral("labels"), t.label},
             {QStringLiteral("label_img"), t.label.isEmpty() ? QString() : DemoTitles::labelBadge(t.label, false)},
             {QStringLiteral("name"), t.name},
-        });
-    }
+        };
+    });
     return ListPages::page(items, found.size(), *asked);
 }
 
@@ -142,13 +140,7 @@ void install(DevServer &server)
 {
     server.handle(QStringLiteral("/tvapi/Index/searchInfo"),
                   [&server](const DevServer::Request &) { return server.reply(searchInfoData(), false); });
-    server.handle(QStringLiteral("/tvapi/Index/searchV2"), [&server](const DevServer::Request &request) {
-        const auto data = searchData(request.query);
-        if (!data)
-            return server.reply(QJsonValue(), false, 0, QStringLiteral("پارامېتىر خاتا"));
-        const int page = request.query.queryItemValue(QStringLiteral("page")).toInt();
-        return server.reply(*data, page % 2 == 0);
-    });
+    ListPages::handle(server, QStringLiteral("/tvapi/Index/searchV2"), searchData);
 }
 
 } // namespace SearchCatalogue

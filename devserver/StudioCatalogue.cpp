@@ -124,18 +124,16 @@ std::optional<QJsonObject> moviesData(const QUrlQuery &query)
     if (!asked || !idOk || !typeOk || !DemoTitles::studioById(id))
         return std::nullopt;
     const QList<DemoTitle> titles = tabTitles(id, type);
-    QJsonArray data;
-    const qsizetype first = qsizetype(asked->page - 1) * asked->limit;
-    for (qsizetype i = first; i < titles.size() && i < first + asked->limit; ++i) {
+    const QJsonArray data = ListPages::slice(*asked, titles.size(), [&titles](qsizetype i) {
         const DemoTitle &t = titles.at(i);
-        data.append(QJsonObject{{QStringLiteral("h_pos"), DemoTitles::landscapePoster(t.id)},
+        return QJsonObject{{QStringLiteral("h_pos"), DemoTitles::landscapePoster(t.id)},
                                 {QStringLiteral("id"), t.id},
                                 {QStringLiteral("score"), t.score},
                                 {QStringLiteral("movie_id"), t.id},
                                 {QStringLiteral("is_toplam"), t.toplam ? 1 : 0},
                                 {QStringLiteral("name"), t.name},
-                                {QStringLiteral("labels"), t.label}});
-    }
+                                {QStringLiteral("labels"), t.label}};
+    });
     return ListPages::page(data, titles.size(), *asked);
 }
 

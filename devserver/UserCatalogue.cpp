@@ -3,6 +3,7 @@
 #include "Catalogue.h"
 #include "DemoTitles.h"
 #include "DevServer.h"
+#include "ListPages.h"
 
 #include <QJsonArray>
 
@@ -64,16 +65,11 @@ std::optional<QJsonObject> pageOf(const QList<DemoTitle> &titles, const QUrlQuer
         if (!typed || type == -1 || t.kind == type)
             chosen.append(t);
     }
-    QJsonArray data;
-    const qsizetype first = qsizetype(page - 1) * limit;
-    for (qsizetype i = first; i < qMin<qsizetype>(first + limit, chosen.size()); ++i)
-        data.append(listItem(chosen.at(i), int(i)));
-    const qsizetype lastPage = qMax<qsizetype>(1, (chosen.size() + limit - 1) / limit);
-    return QJsonObject{{QStringLiteral("total"), chosen.size()},
-                       {QStringLiteral("last_page"), lastPage},
-                       {QStringLiteral("current_page"), page},
-                       {QStringLiteral("per_page"), limit},
-                       {QStringLiteral("data"), data}};
+    // Any positive page size, unlike the catalogue lists, which hold it to 100.
+    const ListPages::Request asked{page, limit};
+    const QJsonArray data =
+        ListPages::slice(asked, chosen.size(), [&chosen](qsizetype i) { return listItem(chosen.at(i), int(i)); });
+    return ListPages::page(data, chosen.size(), asked);
 }
 
 void install(DevServer &server)

@@ -40,6 +40,7 @@ using TestSupport::answer;
 using TestSupport::envelope;
 using TestSupport::inWindow;
 using TestSupport::postersInSightArrived;
+using TestSupport::saveShot;
 
 namespace {
 
@@ -151,16 +152,6 @@ class TestFilterPage : public QObject
     bool waitForFirstPage(FilterPage *page)
     {
         return QTest::qWaitFor([page] { return page->list().has_value() && !page->loading(); }, 10000);
-    }
-    static QImage saveShot(QWidget *widget, const QString &name, const QSize &window)
-    {
-        const QImage shot = widget->grab().toImage();
-        const QString file =
-            QDir(TestSupport::outputDir())
-                .filePath(QStringLiteral("%1-%2x%3.png").arg(name).arg(window.width()).arg(window.height()));
-        if (!shot.save(file))
-            qWarning("could not write %s", qPrintable(file));
-        return shot;
     }
     // The demo catalogue behind the home screen, at a window size, with its
     // configuration; then the home screen shown with its categories and feed in.
@@ -449,6 +440,35 @@ private slots:
         QCOMPARE(page->list()->size(), titles);
         QCOMPARE(page->hasMore(), pages.size() < 3);
         QCOMPARE(page->endText()->isVisibleTo(page), pages.size() == 3);
+    }
+
+    // A new choice pages as the first did: its footer is drawn under the new posters, and
+    // its next page comes once the end is scrolled into view, not before.
+    void pagingAfterAChoice()
+    {
+        m_server->script(kListPath, [](const DevServer::Request &r) {
+            const int page = r.query.queryItemValue("page").toInt();
+            const qint64 base = r.rawQuery.contains("tag_type_1=7") ? 7000 : 100;
+            return answer(listPage(page <= 2 ? titles(base + 100 * page, 10) : QJsonArray{}, page));
+        });
+        FilterPage *page = makePage(QSize(1280, 500));
+        QVERIFY(waitForFirstPage(page));
+        page->selectTag(0, 1);
+        QVERIFY(waitForFirstPage(page));
+        QTest::qWait(100);
+        QCOMPARE(listRequests(), 2);
+        QVERIFY(page->loadingRow()->isVisibleTo(page));
+        QVERIFY(inWindow(page->loadingRow()).top() >= inWindow(page->grid()).bottom());
+        QScrollBar *bar = page->contentScroll()->verticalScrollBar();
+        QTRY_VERIFY_WITH_TIMEOUT(
+            [&] {
+                bar->setValue(bar->maximum());
+                return listRequests() == 3;
+            }(),
+            10000);
+        QCOMPARE(requestedPage(2), 2);
+        QVERIFY(lastChoice().contains("tag_type_1=7"));
+        QTRY_COMPARE(page->list()->size(), 20);
     }
 
     void loadMoreWaitsForTheRequestUnderWay()

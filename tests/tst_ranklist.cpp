@@ -24,7 +24,7 @@
 #include "net/ToModel.h"
 #include "support/Drawn.h"
 #include "support/HomeScreen.h"
-#include "support/Screens.h"
+#include "support/BrowsePages.h"
 #include "support/TestSupport.h"
 #include "widgets/Colors.h"
 #include "widgets/LazyColumn.h"
@@ -42,6 +42,8 @@
 #include <QScrollBar>
 #include <QTest>
 
+using TestSupport::answer;
+using TestSupport::envelope;
 using TestSupport::inWindow;
 using TestSupport::postersInSightArrived;
 
@@ -80,14 +82,6 @@ QJsonArray items(qint64 firstId, int count)
     return out;
 }
 
-QByteArray envelope(const QJsonValue &data, int code = 1)
-{
-    QJsonObject reply{{"code", code}, {"msg", "ok"}, {"isJiami", 0}};
-    if (!data.isUndefined())
-        reply.insert("data", data);
-    return QJsonDocument(reply).toJson();
-}
-
 QJsonObject listObject(const QJsonArray &data, int currentPage)
 {
     return QJsonObject{
@@ -97,11 +91,6 @@ QJsonObject listObject(const QJsonArray &data, int currentPage)
 QByteArray listPage(const QJsonArray &data, int currentPage)
 {
     return envelope(QJsonObject{{"list", listObject(data, currentPage)}});
-}
-
-DevServer::Answer answer(const QByteArray &body, int delayMs = 0, int status = 200)
-{
-    return DevServer::Answer{status, body, "application/json; charset=utf-8", delayMs};
 }
 
 QList<qint64> ids(const std::optional<QList<RankListItem>> &list)

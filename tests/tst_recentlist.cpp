@@ -235,6 +235,35 @@ private slots:
         QCOMPARE(requests(kRecentPath).at(reloadAt).rawQuery, QStringLiteral("limit=20&page=1&type=3"));
     }
 
+    // After a tab change the grid pages as before: its footer is drawn under the new
+    // posters, and page 2 of the tab comes once the end is scrolled into view.
+    void pagingAfterATabChange()
+    {
+        m_server->script(kRecentPath, [](const DevServer::Request &r) {
+            const int page = r.query.queryItemValue("page").toInt();
+            return answer(page <= 2 ? listData(page, 100 * page, 20) : listData(page, 0, 0));
+        });
+        RecentAndList *panel = makePanel("recent");
+        QVERIFY(panel);
+        QVERIFY(settled(panel));
+        const qsizetype sent = requests(kRecentPath).size();
+        QTest::mouseClick(panel->tabButtons().at(1), Qt::LeftButton);
+        QVERIFY(settled(panel));
+        QTest::qWait(100);
+        QCOMPARE(requests(kRecentPath).size(), sent + 1);
+        QVERIFY(panel->loadingRow()->isVisibleTo(panel));
+        QVERIFY(inWindow(panel->loadingRow()).top() >= inWindow(panel->grid()).bottom());
+        QScrollBar *bar = panel->scroll()->verticalScrollBar();
+        QTRY_VERIFY_WITH_TIMEOUT(
+            [&] {
+                bar->setValue(bar->maximum());
+                return requests(kRecentPath).size() == sent + 2;
+            }(),
+            10000);
+        QCOMPARE(requests(kRecentPath).at(sent + 1).rawQuery, QStringLiteral("limit=20&page=2&type=3"));
+        QTRY_COMPARE(panel->list()->size(), 40);
+    }
+
     // Replies that belong to a list no longer shown are dropped.
     void staleReplies()
     {

@@ -307,6 +307,33 @@ private slots:
         QCOMPARE(searches(), 3);
     }
 
+    // A new search pages as the first did: its footer is drawn under its results, and its
+    // next page comes once the end is scrolled into view, not before.
+    void pagingAfterANewSearch()
+    {
+        SearchPage *page = readyPage(QSize(1280, 700));
+        QVERIFY(page);
+        submit(page, QStringLiteral("فىلىم"));
+        QVERIFY(settled(page));
+        submit(page, QStringLiteral("كىنو"));
+        QVERIFY(settled(page));
+        QTest::qWait(100);
+        QCOMPARE(searches(), 2);
+        QVERIFY(page->loadingRow()->isVisibleTo(page));
+        QVERIFY(inWindow(page->loadingRow()).top() >= inWindow(page->grid()).bottom());
+        QScrollBar *bar = page->contentScroll()->verticalScrollBar();
+        QTRY_VERIFY_WITH_TIMEOUT(
+            [&] {
+                bar->setValue(bar->maximum());
+                return searches() == 3;
+            }(),
+            10000);
+        QCOMPARE(askedPage(2), 2);
+        QCOMPARE(m_server->requestsTo(kSearchPath).at(2).query.queryItemValue("text", QUrl::FullyDecoded),
+                 QStringLiteral("كىنو"));
+        QTRY_COMPARE(page->list()->size(), 48);
+    }
+
     // What a first page's reply leaves: results, the empty view, or the suggestions again.
     void firstPageOutcomes_data()
     {

@@ -201,6 +201,29 @@ private slots:
         QCOMPARE(requests(kMoviesPath), 1);
     }
 
+    // After a tab change the grid pages as before: its footer is drawn under the tab's
+    // posters, and page 2 of its type comes once the end is scrolled into view.
+    void pagingAfterATabChange()
+    {
+        StudioDetailView *page = loadedPage(QSize(1280, 700));
+        QVERIFY(page);
+        QTest::mouseClick(page->tabButtons().at(1), Qt::LeftButton);
+        QTest::qWait(100);
+        QCOMPARE(requests(kMoviesPath), 0);
+        QVERIFY(page->loadingRow()->isVisibleTo(page));
+        QTRY_VERIFY(inWindow(page->loadingRow()).top() >= inWindow(page->grid()).bottom());
+        QScrollBar *bar = page->contentScroll()->verticalScrollBar();
+        QTRY_VERIFY_WITH_TIMEOUT(
+            [&] {
+                bar->setValue(bar->maximum());
+                return requests(kMoviesPath) == 1;
+            }(),
+            10000);
+        QCOMPARE(m_server->requestsTo(kMoviesPath).constFirst().rawQuery,
+                 QStringLiteral("limit=20&page=2&id=201&type=1"));
+        QTRY_COMPARE(page->list()->size(), 40);
+    }
+
     // The end of the list: a page shorter than its per_page, or an empty page.
     void perPageRule_data()
     {

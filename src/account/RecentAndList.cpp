@@ -4,20 +4,19 @@
 #include "account/RecentGrid.h"
 #include "app/Consts.h"
 #include "app/Log.h"
-#include "home/DetailLayer.h"
 #include "home/TileTap.h"
 #include "net/Http.h"
 #include "net/JsonText.h"
 #include "net/ToModel.h"
 #include "widgets/BusyIndicator.h"
+#include "widgets/Colors.h"
 #include "widgets/FeedParts.h"
 #include "widgets/Fonts.h"
 #include "widgets/OnScreenTracker.h"
 #include "widgets/PlainLabel.h"
 #include "widgets/PlaintButton.h"
+#include "widgets/RoundCloseButton.h"
 #include "widgets/RoundedCorners.h"
-#include "widgets/SymbolView.h"
-#include "widgets/Transitions.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -32,15 +31,8 @@
 
 namespace {
 
-const QColor kBackground(0x16, 0x18, 0x22); // the "Background" of the list panels
 const QColor kStripFill(128, 128, 128, 77);
 const QColor kSelectedFill(0x0a, 0x84, 0xff);
-
-RecentAndList::DetailPageFactory &detailPageFactory()
-{
-    static RecentAndList::DetailPageFactory factory;
-    return factory;
-}
 
 } // namespace
 
@@ -49,6 +41,7 @@ RecentAndList::RecentAndList(Binding<bool> show, const QString &type, QWidget *p
 {
     logLine(QStringLiteral("inininininiit"));
     setAttribute(Qt::WA_OpaquePaintEvent);
+    m_detail = new DetailOverlay(this);
 
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
@@ -58,11 +51,7 @@ RecentAndList::RecentAndList(Binding<bool> show, const QString &type, QWidget *p
     auto *headerRow = new QHBoxLayout(header);
     headerRow->setContentsMargins(kInset, kInset, kInset, kInset);
     headerRow->setSpacing(0);
-    auto *symbol = new SymbolView(QStringLiteral("xmark"), 24, Qt::white);
-    symbol->setCircle(kStripFill, 12);
-    m_close = new PlaintButton(symbol, header);
-    m_close->setFixedSize(symbol->sizeHint());
-    m_close->setAccessibleName(QStringLiteral("xmark"));
+    m_close = roundCloseButton(24, kStripFill, header);
     connect(m_close, &QAbstractButton::clicked, this, &RecentAndList::closePanel);
     headerRow->addWidget(m_close);
     headerRow->addSpacing(20);
@@ -121,7 +110,7 @@ RecentAndList::~RecentAndList()
 
 void RecentAndList::setDetailPageFactory(DetailPageFactory factory)
 {
-    detailPageFactory() = std::move(factory);
+    DetailOverlay::setFactory(std::move(factory));
 }
 
 QList<TopTabItem> RecentAndList::builtTabs()
@@ -200,14 +189,14 @@ void RecentAndList::rebuildTabs()
 
 void RecentAndList::clickTab(const TopTabItem &tab)
 {
-    if (m_loading)
+    if (m_paging.loading())
         return;
     changeTab(tab);
 }
 
 void RecentAndList::changeTab(const TopTabItem &tab)
 {
-    ++m_generation;
+    m_paging.restart();
     m_selectedTabId = tab.id;
     for (PlaintButton *button : std::as_const(m_tabButtons)) {
         const qsizetype i = m_tabButtons.indexOf(button);
@@ -216,46 +205,36 @@ void RecentAndList::changeTab(const TopTabItem &tab)
     }
     m_list.reset();
     m_params = tab.param;
-    m_page = 1;
-    m_hasMore = true;
     m_grid->setItems({});
     updateContent();
     emit listChanged();
-    getList(1);
+    getList(m_paging.start());
 }
 
 void RecentAndList::nextPage()
 {
-    if (m_loading)
-        return;
-    const int pageBefore = m_page;
-    ++m_page;
-    getList(pageBefore);
+    if (const auto ticket = m_paging.next())
+        getList(*ticket);
 }
 
-void RecentAndList::getList(int pageBefore)
+void RecentAndList::getList(const ListPaging::Ticket &ticket)
 {
-    m_loading = true;
     const QString path = pathFor(m_type) + QStringLiteral("?limit=") + QString::number(kLimit) +
-                         QStringLiteral("&page=") + QString::number(m_page) + QLatin1Char('&') + m_params;
-    const quint64 generation = m_generation;
-    const int asked = m_page;
-    Http::get(path, this, [this, generation, asked, pageBefore](const Http::Reply &reply) {
+                         QStringLiteral("&page=") + QString::number(ticket.asked) + QLatin1Char('&') + m_params;
+    Http::get(path, this, [this, ticket](const Http::Reply &reply) {
         // The tab was changed since: this reply belongs to a list no longer shown, and the
         // newer request owns the loading flag.
-        if (generation != m_generation)
-            return;
-        handleReply(reply, asked, pageBefore);
+        if (m_paging.accept(ticket))
+            handleReply(reply, ticket);
     });
 }
 
-void RecentAndList::handleReply(const std::optional<QJsonObject> &reply, int asked, int pageBefore)
+void RecentAndList::handleReply(const std::optional<QJsonObject> &reply, const ListPaging::Ticket &ticket)
 {
-    m_loading = false;
     if (!reply)
         return failed();
     if (!Http::isSuccess(*reply)) {
-        m_page = pageBefore; // the next try asks for the same page rather than skipping it
+        m_paging.failed(ticket); // the next try asks for the same page rather than skipping it
         return;
     }
     const QJsonValue data = reply->value(QStringLiteral("data"));
@@ -263,7 +242,7 @@ void RecentAndList::handleReply(const std::optional<QJsonObject> &reply, int ask
         return failed();
     const auto decoded = toModel<CommonList>(dictToJsonText(data.toObject()));
     if (!decoded) {
-        m_page = pageBefore;
+        m_paging.failed(ticket);
         return;
     }
     const int current = int(std::clamp<qint64>(decoded->currentPage, 0, qint64(1) << 30));
@@ -273,21 +252,21 @@ void RecentAndList::handleReply(const std::optional<QJsonObject> &reply, int ask
         // The reported page decides; a page with no list to join starts one.
         if (current == 1 || !m_list) {
             m_list = decoded->data;
-            m_hasMore = true;
+            m_paging.setHasMore(true);
             m_grid->setItems(decoded->data);
         } else {
             m_list->append(decoded->data);
             m_grid->appendItems(decoded->data);
         }
-        m_page = current;
+        m_paging.arrived(current);
     } else {
-        if (asked == 1 || !m_list) {
+        if (ticket.asked == 1 || !m_list) {
             m_list = QList<MovieListItem>();
             m_grid->setItems({});
         }
-        m_page = current;
-        m_hasMore = false;
-        logLine(QStringLiteral("Recent 所有数据读取完毕! %1!").arg(m_page));
+        m_paging.arrived(current);
+        m_paging.setHasMore(false);
+        logLine(QStringLiteral("Recent 所有数据读取完毕! %1!").arg(current));
     }
     updateContent();
     emit listChanged();
@@ -304,7 +283,7 @@ void RecentAndList::failed()
 
 void RecentAndList::checkLoadingRowInSight()
 {
-    if (m_loading || !m_hasMore || !m_list || m_list->isEmpty() || !isVisible())
+    if (m_paging.loading() || !m_paging.hasMore() || !m_list || m_list->isEmpty() || !isVisible())
         return;
     if (loadingRowInSight(m_loadingRow))
         nextPage();
@@ -318,32 +297,14 @@ void RecentAndList::updateContent()
         m_stack->setCurrentWidget(m_empty);
     else
         m_stack->setCurrentWidget(m_scroll);
-    m_loadingRow->setVisible(m_hasMore);
-    m_endText->setVisible(!m_hasMore);
+    m_loadingRow->setVisible(m_paging.hasMore());
+    m_endText->setVisible(!m_paging.hasMore());
 }
 
 void RecentAndList::openItem(const MovieListItem &item)
 {
-    const auto data = playerDataFor(item);
-    if (!data)
-        return;
-    m_detailData = data;
-    setShowDetail(true);
-}
-
-void RecentAndList::setShowDetail(bool show)
-{
-    if (m_showDetail == show)
-        return;
-    m_showDetail = show;
-    if (!show) {
-        if (m_detailPage)
-            Transitions::slideOutToBottom(m_detailPage); // the panel beneath keeps its state
-        m_detailPage = nullptr;
-        return;
-    }
-    Binding<bool> binding([this] { return m_showDetail; }, [this](bool v) { setShowDetail(v); });
-    m_detailPage = layDetailPage(detailPageFactory(), m_detailData.value_or(PlayerData{}), binding, this);
+    if (const auto data = playerDataFor(item))
+        m_detail->open(*data);
 }
 
 void RecentAndList::closePanel()
@@ -354,12 +315,11 @@ void RecentAndList::closePanel()
 void RecentAndList::resizeEvent(QResizeEvent *event)
 {
     QWidget::resizeEvent(event);
-    if (m_detailPage && !Transitions::isAnimating(m_detailPage))
-        m_detailPage->setGeometry(rect());
+    m_detail->fit();
 }
 
 void RecentAndList::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
-    painter.fillRect(rect(), kBackground);
+    painter.fillRect(rect(), namedColor(QStringLiteral("Background")));
 }

@@ -1,13 +1,13 @@
 #pragma once
 
 #include "app/Binding.h"
-#include "home/DetailLayer.h"
+#include "browse/DetailOverlay.h"
+#include "browse/ListPaging.h"
 #include "models/HomeModels.h"
 #include "models/PageModels.h"
 
 #include <QJsonObject>
 #include <QList>
-#include <QPointer>
 #include <QSizeF>
 #include <QWidget>
 #include <functional>
@@ -26,12 +26,12 @@ class RecentAndList : public QWidget
 {
     Q_OBJECT
 public:
-    using DetailPageFactory = ::DetailPageFactory;
+    using DetailPageFactory = DetailOverlay::Factory;
 
     RecentAndList(Binding<bool> show, const QString &type, QWidget *parent = nullptr);
     ~RecentAndList() override;
 
-    // What the panel's own detail overlay shows; a stand-in page until one is set.
+    // What the panel's detail overlay shows (the one every browse page shares).
     static void setDetailPageFactory(DetailPageFactory factory);
 
     static constexpr int kPad = 26;
@@ -58,15 +58,15 @@ public:
     // State.
     const QString &type() const { return m_type; }
     const std::optional<QList<MovieListItem>> &list() const { return m_list; }
-    bool loading() const { return m_loading; }
-    bool hasMore() const { return m_hasMore; }
+    bool loading() const { return m_paging.loading(); }
+    bool hasMore() const { return m_paging.hasMore(); }
     qint64 selectedTabId() const { return m_selectedTabId; }
     const std::optional<QList<TopTabItem>> &tabList() const { return m_tabList; }
     const QString &params() const { return m_params; }
-    int page() const { return m_page; }
+    int page() const { return m_paging.page(); }
     QSizeF itemSize() const { return m_itemSize; }
-    const std::optional<PlayerData> &detailData() const { return m_detailData; }
-    bool showDetail() const { return m_showDetail; }
+    const std::optional<PlayerData> &detailData() const { return m_detail->data(); }
+    bool showDetail() const { return m_detail->isShown(); }
 
     // Parts, for tests.
     PlaintButton *closeButton() const { return m_close; }
@@ -78,7 +78,7 @@ public:
     QScrollArea *scroll() const { return m_scroll; }
     QWidget *loadingRow() const { return m_loadingRow; }
     QWidget *endText() const { return m_endText; }
-    QWidget *detailPage() const { return m_detailPage; }
+    QWidget *detailPage() const { return m_detail->page(); }
 
 signals:
     void listChanged(); // a page was handled or the list was cleared
@@ -89,27 +89,21 @@ protected:
     void paintEvent(QPaintEvent *event) override;
 
 private:
-    void getList(int pageBefore); // pageBefore: where a failed request leaves page
-    void handleReply(const std::optional<QJsonObject> &reply, int asked, int pageBefore);
+    void getList(const ListPaging::Ticket &ticket);
+    void handleReply(const std::optional<QJsonObject> &reply, const ListPaging::Ticket &ticket);
     void failed();
     void rebuildTabs();
     void updateContent();
     void checkLoadingRowInSight();
-    void setShowDetail(bool show);
 
     Binding<bool> m_show;
     QString m_type;
     std::optional<QList<MovieListItem>> m_list;
-    bool m_loading = false;
-    bool m_hasMore = true;
     QSizeF m_itemSize;
     qint64 m_selectedTabId = 0;
     std::optional<QList<TopTabItem>> m_tabList;
     QString m_params;
-    int m_page = 1;
-    std::optional<PlayerData> m_detailData;
-    bool m_showDetail = false;
-    quint64 m_generation = 0; // bumped by each tab change; replies to older ones are dropped
+    ListPaging m_paging; // restarted by each tab change
     bool m_started = false;
 
     PlaintButton *m_close = nullptr;
@@ -123,5 +117,5 @@ private:
     RecentGrid *m_grid = nullptr;
     QWidget *m_loadingRow = nullptr;
     QWidget *m_endText = nullptr;
-    QPointer<QWidget> m_detailPage;
+    DetailOverlay *m_detail = nullptr;
 };

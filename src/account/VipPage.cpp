@@ -13,14 +13,15 @@
 #include "net/JsonText.h"
 #include "net/ToModel.h"
 #include "widgets/BusyIndicator.h"
+#include "widgets/Colors.h"
 #include "widgets/FeedParts.h"
 #include "widgets/Fonts.h"
 #include "widgets/PlainLabel.h"
 #include "widgets/PlaintButton.h"
 #include "widgets/QrCodeView.h"
+#include "widgets/RoundCloseButton.h"
 #include "widgets/RoundedCorners.h"
 #include "widgets/SizeRule.h"
-#include "widgets/SymbolView.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -33,7 +34,6 @@
 
 namespace {
 
-const QColor kBackground(0x12, 0x14, 0x1f);
 const QColor kGold(0xFC, 0xDB, 0x84);
 const QColor kRed80(255, 0, 0, qRound(0.8 * 255));
 constexpr int kPad = 56;
@@ -163,11 +163,7 @@ void VipPage::buildHeader(QVBoxLayout *column)
 {
     auto *header = new QHBoxLayout;
     header->setSpacing(36);
-    auto *symbol = new SymbolView(QStringLiteral("xmark"), sizeRule(24), Qt::white);
-    symbol->setCircle(QColor(142, 142, 147, qRound(0.3 * 255)), Metrics::defaultPadding);
-    m_close = new PlaintButton(symbol, this);
-    m_close->setFixedSize(symbol->sizeHint());
-    m_close->setAccessibleName(QStringLiteral("xmark"));
+    m_close = roundCloseButton(sizeRule(24), QColor(142, 142, 147, qRound(0.3 * 255)), this);
     connect(m_close, &QAbstractButton::clicked, this, &VipPage::closeVipPage);
     header->addWidget(m_close, 0, Qt::AlignVCenter);
     header->addWidget(plainLabel(QStringLiteral("TovrinTV Vip 会员"), UgFont(sizeRule(32)), kGold, this), 0,
@@ -325,7 +321,7 @@ void VipPage::resizeEvent(QResizeEvent *event)
 void VipPage::paintEvent(QPaintEvent *)
 {
     QPainter p(this);
-    p.fillRect(rect(), kBackground);
+    p.fillRect(rect(), namedColor(QStringLiteral("Background")));
 }
 
 void VipPage::closeVipPage()

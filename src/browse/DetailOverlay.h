@@ -10,9 +10,10 @@
 
 class QWidget;
 
-// A browse page's own detail page: laid over the whole page while it is shown, sliding in
-// from the bottom edge and out again, built afresh each time. The detail page closes
-// itself through its flag; the page beneath keeps its state.
+// A list page's own detail page (the browse pages, the history and favourites panel):
+// laid over the whole page while it is shown, sliding in from the bottom edge and out
+// again, built afresh each time. The detail page closes itself through its flag; the page
+// beneath keeps its state.
 class DetailOverlay : public QObject
 {
     Q_OBJECT

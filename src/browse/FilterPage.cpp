@@ -12,13 +12,14 @@
 #include "net/Http.h"
 #include "net/JsonText.h"
 #include "net/ToModel.h"
+#include "widgets/Colors.h"
 #include "widgets/FeedParts.h"
 #include "widgets/Fonts.h"
 #include "widgets/OnScreenTracker.h"
 #include "widgets/PlaintButton.h"
+#include "widgets/RoundCloseButton.h"
 #include "widgets/RoundedCorners.h"
 #include "widgets/SizeRule.h"
-#include "widgets/SymbolView.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -32,7 +33,6 @@
 
 namespace {
 
-const QColor kBackground(0x1f, 0x26, 0x40);
 const QColor kColumnFill(0x44, 0x5f, 0x9b);
 constexpr int kColumnPadding = 26;
 constexpr int kEntryGap = 36;
@@ -81,11 +81,7 @@ void FilterPage::buildColumn()
     layout->setContentsMargins(0, kColumnPadding, 0, kColumnPadding);
     layout->setSpacing(0);
     if (m_showClose) {
-        auto *symbol = new SymbolView(QStringLiteral("xmark"), 32, Qt::white);
-        symbol->setCircle(QColor(255, 255, 255, 77), 16);
-        auto *close = new PlaintButton(symbol, m_column);
-        close->setFixedSize(symbol->sizeHint());
-        close->setAccessibleName(QStringLiteral("xmark"));
+        PlaintButton *close = roundCloseButton(32, QColor(255, 255, 255, 77), m_column, 16);
         connect(close, &QAbstractButton::clicked, this, &FilterPage::closePanel);
         layout->addWidget(close, 0, Qt::AlignHCenter);
         layout->addSpacing(kColumnPadding);
@@ -188,14 +184,14 @@ void FilterPage::resizeEvent(QResizeEvent *event)
 void FilterPage::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
-    painter.fillRect(rect(), kBackground);
+    painter.fillRect(rect(), namedColor(QStringLiteral("Background")));
 }
 
 void FilterPage::loadFilterData()
 {
-    m_loading = true;
+    m_optionsLoading = true;
     Http::get(QStringLiteral("/tvapi/MovieController/getFIlterData"), this, [this](const Http::Reply &reply) {
-        m_loading = false;
+        m_optionsLoading = false;
         if (!reply || !Http::isSuccess(*reply))
             return;
         const QJsonValue data = reply->value(QStringLiteral("data"));
@@ -312,32 +308,25 @@ void FilterPage::buildParams()
 
 void FilterPage::reloadList()
 {
-    ++m_generation;
-    m_page = 1;
+    m_paging.restart();
     m_list.reset();
     m_grid->setRecords({});
     updateListArea();
     emit listChanged();
-    loadList(1);
+    loadList(m_paging.start());
 }
 
-void FilterPage::loadList(int pageBefore)
+void FilterPage::loadList(const ListPaging::Ticket &ticket)
 {
-    m_loading = true;
     const QString path = QStringLiteral("/tvapi/MovieController/filterMovie?") + m_params +
-                         QStringLiteral("&page=") + QString::number(m_page) + QStringLiteral("&limit=") +
+                         QStringLiteral("&page=") + QString::number(ticket.asked) + QStringLiteral("&limit=") +
                          QString::number(m_metrics.limit);
-    const quint64 generation = m_generation;
-    const int asked = m_page;
-    Http::get(path, this, [this, generation, asked, pageBefore](const Http::Reply &reply) {
+    Http::get(path, this, [this, ticket](const Http::Reply &reply) {
         // A newer choice has reloaded the grid since: its own request is the one that counts.
-        if (generation != m_generation)
+        if (!m_paging.accept(ticket))
             return;
-        auto fail = [this, pageBefore] {
-            m_loading = false;
-            // The next try asks for the same page again rather than skipping its titles.
-            m_page = pageBefore;
-        };
+        // The next try asks for the same page again rather than skipping its titles.
+        auto fail = [this, ticket] { m_paging.failed(ticket); };
         if (!reply || !Http::isSuccess(*reply))
             return fail();
         const QJsonValue data = reply->value(QStringLiteral("data"));
@@ -350,14 +339,13 @@ void FilterPage::loadList(int pageBefore)
         const QList<FilterMovieList> &titles = *decoded->data;
         const int currentPage = int(decoded->currentPage);
         if (titles.isEmpty()) {
-            if (asked == 1 || !m_list) {
+            if (ticket.asked == 1 || !m_list) {
                 m_list = QList<FilterMovieList>();
                 m_grid->setRecords({});
             }
-            m_page = currentPage;
-            m_hasMore = false;
-            logLine(QStringLiteral("FilterList 所有数据读取完毕! %1!").arg(m_page));
-            m_loading = false;
+            m_paging.arrived(currentPage);
+            m_paging.setHasMore(false);
+            logLine(QStringLiteral("FilterList 所有数据读取完毕! %1!").arg(currentPage));
             updateListArea();
             emit listChanged();
             return;
@@ -365,14 +353,13 @@ void FilterPage::loadList(int pageBefore)
         // The reported page decides; a page with no list to join starts one.
         if (currentPage == 1 || !m_list) {
             m_list = titles;
-            m_hasMore = true;
+            m_paging.setHasMore(true);
             m_grid->setRecords(titles);
         } else {
             m_list->append(titles);
             m_grid->appendRecords(titles);
         }
-        m_page = currentPage;
-        m_loading = false;
+        m_paging.arrived(currentPage);
         updateListArea();
         emit listChanged();
         // A short page can leave the loading row in sight, where it would never come into
@@ -383,11 +370,10 @@ void FilterPage::loadList(int pageBefore)
 
 void FilterPage::loadMore()
 {
-    if (m_loading)
+    if (m_optionsLoading)
         return;
-    const int pageBefore = m_page;
-    ++m_page;
-    loadList(pageBefore);
+    if (const auto ticket = m_paging.next())
+        loadList(*ticket);
 }
 
 void FilterPage::onLoadingRowSeen(bool onScreen)
@@ -398,7 +384,7 @@ void FilterPage::onLoadingRowSeen(bool onScreen)
 
 void FilterPage::checkLoadingRowInSight()
 {
-    if (m_loading || !m_hasMore || !m_list || m_list->isEmpty())
+    if (loading() || !m_paging.hasMore() || !m_list || m_list->isEmpty())
         return;
     if (loadingRowInSight(m_loadingRow))
         loadMore();
@@ -408,10 +394,11 @@ void FilterPage::updateListArea()
 {
     m_listSpinner->setVisible(!m_list);
     m_listArea->setVisible(bool(m_list));
-    const bool more = m_hasMore && m_list && !m_list->isEmpty();
+    const bool ended = !m_paging.hasMore();
+    const bool more = !ended && m_list && !m_list->isEmpty();
     m_loadingRow->setVisible(more);
-    m_endText->setVisible(!m_hasMore);
-    m_footer->setVisible(more || !m_hasMore);
+    m_endText->setVisible(ended);
+    m_footer->setVisible(more || ended);
 }
 
 PlayerData FilterPage::playerDataFor(const FilterMovieList &record)

@@ -2,6 +2,7 @@
 
 #include "app/Binding.h"
 #include "browse/DetailOverlay.h"
+#include "browse/ListPaging.h"
 #include "browse/FilterGridMetrics.h"
 #include "home/TileTap.h"
 #include "models/FilterStudioModels.h"
@@ -62,15 +63,15 @@ public:
     const FilterGridMetrics &metrics() const { return m_metrics; }
     int itemW() const { return m_metrics.itemW; }
     double itemH() const { return m_metrics.itemH; }
-    bool loading() const { return m_loading; }
+    bool loading() const { return m_optionsLoading || m_paging.loading(); }
     const std::optional<FilterData> &filterData() const { return m_filterData; }
     const QList<int> &filterSelected() const { return m_filterSelected; }
     const std::optional<QList<FilterMovieList>> &list() const { return m_list; }
     int leftIndex() const { return m_leftIndex; }
     const QString &params() const { return m_params; }
-    int page() const { return m_page; }
+    int page() const { return m_paging.page(); }
     int limit() const { return m_metrics.limit; }
-    bool hasMore() const { return m_hasMore; }
+    bool hasMore() const { return m_paging.hasMore(); }
     const std::optional<PlayerData> &detailData() const { return m_detail->data(); }
     bool showDetail() const { return m_detail->isShown(); }
     ResizeThrottle *resizeThrottle() const { return m_throttle; }
@@ -102,7 +103,7 @@ private:
     void loadFilterData();
     void buildParams();
     void reloadList();
-    void loadList(int pageBefore); // pageBefore: where a failed request leaves page
+    void loadList(const ListPaging::Ticket &ticket);
 
     void buildColumn();
     void buildPane();
@@ -115,18 +116,16 @@ private:
     Binding<bool> m_show;
     bool m_showClose;
     FilterGridMetrics m_metrics; // itemW, itemH, the columns and the page size
-    bool m_loading = false;
+    bool m_optionsLoading = false;
     std::optional<FilterData> m_filterData;
     QList<int> m_filterSelected;
     std::optional<QList<FilterMovieList>> m_list;
     int m_leftIndex = -1;
     QString m_params;
-    int m_page = 1;
-    bool m_hasMore = true;
     DetailOverlay *m_detail = nullptr;
     OpenDetail m_openDetailCaller;
     ResizeThrottle *m_throttle = nullptr;
-    quint64 m_generation = 0; // bumped by each reload; replies to older ones are dropped
+    ListPaging m_paging; // restarted by each reload
     bool m_appearing = false; // shown once; the first sizing and the options request are queued
     bool m_appeared = false;  // sized for the first time
 

@@ -20,8 +20,8 @@
 #include "widgets/OnScreenTracker.h"
 #include "widgets/PlainLabel.h"
 #include "widgets/PlaintButton.h"
+#include "widgets/RoundCloseButton.h"
 #include "widgets/SizeRule.h"
-#include "widgets/SymbolView.h"
 
 #include <QHBoxLayout>
 #include <QLayout>
@@ -283,11 +283,7 @@ void RankList::buildHeader()
     column->setContentsMargins(kPad, kPad, kPad, kPad);
 
     auto makeClose = [this] {
-        auto *symbol = new SymbolView(QStringLiteral("xmark"), 24, Qt::white);
-        symbol->setCircle(QColor(128, 128, 128, 77), Metrics::defaultPadding);
-        auto *close = new PlaintButton(symbol);
-        close->setFixedSize(symbol->sizeHint());
-        close->setAccessibleName(QStringLiteral("xmark"));
+        PlaintButton *close = roundCloseButton(24, QColor(128, 128, 128, 77));
         connect(close, &QAbstractButton::clicked, this, &RankList::closePanel);
         m_close = close;
         return close;
@@ -333,33 +329,28 @@ void RankList::updateSelectionMarks()
 
 void RankList::reloadList()
 {
-    ++m_generation;
+    m_paging.restart();
     m_params = RankQuery::params(m_extraTabs, m_extraTabIndex, m_typeTabs, m_typeTabIndex);
     m_list.reset();
-    m_page = 1;
-    m_hasMore = true;
     m_rows->clear();
     updateContent();
     emit listChanged();
-    loadList(1);
+    loadList(m_paging.start());
 }
 
-void RankList::loadList(int pageBefore)
+void RankList::loadList(const ListPaging::Ticket &ticket)
 {
-    m_loading = true;
-    const quint64 generation = m_generation;
-    const int asked = m_page;
-    Http::get(RankQuery::pageRequest(m_kind, kLimit, m_page, m_params), this,
-              [this, generation, asked, pageBefore](const Http::Reply &reply) {
+    Http::get(RankQuery::pageRequest(m_kind, kLimit, ticket.asked, m_params), this,
+              [this, ticket](const Http::Reply &reply) {
                   // A newer choice has reloaded the list since: its own request is the one
                   // that counts, and this page belongs to a list that is gone.
-                  if (generation != m_generation)
+                  if (!m_paging.accept(ticket))
                       return;
-                  m_loading = false;
+                  const int asked = ticket.asked;
                   if (!reply)
                       return failRequest();
                   if (!Http::isSuccess(*reply)) {
-                      m_page = pageBefore; // the next try asks for the same page again
+                      m_paging.failed(ticket); // the next try asks for the same page again
                       return;
                   }
                   const QJsonValue data = reply->value(QStringLiteral("data"));
@@ -368,12 +359,12 @@ void RankList::loadList(int pageBefore)
                       return failRequest();
                   const auto decoded = toModel<Paginate<RankListItem>>(dictToJsonText(listValue.toObject()));
                   if (!decoded) {
-                      m_page = pageBefore;
+                      m_paging.failed(ticket);
                       return;
                   }
                   if (!decoded->data) {
                       logLine(QStringLiteral("Rank 请求失败 , Data is nil !"));
-                      m_page = pageBefore;
+                      m_paging.failed(ticket);
                       return;
                   }
                   const QList<RankListItem> &items = *decoded->data;
@@ -383,9 +374,9 @@ void RankList::loadList(int pageBefore)
                           m_list = QList<RankListItem>();
                           m_rows->clear();
                       }
-                      m_page = currentPage;
-                      m_hasMore = false;
-                      logLine(QStringLiteral("Rank 所有数据读取完毕! %1!").arg(m_page));
+                      m_paging.arrived(currentPage);
+                      m_paging.setHasMore(false);
+                      logLine(QStringLiteral("Rank 所有数据读取完毕! %1!").arg(currentPage));
                       updateContent();
                       emit listChanged();
                       return;
@@ -393,14 +384,14 @@ void RankList::loadList(int pageBefore)
                   // The reported page decides; a page with no list to join starts one.
                   if (currentPage == 1 || !m_list) {
                       m_list = items;
-                      m_hasMore = true;
+                      m_paging.setHasMore(true);
                       m_rows->clear();
                       m_rows->append(items.size());
                   } else {
                       m_list->append(items);
                       m_rows->append(items.size());
                   }
-                  m_page = currentPage;
+                  m_paging.arrived(currentPage);
                   updateContent();
                   emit listChanged();
                   // A short page can leave the loading row in sight, where it would never
@@ -418,16 +409,13 @@ void RankList::failRequest()
 
 void RankList::loadMore()
 {
-    if (m_loading)
-        return;
-    const int pageBefore = m_page;
-    ++m_page;
-    loadList(pageBefore);
+    if (const auto ticket = m_paging.next())
+        loadList(*ticket);
 }
 
 void RankList::checkLoadingRowInSight()
 {
-    if (m_loading || !m_hasMore || !m_list || m_list->isEmpty())
+    if (m_paging.loading() || !m_paging.hasMore() || !m_list || m_list->isEmpty())
         return;
     // The row's own place can lag behind a list that grew while the list was hidden (a
     // tab change shows the spinner): where the rows end decides.
@@ -445,8 +433,8 @@ void RankList::updateContent()
         m_stack->setCurrentWidget(m_empty);
     else
         m_stack->setCurrentWidget(m_scroll);
-    m_loadingRow->setVisible(m_hasMore);
-    m_endText->setVisible(!m_hasMore);
+    m_loadingRow->setVisible(m_paging.hasMore());
+    m_endText->setVisible(!m_paging.hasMore());
     // Rows added while the list was hidden behind the spinner leave the column's layout
     // with the footer where the empty list ended: place it under the rows now.
     QLayout *column = m_scroll->widget()->layout();

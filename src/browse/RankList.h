@@ -1,5 +1,6 @@
 #pragma once
 
+#include "browse/ListPaging.h"
 #include "browse/RankRow.h"
 #include "models/HomeModels.h"
 #include "models/RankSearchModels.h"
@@ -61,10 +62,10 @@ public:
     int extraTabIndex() const { return m_extraTabIndex; }
     int typeTabIndex() const { return m_typeTabIndex; }
     const std::optional<QList<RankListItem>> &list() const { return m_list; }
-    bool loading() const { return m_loading; }
-    bool hasMore() const { return m_hasMore; }
+    bool loading() const { return m_paging.loading(); }
+    bool hasMore() const { return m_paging.hasMore(); }
     const QString &params() const { return m_params; }
-    int page() const { return m_page; }
+    int page() const { return m_paging.page(); }
     int limit() const { return kLimit; }
     const std::optional<PlayerData> &detailData() const;
     bool showDetail() const;
@@ -95,7 +96,7 @@ protected:
     void paintEvent(QPaintEvent *event) override;
 
 private:
-    void loadList(int pageBefore); // pageBefore: where a failed request leaves page
+    void loadList(const ListPaging::Ticket &ticket);
     void failRequest();
     void buildHeader();
     void updateContent();
@@ -111,12 +112,9 @@ private:
     int m_extraTabIndex = 0;
     int m_typeTabIndex = 0;
     std::optional<QList<RankListItem>> m_list;
-    bool m_loading = false;
-    bool m_hasMore = true;
     QString m_params;
-    int m_page = 1;
     RankRowMetrics m_metrics;
-    quint64 m_generation = 0; // bumped by each reload; replies to older ones are dropped
+    ListPaging m_paging;
     bool m_started = false;
     bool m_closing = false;
 

@@ -343,12 +343,9 @@ void StudioDetailView::buildLoaded()
 
 void StudioDetailView::changeTab(const List &tab)
 {
-    ++m_generation; // a page on its way belongs to the tab that was shown
+    m_paging.restart(); // a page on its way belongs to the tab that was shown
     m_selectedTabType = tab.type;
     m_list = itemsOf(tab.movies);
-    m_page = 1;
-    m_hasMore = true;
-    m_loading = false;
     if (m_grid)
         m_grid->setRecords(recordsOf(*m_list));
     updateTabMarks();
@@ -369,28 +366,24 @@ void StudioDetailView::updateTabMarks()
 
 void StudioDetailView::loadMore()
 {
-    if (m_loading || !m_hasMore || !m_list || m_list->isEmpty() || !m_detailItem)
+    if (!m_paging.hasMore() || !m_list || m_list->isEmpty() || !m_detailItem)
         return;
-    const int pageBefore = m_page;
-    ++m_page;
-    getMovies(pageBefore);
+    if (const auto ticket = m_paging.next())
+        getMovies(*ticket);
 }
 
-void StudioDetailView::getMovies(int pageBefore)
+void StudioDetailView::getMovies(const ListPaging::Ticket &ticket)
 {
-    m_loading = true;
-    const quint64 generation = m_generation;
     const QString path = QStringLiteral("/tvapi/Studios/getMovies?limit=%1&page=%2&id=%3&type=%4")
                              .arg(kLimit)
-                             .arg(m_page)
+                             .arg(ticket.asked)
                              .arg(m_detailItem->id)
                              .arg(m_selectedTabType);
-    Http::get(path, this, [this, generation, pageBefore](const Http::Reply &reply) {
-        if (generation != m_generation)
+    Http::get(path, this, [this, ticket](const Http::Reply &reply) {
+        if (!m_paging.accept(ticket))
             return; // another tab is shown now; its own paging goes on from its first page
-        m_loading = false;
         // A failed page is asked for again by the next load rather than skipped.
-        auto fail = [this, pageBefore] { m_page = pageBefore; };
+        auto fail = [this, ticket] { m_paging.failed(ticket); };
         if (!reply) {
             logLine(QStringLiteral("More 请求失败!"));
             return fail();
@@ -402,14 +395,14 @@ void StudioDetailView::getMovies(int pageBefore)
         if (!decoded)
             return fail();
         if (!decoded->data.isEmpty()) {
-            m_hasMore = decoded->perPage <= decoded->data.size();
+            m_paging.setHasMore(decoded->perPage <= decoded->data.size());
             m_list->append(decoded->data);
             m_grid->appendRecords(recordsOf(decoded->data));
-            m_page = int(decoded->currentPage);
+            m_paging.arrived(int(decoded->currentPage));
         } else {
-            m_page = int(decoded->currentPage);
-            m_hasMore = false;
-            logLine(QStringLiteral("Recent 所有数据读取完毕! %1!").arg(m_page));
+            m_paging.arrived(int(decoded->currentPage));
+            m_paging.setHasMore(false);
+            logLine(QStringLiteral("Recent 所有数据读取完毕! %1!").arg(m_paging.page()));
         }
         updateListArea();
         emit listChanged();
@@ -419,7 +412,7 @@ void StudioDetailView::getMovies(int pageBefore)
 
 void StudioDetailView::checkLoadingRowInSight()
 {
-    if (!m_loadingRow || m_loading || !m_hasMore || !m_list || m_list->isEmpty())
+    if (!m_loadingRow || m_paging.loading() || !m_paging.hasMore() || !m_list || m_list->isEmpty())
         return;
     if (loadingRowInSight(m_loadingRow))
         loadMore();
@@ -432,8 +425,8 @@ void StudioDetailView::updateListArea()
     const bool any = m_list && !m_list->isEmpty();
     m_empty->setVisible(!any);
     m_listArea->setVisible(any);
-    m_loadingRow->setVisible(m_hasMore);
-    m_endText->setVisible(!m_hasMore);
+    m_loadingRow->setVisible(m_paging.hasMore());
+    m_endText->setVisible(!m_paging.hasMore());
 }
 
 bool StudioDetailView::startAction()

@@ -2,6 +2,7 @@
 
 #include "app/Binding.h"
 #include "browse/DetailOverlay.h"
+#include "browse/ListPaging.h"
 #include "models/FilterStudioModels.h"
 #include "models/HomeModels.h"
 #include "models/PageModels.h"
@@ -60,9 +61,9 @@ public:
     bool isCollect() const { return m_isCollect; }
     bool isSubscribe() const { return m_isSubscribe; }
     const std::optional<StudioDetailModel> &detailModel() const { return m_detailModel; }
-    bool loading() const { return m_loading; }
-    bool hasMore() const { return m_hasMore; }
-    int page() const { return m_page; }
+    bool loading() const { return m_paging.loading(); }
+    bool hasMore() const { return m_paging.hasMore(); }
+    int page() const { return m_paging.page(); }
     const std::optional<QList<MovieListItem>> &list() const { return m_list; }
     QSizeF itemSize() const { return m_itemSize; }
     const std::optional<PlayerData> &movieDetailData() const { return m_detail->data(); }
@@ -97,7 +98,7 @@ protected:
     void showEvent(QShowEvent *event) override;
 
 private:
-    void getMovies(int pageBefore);
+    void getMovies(const ListPaging::Ticket &ticket);
     bool startAction();
     void buildLoaded();
     void updateTabMarks();
@@ -111,12 +112,9 @@ private:
     bool m_isCollect = false;
     bool m_isSubscribe = false;
     std::optional<StudioDetailModel> m_detailModel;
-    bool m_loading = false;
-    bool m_hasMore = true;
-    int m_page = 1;
     QSizeF m_itemSize;
     std::optional<QList<MovieListItem>> m_list;
-    quint64 m_generation = 0; // bumped by every tab change; replies to older ones are dropped
+    ListPaging m_paging; // restarted by every tab change
     bool m_appeared = false;
     DetailOverlay *m_detail = nullptr;
 

@@ -3,8 +3,8 @@
 #include "app/Consts.h"
 #include "detail/FittedImage.h"
 #include "widgets/PlaintButton.h"
+#include "widgets/RoundCloseButton.h"
 #include "widgets/SizeRule.h"
-#include "widgets/SymbolView.h"
 
 #include <QPainter>
 #include <QResizeEvent>
@@ -62,12 +62,7 @@ QWidget *DetailStyle::capsuleStrip(QWidget *parent)
 
 PlaintButton *DetailStyle::closeButton(QWidget *parent)
 {
-    auto *symbol = new SymbolView(QStringLiteral("xmark"), 20, Qt::white);
-    symbol->setCircle(faint(), Metrics::defaultPadding);
-    auto *button = new PlaintButton(symbol, parent);
-    button->setFixedSize(symbol->sizeHint());
-    button->setAccessibleName(QStringLiteral("xmark"));
-    return button;
+    return roundCloseButton(20, faint(), parent);
 }
 
 void DetailStyle::fillCapsule(QPainter &painter, const QRectF &rect, const QColor &fill)

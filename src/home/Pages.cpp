@@ -24,6 +24,7 @@ void installPages()
     DetailView::setPlayerPageFactory([](const PlayerData &data, Binding<bool> show, QWidget *parent) -> QWidget * {
         return new PlayerPage(std::move(show), data, parent);
     });
+    // One detail overlay for the browse pages and the history/favourites panel.
     FilterPage::setDetailPageFactory(
         [](const PlayerData &data, Binding<bool> showDetail, QWidget *parent) -> QWidget * {
             return new DetailView(data, std::move(showDetail), parent);
@@ -58,10 +59,6 @@ void installPages()
     PageOverlay::setFactory(PageKind::Recent, [](const PageArgs &args, QWidget *parent) -> QWidget * {
         return new RecentAndList(args.show, args.recentListType, parent);
     });
-    RecentAndList::setDetailPageFactory(
-        [](const PlayerData &data, Binding<bool> showDetail, QWidget *parent) -> QWidget * {
-            return new DetailView(data, std::move(showDetail), parent);
-        });
     UserCenter::setLoginPageFactory([](Application *app, Binding<bool> show, QWidget *parent) -> QWidget * {
         return new UserLogin(std::move(show), app, parent);
     });

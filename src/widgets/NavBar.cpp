@@ -2,6 +2,7 @@
 
 #include "widgets/Fonts.h"
 #include "widgets/PlaintButton.h"
+#include "widgets/RoundCloseButton.h"
 #include "widgets/SizeRule.h"
 #include "widgets/SymbolView.h"
 #include "widgets/TextDirection.h"
@@ -21,14 +22,10 @@ NavBar::NavBar(const QString &title, Binding<bool> show, qreal hPad, bool isLigh
     layout->setContentsMargins(pad, 16, pad, 16);
     layout->setSpacing(Metrics::defaultSpacing);
 
-    m_symbol = new SymbolView(QStringLiteral("xmark"), 20, Qt::white);
     // Dark disc on light pages, a faint grey one on the dark pages.
-    m_symbol->setCircle(isLight ? QColor(0, 0, 0, qRound(0.8 * 255))
-                                : QColor(142, 142, 147, qRound(0.3 * 255)),
-                        Metrics::defaultPadding);
-    m_close = new PlaintButton(m_symbol, this);
-    m_close->setFixedSize(m_symbol->sizeHint());
-    m_close->setAccessibleName(QStringLiteral("xmark"));
+    m_close = roundCloseButton(
+        20, isLight ? QColor(0, 0, 0, qRound(0.8 * 255)) : QColor(142, 142, 147, qRound(0.3 * 255)), this);
+    m_symbol = static_cast<SymbolView *>(m_close->label());
     connect(m_close, &QAbstractButton::clicked, this, [this] { m_show.set(false); });
     layout->addWidget(m_close, 0, Qt::AlignVCenter);
 

@@ -17,9 +17,13 @@
 
 namespace TestSupport {
 
+// A plain reply; an undefined data leaves the "data" key out.
 inline QByteArray envelope(const QJsonValue &data, int code = 1)
 {
-    return QJsonDocument(QJsonObject{{"code", code}, {"msg", "ok"}, {"data", data}, {"isJiami", 0}}).toJson();
+    QJsonObject reply{{"code", code}, {"msg", "ok"}, {"isJiami", 0}};
+    if (!data.isUndefined())
+        reply.insert("data", data);
+    return QJsonDocument(reply).toJson();
 }
 
 inline DevServer::Answer answer(const QByteArray &body, int delayMs = 0, int status = 200)
@@ -59,6 +63,12 @@ inline QImage saveShot(QWidget *widget, const QString &name)
     if (!shot.save(file))
         qWarning("could not write %s", qPrintable(file));
     return shot;
+}
+
+// The same, named NAME-WxH.png after the window's size.
+inline QImage saveShot(QWidget *widget, const QString &name, const QSize &window)
+{
+    return saveShot(widget, QStringLiteral("%1-%2x%3").arg(name).arg(window.width()).arg(window.height()));
 }
 
 } // namespace TestSupport
