@@ -21,6 +21,8 @@
 #include "detail/GroupTabs.h"
 #include "detail/KisimGroups.h"
 #include "detail/LineLimitedText.h"
+#include "detail/DetailSectionHeader.h"
+#include "detail/ParentBanner.h"
 #include "home/HomeView.h"
 #include "home/PageOverlay.h"
 #include "home/Pages.h"
@@ -711,6 +713,13 @@ private slots:
             if (i > 0)
                 QVERIFY(order.at(i)->y() > order.at(i - 1)->y());
         }
+        // The collection's banner is drawn across the column, as wide as the title panel.
+        auto *banner = static_cast<ParentBanner *>(page->parentBanner());
+        QCOMPARE(banner->x(), page->titlePanel()->x());
+        QCOMPARE(banner->width(), page->titlePanel()->width());
+        QTRY_COMPARE(banner->button()->width(), page->titlePanel()->width());
+        QVERIFY(banner->button()->isVisible());
+        QVERIFY(banner->button()->height() > banner->header()->height());
         QVERIFY(!page->memberSection());
     }
 

@@ -19,6 +19,7 @@
 #include "detail/RelatedCard.h"
 #include "detail/RelatedSection.h"
 #include "detail/TitleFactsRow.h"
+#include "support/Drawn.h"
 #include "support/TestSupport.h"
 #include "widgets/Colors.h"
 #include "widgets/Fonts.h"
@@ -283,6 +284,57 @@ private slots:
         QVERIFY(host.open());
         QCOMPARE(panel->name()->shownLines(), QStringList{item.name});
         QCOMPARE(panel->name()->height(), panel->name()->heightForWidth(4000));
+    }
+
+    // A Uyghur line ends on its left: its closing period or the ellipsis of a cut line is
+    // drawn past its last word, and its first word keeps the right edge.
+    void rightToLeftLineEndsOnTheLeft_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<int>("width");
+        QTest::newRow("closing period") << QStringLiteral("ئالتۇن ئاچقۇچ بىر ئائىلىنىڭ ھېكايىسى.") << 700;
+        QTest::newRow("elided line") << longText() << 500;
+    }
+    void rightToLeftLineEndsOnTheLeft()
+    {
+        QFETCH(QString, text);
+        QFETCH(int, width);
+        const QFont font = UgElipbeFont(24);
+        const auto drawn = [&](const QString &shown) {
+            QWidget host;
+            host.setAutoFillBackground(true);
+            host.setPalette(QPalette(Qt::black));
+            auto *line = new LineLimitedText(shown, font, Qt::white, 1, 0, Qt::AlignTrailing | Qt::AlignVCenter,
+                                             &host);
+            line->resize(width, line->heightForWidth(width));
+            host.resize(line->size());
+            host.show();
+            if (!QTest::qWaitForWindowExposed(&host))
+                return std::make_pair(QImage(), QString());
+            return std::make_pair(host.grab().toImage(), line->shownLines().value(0));
+        };
+        const auto [whole, shown] = drawn(text);
+        QVERIFY(shown.endsWith(QLatin1Char('.')) || shown.endsWith(QChar(0x2026)));
+        // The same line without its last mark: only the pixels left of its words may differ.
+        QString words = shown;
+        words.chop(1);
+        const QImage bare = drawn(words).first;
+        const auto lit = [](const QColor &c) { return c.lightness() > 100; };
+        const QRect wordsInk = TestSupport::inkBounds(bare, bare.rect(), lit);
+        QVERIFY(!wordsInk.isEmpty());
+        QCOMPARE(wordsInk.right(), TestSupport::inkBounds(whole, whole.rect(), lit).right());
+        QRect changed;
+        for (int y = 0; y < whole.height(); ++y)
+            for (int x = 0; x < whole.width(); ++x)
+                if (whole.pixel(x, y) != bare.pixel(x, y))
+                    changed |= QRect(x, y, 1, 1);
+        QVERIFY(!changed.isEmpty());
+        QVERIFY2(changed.right() < wordsInk.left() + 2,
+                 qPrintable(QStringLiteral("mark drawn at %1..%2, words at %3..%4")
+                                .arg(changed.left())
+                                .arg(changed.right())
+                                .arg(wordsInk.left())
+                                .arg(wordsInk.right())));
     }
 
     void titlePanelFollowsTheSettledWindowWidth()

@@ -260,6 +260,13 @@ private slots:
             if (!signedIn) {
                 // The service refuses a visitor's list: the panel closes itself again.
                 QTRY_COMPARE(page->layer(), UserCenter::Layer::None);
+                // ...and the tile still opens it the next time.
+                QTRY_VERIFY(!page->layerPage());
+                QTest::qWait(600);
+                QTest::mouseClick(page->collectTile(), Qt::LeftButton);
+                QCOMPARE(int(page->layer()), layer);
+                QVERIFY(page->layerPage());
+                QTRY_COMPARE(page->layer(), UserCenter::Layer::None);
                 return;
             }
         }

@@ -350,7 +350,9 @@ void DetailView::rebuildInfoTab()
         if (m_detailItem->parentItem) {
             m_parentBanner = makeParentBanner(*m_detailItem->parentItem);
             m_parentBanner->setObjectName(QStringLiteral("parentBanner"));
-            column->addWidget(m_parentBanner, 0, Qt::AlignLeading);
+            // No alignment: an aligned item is held to its size hint, the header's width,
+            // which squeezed the banner to a sliver; it spans the column like the rest.
+            column->addWidget(m_parentBanner);
         }
         if (!m_detailItem->related.isEmpty()) {
             m_relatedSection = makeRelatedSection(m_detailItem->related);

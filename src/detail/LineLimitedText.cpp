@@ -224,6 +224,9 @@ void LineLimitedText::paintEvent(QPaintEvent *)
     qreal y = area.top();
     for (const Line &line : shown) {
         const QRectF lineRect(area.left(), y, area.width(), lineHeight);
+        // Each line runs in its own text's direction: in the widget's left-to-right one, a
+        // Uyghur line's closing period or ellipsis would land at its right, on its first word.
+        painter.setLayoutDirection(line.text.isRightToLeft() ? Qt::RightToLeft : Qt::LeftToRight);
         // Already resolved to a side: absolute, so the painter does not mirror it again.
         painter.drawText(lineRect, int(side | Qt::AlignAbsolute | Qt::AlignVCenter | Qt::TextSingleLine),
                          line.text);
