@@ -220,6 +220,10 @@ void SearchPage::buildContent()
 
     m_scroll = bareScrollArea(content, area);
     m_stack->addWidget(m_scroll);
+    // Every scroll step looks for the loading row too: when a page grows the list and the
+    // reader scrolls at once, the row can leave and come back between two on-screen checks,
+    // and no change would be reported.
+    connect(m_scroll->verticalScrollBar(), &QScrollBar::valueChanged, this, &SearchPage::checkLoadingRowInSight);
     connect(m_scroll->verticalScrollBar(), &QScrollBar::valueChanged, this, [this] {
         m_grid->updateCells();
         for (FilterGrid *grid : std::as_const(m_sectionGrids))
