@@ -144,13 +144,9 @@ void FilterPage::buildPane()
     m_paneStack->addWidget(m_contentScroll);
     m_paneStack->setCurrentIndex(0);
 
-    // Every scroll step looks for the loading row too: when a page grows the list and the
-    // reader scrolls at once, the row can leave and come back between two on-screen checks,
-    // and no change would be reported.
-    connect(m_contentScroll->verticalScrollBar(), &QScrollBar::valueChanged, this, &FilterPage::checkLoadingRowInSight);
     connect(m_contentScroll->verticalScrollBar(), &QScrollBar::valueChanged, m_grid,
             &FilterGrid::updateCells);
-    OnScreenTracker::instance().watch(m_loadingRow, [this](bool onScreen) { onLoadingRowSeen(onScreen); });
+    followLoadingRow(m_contentScroll, m_loadingRow, this, [this] { checkLoadingRowInSight(); });
 }
 
 QSize FilterPage::bodySize() const
@@ -378,12 +374,6 @@ void FilterPage::loadMore()
         return;
     if (const auto ticket = m_paging.next())
         loadList(*ticket);
-}
-
-void FilterPage::onLoadingRowSeen(bool onScreen)
-{
-    if (onScreen)
-        checkLoadingRowInSight();
 }
 
 void FilterPage::checkLoadingRowInSight()

@@ -110,7 +110,6 @@ private:
     void rebuildOptions();
     void updateSelectionMarks();
     void updateListArea();
-    void onLoadingRowSeen(bool onScreen);
     void checkLoadingRowInSight();
 
     Binding<bool> m_show;

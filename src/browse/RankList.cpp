@@ -181,15 +181,8 @@ RankList::RankList(ObserverdParam *showRank, QWidget *parent)
     m_scroll = bareScrollArea(content, stackHolder);
     m_stack->addWidget(m_scroll);
 
-    // Every scroll step looks for the loading row too: when a page grows the list and the
-    // reader scrolls at once, the row can leave and come back between two on-screen checks,
-    // and no change would be reported.
-    connect(m_scroll->verticalScrollBar(), &QScrollBar::valueChanged, this, &RankList::checkLoadingRowInSight);
     connect(m_scroll->verticalScrollBar(), &QScrollBar::valueChanged, m_rows, &LazyColumn::updateRows);
-    OnScreenTracker::instance().watch(m_loadingRow, [this](bool onScreen) {
-        if (onScreen)
-            checkLoadingRowInSight();
-    });
+    followLoadingRow(m_scroll, m_loadingRow, this, [this] { checkLoadingRowInSight(); });
 
     buildHeader();
     updateContent();

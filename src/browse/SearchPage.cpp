@@ -220,19 +220,12 @@ void SearchPage::buildContent()
 
     m_scroll = bareScrollArea(content, area);
     m_stack->addWidget(m_scroll);
-    // Every scroll step looks for the loading row too: when a page grows the list and the
-    // reader scrolls at once, the row can leave and come back between two on-screen checks,
-    // and no change would be reported.
-    connect(m_scroll->verticalScrollBar(), &QScrollBar::valueChanged, this, &SearchPage::checkLoadingRowInSight);
     connect(m_scroll->verticalScrollBar(), &QScrollBar::valueChanged, this, [this] {
         m_grid->updateCells();
         for (FilterGrid *grid : std::as_const(m_sectionGrids))
             grid->updateCells();
     });
-    OnScreenTracker::instance().watch(m_loadingRow, [this](bool onScreen) {
-        if (onScreen)
-            checkLoadingRowInSight();
-    });
+    followLoadingRow(m_scroll, m_loadingRow, this, [this] { checkLoadingRowInSight(); });
 }
 
 QString SearchPage::resultPath(int page, const QString &query)

@@ -333,15 +333,8 @@ void StudioDetailView::buildLoaded()
     m_stack->setCurrentWidget(m_scroll);
     // The area now fills the rest of the page rather than the spinner's frame.
     m_column->setAlignment(m_stack->parentWidget(), Qt::Alignment());
-    // Every scroll step looks for the loading row too: when a page grows the list and the
-    // reader scrolls at once, the row can leave and come back between two on-screen checks,
-    // and no change would be reported.
-    connect(m_scroll->verticalScrollBar(), &QScrollBar::valueChanged, this, &StudioDetailView::checkLoadingRowInSight);
     connect(m_scroll->verticalScrollBar(), &QScrollBar::valueChanged, m_grid, &FilterGrid::updateCells);
-    OnScreenTracker::instance().watch(m_loadingRow, [this](bool onScreen) {
-        if (onScreen)
-            checkLoadingRowInSight();
-    });
+    followLoadingRow(m_scroll, m_loadingRow, this, [this] { checkLoadingRowInSight(); });
     updateListArea();
 }
 

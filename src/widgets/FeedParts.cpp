@@ -13,6 +13,7 @@
 #include <QPainter>
 #include <QPixmap>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QSvgRenderer>
 #include <QVBoxLayout>
 
@@ -113,4 +114,13 @@ bool loadingRowInSight(const QWidget *row)
     for (int round = 0; round < 4; ++round)
         QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
     return OnScreenTracker::isOnScreen(row);
+}
+
+void followLoadingRow(QScrollArea *scroll, QWidget *row, QObject *context, const std::function<void()> &check)
+{
+    QObject::connect(scroll->verticalScrollBar(), &QScrollBar::valueChanged, context, check);
+    OnScreenTracker::instance().watch(row, [check](bool onScreen) {
+        if (onScreen)
+            check();
+    });
 }

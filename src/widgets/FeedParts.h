@@ -2,7 +2,10 @@
 
 #include <QString>
 
+#include <functional>
+
 class QLabel;
+class QObject;
 class QScrollArea;
 class QWidget;
 
@@ -24,3 +27,8 @@ QWidget *feedSpinner(QWidget *parent);
 // page arrived have placed it (right after, the row still sits under the old, shorter
 // list). Their requests climb one widget a round: grid, list, scroll content, scroll area.
 bool loadingRowInSight(const QWidget *row);
+// Calls check whenever a paged list's loading row may have come into sight: when the
+// on-screen tracker reports it arriving, and on every scroll step of scroll, since a page
+// that lands mid-scroll can move the row away and back between two tracker checks. The
+// caller unwatches row with the tracker when it goes.
+void followLoadingRow(QScrollArea *scroll, QWidget *row, QObject *context, const std::function<void()> &check);
