@@ -741,10 +741,10 @@ private slots:
 
     void staleRepliesAreDropped()
     {
-        const int first = DemoTitles::kSeries240;
+        static constexpr int first = DemoTitles::kSeries240;
         const int second = DemoTitles::kSeries9;
         // The first title's detail is held back; the second answers at once.
-        m_server->script(kDetailPath, [first](const DevServer::Request &r) {
+        m_server->script(kDetailPath, [](const DevServer::Request &r) {
             const int id = r.query.queryItemValue("id").toInt();
             return answer(envelope(demoDetail(id)), id == first ? 700 : 0);
         });

@@ -424,7 +424,7 @@ private slots:
     void orderKeepsItsPrice()
     {
         vip().setDefaultTab(1);
-        m_server->script(kMakePayQr, [this](const DevServer::Request &) {
+        m_server->script(kMakePayQr, [](const DevServer::Request &) {
             return DevServer::Answer{200, QJsonDocument(envelope(QJsonObject{
                                                             {"code_url", "d2VpeGluOi8vd3hwYXkvYml6cGF5dXJsP3ByPVZJUDExOTk5"},
                                                             {"out_trade_no", "VIP11999"}}))

@@ -136,11 +136,6 @@ template <typename T> struct JsonDecode<QList<T>>
     }
 };
 
-template <JsonRecord T> struct JsonDecode<T>
-{
-    template <typename V> static T read(const V &v, QJsonValue::Type type, const JsonPath &at);
-};
-
 // Reads the members of one JSON object by key, in the order its caller asks.
 class JsonObjectReader
 {
@@ -198,16 +193,19 @@ private:
     const JsonPath &m_path;
 };
 
-template <JsonRecord T>
-template <typename V>
-T JsonDecode<T>::read(const V &v, QJsonValue::Type type, const JsonPath &at)
+// Defined whole after the reader, which it needs complete: clang refuses an out-of-line
+// member of a constrained partial specialization.
+template <JsonRecord T> struct JsonDecode<T>
 {
-    if (type != QJsonValue::Object) {
-        if (type == QJsonValue::Null)
-            JsonKinds::nullFound("object", at);
-        JsonKinds::mismatch("object", type, at);
+    template <typename V> static T read(const V &v, QJsonValue::Type type, const JsonPath &at)
+    {
+        if (type != QJsonValue::Object) {
+            if (type == QJsonValue::Null)
+                JsonKinds::nullFound("object", at);
+            JsonKinds::mismatch("object", type, at);
+        }
+        const QJsonObject object = v.toObject();
+        const JsonObjectReader reader(object, at);
+        return T::decode(reader);
     }
-    const QJsonObject object = v.toObject();
-    const JsonObjectReader reader(object, at);
-    return T::decode(reader);
-}
+};
