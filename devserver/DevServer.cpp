@@ -121,6 +121,32 @@ void DevServer::clearScripts()
     m_scripts.clear();
 }
 
+void DevServer::injectFault(const QString &path, Fault fault)
+{
+    m_faults.insert(path, fault);
+}
+
+void DevServer::clearFaults()
+{
+    m_faults.clear();
+}
+
+DevServer::Answer DevServer::usualAnswer(const Request &request)
+{
+    if (const auto scripted = m_scripts.constFind(request.path); scripted != m_scripts.cend())
+        return (*scripted)(request);
+    if (const auto route = m_routes.constFind(request.path); route != m_routes.cend())
+        return (*route)(request);
+    const auto prefixed = std::find_if(m_prefixRoutes.cbegin(), m_prefixRoutes.cend(),
+                                       [&request](const auto &r) { return request.path.startsWith(r.first); });
+    if (prefixed != m_prefixRoutes.cend())
+        return prefixed->second(request);
+    Answer answer;
+    answer.status = 404;
+    answer.body = envelope(404, QJsonValue(), false, QStringLiteral("no such path"));
+    return answer;
+}
+
 QList<DevServer::Request> DevServer::requestsTo(const QString &path) const
 {
     QList<Request> out;
@@ -186,22 +212,11 @@ void DevServer::respond(const Request &request, QHttpServerResponder &&responder
     m_requests.append(request);
     emit requestReceived(request);
 
-    Answer answer;
-    if (const auto scripted = m_scripts.constFind(request.path); scripted != m_scripts.cend()) {
-        answer = (*scripted)(request);
-    } else if (const auto route = m_routes.constFind(request.path); route != m_routes.cend()) {
-        answer = (*route)(request);
-    } else {
-        const auto prefixed =
-            std::find_if(m_prefixRoutes.cbegin(), m_prefixRoutes.cend(),
-                         [&request](const auto &r) { return request.path.startsWith(r.first); });
-        if (prefixed != m_prefixRoutes.cend()) {
-            answer = prefixed->second(request);
-        } else {
-            answer.status = 404;
-            answer.body = envelope(404, QJsonValue(), false, QStringLiteral("no such path"));
-        }
+    if (const auto fault = m_faults.constFind(request.path); fault != m_faults.cend()) {
+        answerWithFault(request, *fault, std::move(responder));
+        return;
     }
+    const Answer answer = usualAnswer(request);
 
     auto send = [answer](QHttpServerResponder &r) {
         r.writeStatusLine(QHttpServerResponder::StatusCode(answer.status));

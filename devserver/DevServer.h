@@ -61,6 +61,26 @@ public:
 
     using Handler = std::function<Answer(const Request &request)>;
 
+    // The ways a path's answer can go wrong, for tests of how the client survives a
+    // service that fails, lies or stalls.
+    enum class Fault
+    {
+        Timeout,        // never answers; the connection stays open
+        ServerError,    // HTTP 500 with a page of text
+        Unauthorized,   // HTTP 401
+        NotJson,        // 200 with an HTML page
+        Truncated,      // 200 promising the whole body, half of it sent, then the connection closed
+        Undecipherable, // an envelope marked enciphered whose data does not decipher
+        WrongTypes,     // the usual answer with every value inside "data" of another JSON type
+        Huge,           // 200 with a 50 MB body of unstated length
+        SlowDrip,       // the usual answer, a few bytes at a time over about 1.5 s
+        Reset,          // the connection reset before any answer
+        CrossHostRedirect, // 302 to the same path on another host (see setRedirectBase)
+    };
+    Q_ENUM(Fault)
+    static const QList<Fault> &allFaults();
+    static QString faultName(Fault fault);
+
     explicit DevServer(QObject *parent = nullptr);
     ~DevServer() override;
 
@@ -87,6 +107,14 @@ public:
     void script(const QString &path, Handler handler);
     void clearScripts();
 
+    // Answers every request to path with fault, in place of scripts and the catalogue,
+    // until cleared.
+    void injectFault(const QString &path, Fault fault);
+    void clearFaults();
+    // Where CrossHostRedirect points, e.g. another server's "http://localhost:PORT"; by
+    // default this server under the name "localhost", another host to the client.
+    void setRedirectBase(const QString &base) { m_redirectBase = base; }
+
     const QList<Request> &requests() const { return m_requests; }
     QList<Request> requestsTo(const QString &path) const;
     void clearRequests() { m_requests.clear(); }
@@ -111,6 +139,9 @@ signals:
 
 private:
     void respond(const Request &request, class QHttpServerResponder &&responder);
+    // What the scripts, the routes or the prefix routes answer (404 for none of them).
+    Answer usualAnswer(const Request &request);
+    void answerWithFault(const Request &request, Fault fault, class QHttpServerResponder &&responder);
 
     std::unique_ptr<QHttpServer> m_server;
     TargetTapServer *m_tap = nullptr; // owned by m_server
@@ -121,5 +152,7 @@ private:
     QList<QPair<QString, Handler>> m_prefixRoutes;
     QHash<QString, QJsonObject> m_users;
     QHash<QString, Handler> m_scripts;
+    QHash<QString, Fault> m_faults;
+    QString m_redirectBase;
     QList<Request> m_requests;
 };

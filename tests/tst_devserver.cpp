@@ -12,6 +12,7 @@
 #include "net/Http.h"
 #include "net/JsonText.h"
 #include "net/ToModel.h"
+#include "support/FaultCase.h"
 #include "support/TestSupport.h"
 
 #include <QDir>
@@ -136,6 +137,32 @@ QStringList imagePathsOf(const QList<HomeItem> &rows)
         }
     }
     return out;
+}
+
+// Whether every leaf of a has another JSON type in b, at the same place.
+bool everyLeafRetyped(const QJsonValue &a, const QJsonValue &b)
+{
+    if (a.isObject()) {
+        const QJsonObject x = a.toObject();
+        const QJsonObject y = b.toObject();
+        if (!b.isObject() || x.keys() != y.keys())
+            return false;
+        const QStringList keys = x.keys();
+        return std::all_of(keys.cbegin(), keys.cend(),
+                           [&](const QString &k) { return everyLeafRetyped(x.value(k), y.value(k)); });
+    }
+    if (a.isArray()) {
+        const QJsonArray x = a.toArray();
+        const QJsonArray y = b.toArray();
+        if (!b.isArray() || x.size() != y.size())
+            return false;
+        for (qsizetype i = 0; i < x.size(); ++i) {
+            if (!everyLeafRetyped(x.at(i), y.at(i)))
+                return false;
+        }
+        return true;
+    }
+    return a.isNull() ? b.isNull() : a.type() != b.type();
 }
 
 } // namespace
@@ -770,6 +797,47 @@ private slots:
     }
 
     // The demo script starts the executable and reads its address from this line.
+    // Each injected fault as the client meets it: nothing usable but for the slow drip
+    // (the whole answer, late) and the wrong types (an answer whose every value changed
+    // type); a 401 signs the sender out; nothing reaches the other host; the event loop
+    // keeps turning, and the log keeps the token to itself.
+    void faultsAsTheClientSeesThem_data()
+    {
+        TestSupport::FaultCase::addRows({{QStringLiteral("config"), QStringLiteral("/tvapi/Index/getAppConfig")}});
+    }
+    void faultsAsTheClientSeesThem()
+    {
+        QFETCH(QString, path);
+        QFETCH(DevServer::Fault, fault);
+        const Http::Reply usual = get(path);
+        QVERIFY(usual.has_value());
+        Consts::token = QStringLiteral("tok-fault-session-0123456789");
+
+        TestSupport::FaultCase faulty(*m_server, path, fault);
+        const Http::Reply reply = get(path);
+        QCOMPARE(m_server->requestsTo(path).size() >= 2, true);
+        switch (fault) {
+        case DevServer::Fault::SlowDrip:
+            QCOMPARE(reply, usual);
+            break;
+        case DevServer::Fault::WrongTypes:
+            QVERIFY(reply.has_value());
+            QCOMPARE(reply->value("code").toInt(), 1);
+            QVERIFY(everyLeafRetyped(usual->value("data"), reply->value("data")));
+            break;
+        default:
+            QVERIFY(!reply.has_value());
+        }
+        QCOMPARE(Consts::token.isEmpty(), fault == DevServer::Fault::Unauthorized);
+        if (fault == DevServer::Fault::CrossHostRedirect) {
+            // The other host answers whoever asks, so a followed redirect would show.
+            QCOMPARE(fetchRaw(QStringLiteral("http://localhost:%1/x").arg(faulty.otherHost().port())).status, 404);
+            faulty.otherHost().clearRequests();
+        }
+        const QString problems = faulty.problems();
+        QVERIFY2(problems.isEmpty(), qPrintable(problems));
+    }
+
     void executablePrintsItsAddress()
     {
         QProcess process;

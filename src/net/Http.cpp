@@ -15,7 +15,7 @@
 #include <memory>
 
 namespace {
-constexpr int kTimeoutMs = 60 * 1000;
+int g_timeoutMs = Http::kTimeoutMs;
 
 bool isQueryAllowed(uchar c)
 {
@@ -66,6 +66,16 @@ QNetworkAccessManager &Http::manager()
 qint64 Http::maxReplyBytes()
 {
     return g_maxReplyBytes;
+}
+
+int Http::timeoutMs()
+{
+    return g_timeoutMs;
+}
+
+void Http::setTimeoutMs(int ms)
+{
+    g_timeoutMs = std::max(1, ms);
 }
 
 void Http::setMaxReplyBytes(qint64 bytes)
@@ -153,7 +163,7 @@ std::optional<QNetworkRequest> Http::requestFor(const QString &text)
     if (!address.isValid() || address.scheme().isEmpty() || address.host().isEmpty())
         return std::nullopt;
     QNetworkRequest request(address);
-    request.setTransferTimeout(kTimeoutMs);
+    request.setTransferTimeout(g_timeoutMs);
     // Qt re-sends the headers, the token among them, to wherever a redirect points.
     request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::SameOriginRedirectPolicy);
     // An empty value must still send the header, so never hand Qt a null byte array.

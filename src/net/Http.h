@@ -45,7 +45,7 @@ public:
     static QString percentEncodeForQuery(const QString &text);
     // The address text for getEncoded: as addressFor, but "%" escapes pass unchanged.
     static QString encodedAddressFor(const QString &url);
-    // The request as it is sent (headers in their fixed order, 60 s time-out); absent
+    // The request as it is sent (headers in their fixed order, the time-out); absent
     // when the address is not a valid URL.
     static std::optional<QNetworkRequest> buildRequest(const QString &url);
     static QByteArray formBody(const Params &params);
@@ -67,6 +67,12 @@ public:
     // The cap in force; tests lower it to check the cut-off without a huge body.
     static qint64 maxReplyBytes();
     static void setMaxReplyBytes(qint64 bytes);
+
+    // A request that receives nothing for this long fails. 60 s: the service's slowest
+    // pages answer in seconds; tests lower it to see a silent service without waiting.
+    static constexpr int kTimeoutMs = 60 * 1000;
+    static int timeoutMs();
+    static void setTimeoutMs(int ms);
 
     static QNetworkAccessManager &manager();
 

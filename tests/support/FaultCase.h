@@ -1,0 +1,82 @@
+#pragma once
+
+#include "DevServer.h"
+#include "app/Log.h"
+
+#include <QElapsedTimer>
+#include <QObject>
+#include <QStringList>
+#include <QTimer>
+#include <memory>
+
+namespace TestSupport {
+
+// Watches the event loop while it lives: the longest time between two turns of a short
+// timer. Tests of a failing service use it to show the window kept answering.
+class Watchdog
+{
+public:
+    Watchdog();
+    qint64 longestGapMs() const;
+    void restart();
+
+private:
+    QTimer m_timer;
+    QElapsedTimer m_since;
+    qint64 m_longest = 0;
+};
+
+// One fault on one path of the fake service for the length of a test: the fault injected,
+// a second server standing for "another host" that redirects point to, the client's
+// time-out lowered so a silent service shows within a test, a watchdog and the log
+// captured. Everything is undone when it goes out of scope.
+class FaultCase
+{
+public:
+    FaultCase(DevServer &server, const QString &path, DevServer::Fault fault);
+    ~FaultCase();
+    FaultCase(const FaultCase &) = delete;
+    FaultCase &operator=(const FaultCase &) = delete;
+
+    // The lowered time-out.
+    static constexpr int kTimeoutMs = 1000;
+    // How long a screen may take to show the outcome of any fault: past the time-out and
+    // the slow drip, with room for a loaded machine. Scaled by TOVRIN_TEST_SLOWDOWN (a
+    // whole factor, for the sanitizer build).
+    static int settleMs();
+    // The longest the event loop may go without a turn, scaled the same way. A 50 MB
+    // body, a reset or a stall must never hold the window for anything like this.
+    static int longestGapMs();
+    // Starts the watchdog's record over: call it once the screen is built and waiting, so
+    // the test's own set-up does not count as a stall.
+    void watchFromHere() { m_watchdog.restart(); }
+
+    DevServer::Fault fault() const { return m_fault; }
+    const QString &path() const { return m_path; }
+    DevServer &otherHost() { return *m_otherHost; }
+    const LogCapture &log() const { return m_log; }
+    // Whether this fault, by its nature, ends in a usable reply (the slow drip delivers the
+    // whole usual answer).
+    bool endsInReply() const { return m_fault == DevServer::Fault::SlowDrip; }
+
+    // What went wrong beyond the screen's own outcome, empty when nothing: an event loop
+    // that stalled, a request that reached the other host, or one of the credentials (the
+    // session's token when the case began and now, the shared keys, and extra) in the log.
+    QString problems(const QStringList &extraSecrets = {}) const;
+
+    // One data row per fault for each (label, path) pair, named "label/fault", with the
+    // columns "path" (QString) and "fault" (DevServer::Fault).
+    static void addRows(const QList<std::pair<QString, QString>> &labelledPaths);
+
+private:
+    DevServer &m_server;
+    QString m_path;
+    DevServer::Fault m_fault;
+    std::unique_ptr<DevServer> m_otherHost;
+    int m_previousTimeoutMs;
+    QString m_tokenAtStart;
+    LogCapture m_log;
+    Watchdog m_watchdog;
+};
+
+} // namespace TestSupport
