@@ -313,6 +313,11 @@ void TestSoak::titlePageOpenedAndClosedAHundredTimes()
         QVERIFY2(detail, qPrintable(QString::number(round)));
         titles.insert(detail->movie_data().movie_id);
         QTRY_VERIFY_WITH_TIMEOUT(detail->detailItem() || detail->toplamInfo(), kReplyMs);
+        if (round == 1) {
+            // The walk finds an open page and what it holds, so an empty count later means gone.
+            const QMap<QByteArray, int> open = pagesAlive();
+            QVERIFY2(open.value("DetailView") == 1 && open.value("CommentsView") == 1, qPrintable(describe(open)));
+        }
         if (round == 1 || round == 100) {
             // The page covers the window once it has slid in, and its close control is
             // drawn where it lies, on top of everything.
@@ -380,6 +385,12 @@ void TestSoak::playerOpenedAndClosedTwentyTimes()
         QStringList actions;
         connect(player->web(), &WebPlayerBridge::pageMessage, this,
                 [&actions](const QJsonObject &m) { actions.append(m.value("action").toString()); });
+        if (round == 0) {
+            const QMap<QByteArray, int> open = pagesAlive();
+            QVERIFY2(open.value("PlayerPage") == 1 && open.value("CustomWebView") == 1 &&
+                         open.value("QWebEngineView") == 1 && open.value("QWebEnginePage") == 1,
+                     qPrintable(describe(open)));
+        }
         if (moment == 1) {
             QTRY_VERIFY_WITH_TIMEOUT(!m_server->requestsTo(qualities).isEmpty(), kReplyMs);
             QVERIFY2(!player->urlInfoData(), qPrintable(where));
