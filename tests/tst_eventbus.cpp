@@ -85,6 +85,21 @@ private slots:
         }
         EventBus::post("show_page", QStringLiteral("login"));
         QCOMPARE(calls, 0);
+
+        // Nothing of a gone target stays on the bus, however many come and go.
+        QList<quintptr> gone;
+        for (int i = 0; i < 3; ++i) {
+            auto *target = new EventTarget;
+            EventBus::on(target, "window_size_changed", [&](const QVariant &) { ++calls; });
+            EventBus::on(target, "show_page", [&](const QVariant &) { ++calls; });
+            QVERIFY(EventBus::knows(target));
+            gone << quintptr(target);
+            delete target;
+        }
+        for (quintptr address : gone)
+            QVERIFY(!EventBus::knows(reinterpret_cast<const EventTarget *>(address)));
+        EventBus::post("window_size_changed");
+        QCOMPARE(calls, 0);
     }
 };
 

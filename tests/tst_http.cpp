@@ -580,6 +580,76 @@ private slots:
         QCOMPARE(log.lines(), QStringList{QStringLiteral("Error")});
     }
 
+    // The count of requests under way: up as each goes out, down once as it ends however
+    // it ends, and never up for one refused before sending.
+    void liveRequestCount_data()
+    {
+        QTest::addColumn<QString>("how");
+        QTest::addColumn<bool>("sent");
+        QTest::addColumn<bool>("answered");
+        QTest::newRow("finished") << "ok" << true << true;
+        QTest::newRow("failed with a server error") << "500" << true << true;
+        QTest::newRow("failed: nobody listens") << "closed port" << true << true;
+        QTest::newRow("aborted: its page closed while the reply was held") << "context gone" << true << false;
+        QTest::newRow("refused before sending") << "unformed" << false << true;
+    }
+    void liveRequestCount()
+    {
+        QFETCH(QString, how);
+        QFETCH(bool, sent);
+        QFETCH(bool, answered);
+        QCOMPARE(Http::liveRequests(), 0);
+        m_server->script(QStringLiteral("/tvapi/ok"),
+                         DevServer::Answer{200, R"({"code":1,"data":{},"isJiami":0})", "application/json", 0});
+        m_server->script(QStringLiteral("/tvapi/500"), DevServer::Answer{500, "oops", "text/plain", 0});
+        m_server->script(QStringLiteral("/tvapi/held"),
+                         DevServer::Answer{200, R"({"code":1,"data":{},"isJiami":0})", "application/json", 5000});
+        QString url;
+        if (how == "ok") {
+            url = QStringLiteral("/tvapi/ok");
+        } else if (how == "500") {
+            url = QStringLiteral("/tvapi/500");
+        } else if (how == "closed port") {
+            QTcpServer probe;
+            QVERIFY(probe.listen(QHostAddress::LocalHost));
+            url = QStringLiteral("http://127.0.0.1:%1/tvapi/x").arg(probe.serverPort());
+            probe.close();
+        } else if (how == "context gone") {
+            url = QStringLiteral("/tvapi/held");
+        } else {
+            url = QStringLiteral("http:///tvapi/x");
+        }
+
+        constexpr int kRequests = 3;
+        LogCapture quiet;
+        auto *context = new QObject;
+        int calls = 0;
+        QList<int> liveWhenAnswered;
+        for (int i = 0; i < kRequests; ++i) {
+            Http::get(url, context, [&](const Http::Reply &) {
+                ++calls;
+                liveWhenAnswered << Http::liveRequests();
+            });
+        }
+        QCOMPARE(Http::liveRequests(), sent ? kRequests : 0);
+        if (!answered) {
+            QTRY_COMPARE(m_server->requestsTo(url).size(), kRequests);
+            QCOMPARE(Http::liveRequests(), kRequests);
+            delete context;
+            context = nullptr;
+            QCOMPARE(Http::liveRequests(), 0); // at once, not when the held replies come
+        } else {
+            QTRY_COMPARE_WITH_TIMEOUT(calls, kRequests, 10000);
+            // Each request is over by the time its caller hears back.
+            QCOMPARE(liveWhenAnswered, sent ? (QList<int>{2, 1, 0}) : (QList<int>{0, 0, 0}));
+        }
+        QCOMPARE(Http::liveRequests(), 0);
+        delete context;
+        QTest::qWait(50);
+        QCOMPARE(calls, answered ? kRequests : 0);
+        QCOMPARE(Http::liveRequests(), 0);
+    }
+
     void callbackDiesWithItsContext()
     {
         m_server->script(

@@ -20,7 +20,13 @@ QMetaObject::Connection EventBus::on(EventTarget *target, const QString &name, H
                     if (posted == name)
                         handler(value);
                 });
-    bus.m_cache[quintptr(target)].append(NamedObserver{connection, name});
+    const quintptr key = quintptr(target);
+    if (!bus.m_cache.contains(key)) {
+        // The record goes with its target: kept, every page ever opened would leave one
+        // behind, and a later target at the same address would inherit it.
+        connect(target, &QObject::destroyed, &bus, [key] { instance().m_cache.remove(key); });
+    }
+    bus.m_cache[key].append(NamedObserver{connection, name});
     return connection;
 }
 

@@ -13,6 +13,7 @@
 #include <QUrl>
 #include <algorithm>
 #include <memory>
+#include <utility>
 
 namespace {
 int g_timeoutMs = Http::kTimeoutMs;
@@ -26,6 +27,7 @@ bool isQueryAllowed(uchar c)
 }
 
 qint64 g_maxReplyBytes = Http::kMaxReplyBytes;
+int g_liveRequests = 0;
 
 // A 401 refuses the token the request carried. The session now is another one when that
 // token is no longer current (signed in again since, or the stored token arrived after the
@@ -61,6 +63,11 @@ QNetworkAccessManager &Http::manager()
 {
     static QNetworkAccessManager *nam = new QNetworkAccessManager; // lives as long as the process
     return *nam;
+}
+
+int Http::liveRequests()
+{
+    return g_liveRequests;
 }
 
 qint64 Http::maxReplyBytes()
@@ -217,6 +224,14 @@ void Http::send(Method method, const QString &address, const QByteArray &body, Q
                            QByteArrayLiteral("application/x-www-form-urlencoded"));
         reply = manager().post(*request, body);
     }
+    // Over once: at its end (an abort ends it too), or when the reply goes without one.
+    ++g_liveRequests;
+    auto over = std::make_shared<bool>(false);
+    auto release = [over] {
+        if (!std::exchange(*over, true))
+            --g_liveRequests;
+    };
+    QObject::connect(reply, &QObject::destroyed, release);
     // A closed page must never hear back, even from inside its own destructor, where a
     // QPointer to it may not have been cleared yet: mark the request first, then abort.
     auto cancelled = std::make_shared<bool>(false);
@@ -243,7 +258,8 @@ void Http::send(Method method, const QString &address, const QByteArray &body, Q
                      [limitTo](qint64 received, qint64 total) { limitTo(std::max(received, total)); });
     QObject::connect(
         reply, &QNetworkReply::finished, reply,
-        [reply, method, address, sentToken, cancelled, tooLarge, callback = std::move(callback)] {
+        [reply, method, address, sentToken, cancelled, tooLarge, release, callback = std::move(callback)] {
+            release();
             reply->deleteLater();
             if (*cancelled)
                 return;

@@ -76,6 +76,11 @@ public:
 
     static QNetworkAccessManager &manager();
 
+    // Requests sent and not yet over: each counts from the moment it goes out until it
+    // finishes, fails or is aborted (its page closed first included). A request refused
+    // before sending never counts. Image downloads are the image loader's own.
+    static int liveRequests();
+
     // A reply whose "code" is 1: what every caller counts as success.
     static bool isSuccess(const QJsonObject &reply);
     // The "data" object of a success reply; absent for no reply, another code, or data
