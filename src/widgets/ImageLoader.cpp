@@ -36,6 +36,13 @@ ImageLoader &ImageLoader::shared()
 {
     static QPointer<ImageLoader> instance;
     if (!instance) {
+#if defined(__GLIBC__)
+        // Decoded posters are allocated on the decoders' threads and freed on this one;
+        // above a fixed size they are mapped on their own and go back to the system when
+        // freed, instead of staying in the allocator's arenas (glibc otherwise raises the
+        // threshold past poster sizes after the first one is freed).
+        mallopt(M_MMAP_THRESHOLD, 256 * 1024);
+#endif
         // Owned by the application so it goes before the network stack does.
         instance = new ImageLoader(defaultOptions(), QCoreApplication::instance());
         ImageMemory::install(instance.data());
