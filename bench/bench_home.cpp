@@ -254,6 +254,8 @@ struct BackFigures
     double worst = 0;
     double emptyAfterOneTurn = 0; // posters in sight still without their picture, a step
     double inSight = 0;
+    double firstTwo = 0; // the first two steps back, whose posters left the screen last
+    double emptyFirstTwo = 0;
     ImageLoader::Stats stats;
 };
 
@@ -290,14 +292,20 @@ BackFigures scrollBack(Application &application)
         bar->setValue(qMax(0, bar->value() - screen));
         OnScreenTracker::instance().checkNow();
         QCoreApplication::processEvents();
+        int emptyNow = 0;
         for (MyImageView *v : view.findChildren<MyImageView *>()) {
             if (v->isOnScreen() && MyImageView::wantsRequest(v->url())) {
                 ++inSight;
-                empty += !v->hasImage();
+                emptyNow += !v->hasImage();
             }
         }
+        empty += emptyNow;
         settle();
         times << msSince(timer);
+        if (times.size() <= 2) {
+            out.firstTwo += times.last() / 2;
+            out.emptyFirstTwo += emptyNow / 2.0;
+        }
     }
     out.steps = int(times.size());
     out.median = median(times);
@@ -507,9 +515,10 @@ int main(int argc, char *argv[])
         const BackFigures back = scrollBack(application);
         std::printf("scrolling back a screen at a time, %d steps: every poster in sight drawn after a median %.2f "
                     "ms, worst %.2f ms; %.1f of %.1f posters in sight still empty after one event-loop turn; "
-                    "images from memory %d, from disk %d, downloaded %d\n",
+                    "images from memory %d, from disk %d, downloaded %d; the first two steps: %.2f ms, %.1f empty "
+                    "after one turn\n",
                     back.steps, back.median, back.worst, back.emptyAfterOneTurn, back.inSight, back.stats.memoryHits,
-                    back.stats.diskHits, back.stats.downloads);
+                    back.stats.diskHits, back.stats.downloads, back.firstTwo, back.emptyFirstTwo);
     }
     if (wants("build")) {
         setShape(server, HomeFeed::Shape{40, 8, 3});

@@ -29,8 +29,10 @@ struct Run
     QHash<QString, double> at; // ms from start to the first report of each kind
 };
 
-// The app's marks on the way to its first page, in the order they come.
-const char *const kMilestones[] = {"window", "home", "feed", "firstposter", "slid", "lastposter", "done"};
+// The app's marks on the way to its first page, in the order they come: its window's first
+// paint, the start-up gate closed, the home screen made, its first page of rows in, its
+// first and last poster drawn, its slide-in ended (either may come first), everything in sight drawn.
+const char *const kMilestones[] = {"window", "gateclosed", "home", "feed", "firstposter", "lastposter", "slid", "done"};
 
 double median(QList<double> values)
 {

@@ -37,6 +37,8 @@ public:
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override
     {
+        if (event->type() == QEvent::Hide && watched->inherits("LangSelectView"))
+            StartupProbe::report("gateclosed");
         if (event->type() == QEvent::Paint && !m_done) {
             if (!m_windowPainted) {
                 m_windowPainted = true;
