@@ -16,10 +16,15 @@ inline qint64 nowNs()
     return qint64(ts.tv_sec) * 1000000000 + ts.tv_nsec;
 }
 
+inline void reportAt(const char *what, qint64 ns, const QString &value = QString())
+{
+    std::printf("BENCH %s %lld %s\n", what, qlonglong(ns), qPrintable(value));
+    std::fflush(stdout);
+}
+
 inline void report(const char *what, const QString &value = QString())
 {
-    std::printf("BENCH %s %lld %s\n", what, qlonglong(nowNs()), qPrintable(value));
-    std::fflush(stdout);
+    reportAt(what, nowNs(), value);
 }
 
 // The resident size in kB, from /proc/self/status.

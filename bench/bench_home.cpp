@@ -22,6 +22,7 @@
 #include "net/Http.h"
 #include "net/JsonText.h"
 #include "net/ToModel.h"
+#include "widgets/ImageLoader.h"
 #include "widgets/LazyColumn.h"
 #include "widgets/MyImageView.h"
 #include "widgets/OnScreenTracker.h"
@@ -33,6 +34,7 @@
 #include <QPainter>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QSet>
 #include <QTemporaryDir>
 #include <QVariantAnimation>
 #include <algorithm>
@@ -149,7 +151,19 @@ struct PaintFigures
     double floorMedian = 0;
     double drawnPerFrame = 0;
     double inSightPerFrame = 0;
+    QString worstFrames; // the slowest frames: time, posters drawn, of them new since the frame before
 };
+
+// Pages in until the feed ends (or ten of them).
+void loadAllPages(TabChildView *feed)
+{
+    QScrollBar *bar = feed->feedScrollArea()->verticalScrollBar();
+    for (int i = 0; i < 10 && !feed->noMoreData(); ++i) {
+        const int page = feed->page();
+        bar->setValue(bar->maximum());
+        waitFor([&] { return feed->page() > page || feed->noMoreData(); }, 10000);
+    }
+}
 
 PaintFigures paintViewport(Application &application, int positions)
 {
@@ -157,11 +171,7 @@ PaintFigures paintViewport(Application &application, int positions)
     HomeView &view = home.view;
     TabChildView *feed = home.feed;
     QScrollBar *bar = feed->feedScrollArea()->verticalScrollBar();
-    for (int i = 0; i < 10 && !feed->noMoreData(); ++i) {
-        const int page = feed->page();
-        bar->setValue(bar->maximum());
-        waitFor([&] { return feed->page() > page || feed->noMoreData(); }, 10000);
-    }
+    loadAllPages(feed);
     QWidget *viewport = feed->feedScrollArea()->viewport();
     QImage canvas(viewport->size(), QImage::Format_ARGB32_Premultiplied);
     QList<double> paints;
@@ -171,6 +181,14 @@ PaintFigures paintViewport(Application &application, int positions)
     DrawnCounter counter;
     counter.viewport = viewport;
     QHash<QSize, QPixmap> ready; // the floor's posters: scaled already, one per size
+    QSet<const MyImageView *> before; // the posters the frame before drew
+    struct Frame
+    {
+        double ms;
+        int drawn;
+        int fresh;
+    };
+    QList<Frame> frames;
     for (int i = 0; i < positions; ++i) {
         bar->setValue(bar->maximum() * i / (positions - 1));
         OnScreenTracker::instance().checkNow();
@@ -191,6 +209,11 @@ PaintFigures paintViewport(Application &application, int positions)
             counter.counting = false;
         }
         drawn += counter.drawn;
+        QSet<const MyImageView *> now;
+        for (const auto &place : std::as_const(counter.places))
+            now.insert(place.second);
+        frames.append({paints.last(), counter.drawn, int((now - before).size())});
+        before = now;
         // The floor: the background and the same posters, blitted at their places.
         for (const auto &place : std::as_const(counter.places)) {
             if (!ready.contains(place.first.size())) {
@@ -217,7 +240,79 @@ PaintFigures paintViewport(Application &application, int positions)
     out.floorMedian = median(floors);
     out.drawnPerFrame = double(drawn) / positions;
     out.inSightPerFrame = double(inSight) / positions;
+    std::sort(frames.begin(), frames.end(), [](const Frame &a, const Frame &b) { return a.ms > b.ms; });
+    for (const Frame &frame : frames.mid(0, 5))
+        out.worstFrames += QStringLiteral(" %1 ms (%2 drawn, %3 new)").arg(frame.ms, 0, 'f', 2).arg(frame.drawn).arg(frame.fresh);
     std::printf("  (feed of %lld rows over %d pages)\n", qlonglong(feed->tabData().size()), feed->page());
+    return out;
+}
+
+struct BackFigures
+{
+    int steps = 0;
+    double median = 0;
+    double worst = 0;
+    double emptyAfterOneTurn = 0; // posters in sight still without their picture, a step
+    double inSight = 0;
+    double firstTwo = 0; // the first two steps back, whose posters left the screen last
+    double emptyFirstTwo = 0;
+    ImageLoader::Stats stats;
+};
+
+// Scrolling back: the whole feed read down a screen at a time, each screen's posters
+// shown, then back up a screen at a time. Each step up is timed from the scroll to every
+// poster in sight having its picture; after one turn of the event loop (what the next
+// frame shows) the posters still without theirs are counted.
+BackFigures scrollBack(Application &application)
+{
+    ShownHome home(application);
+    HomeView &view = home.view;
+    TabChildView *feed = home.feed;
+    loadAllPages(feed);
+    QScrollBar *bar = feed->feedScrollArea()->verticalScrollBar();
+    const int screen = feed->feedScrollArea()->viewport()->height();
+    auto settle = [&] {
+        OnScreenTracker::instance().checkNow();
+        waitFor([&] { return visibleImagesShown(view); }, 5000);
+    };
+    for (int value = 0;; value += screen) {
+        bar->setValue(qMin(bar->maximum(), value));
+        settle();
+        if (bar->value() >= bar->maximum())
+            break;
+    }
+    ImageLoader::shared().resetStats();
+    BackFigures out;
+    QList<double> times;
+    qint64 empty = 0;
+    qint64 inSight = 0;
+    while (bar->value() > 0) {
+        QElapsedTimer timer;
+        timer.start();
+        bar->setValue(qMax(0, bar->value() - screen));
+        OnScreenTracker::instance().checkNow();
+        QCoreApplication::processEvents();
+        int emptyNow = 0;
+        for (MyImageView *v : view.findChildren<MyImageView *>()) {
+            if (v->isOnScreen() && MyImageView::wantsRequest(v->url())) {
+                ++inSight;
+                emptyNow += !v->hasImage();
+            }
+        }
+        empty += emptyNow;
+        settle();
+        times << msSince(timer);
+        if (times.size() <= 2) {
+            out.firstTwo += times.last() / 2;
+            out.emptyFirstTwo += emptyNow / 2.0;
+        }
+    }
+    out.steps = int(times.size());
+    out.median = median(times);
+    out.worst = times.isEmpty() ? 0 : *std::max_element(times.cbegin(), times.cend());
+    out.emptyAfterOneTurn = double(empty) / qMax(1, out.steps);
+    out.inSight = double(inSight) / qMax(1, out.steps);
+    out.stats = ImageLoader::shared().stats();
     return out;
 }
 
@@ -414,6 +509,16 @@ int main(int argc, char *argv[])
                     "%.1f\n",
                     paint.median, paint.worst, paint.p95, paint.over8, paint.drawnPerFrame, paint.inSightPerFrame,
                     paint.floorMedian, paint.median / paint.floorMedian);
+        std::printf("  slowest frames:%s\n", qPrintable(paint.worstFrames));
+    }
+    if (wants("back")) {
+        const BackFigures back = scrollBack(application);
+        std::printf("scrolling back a screen at a time, %d steps: every poster in sight drawn after a median %.2f "
+                    "ms, worst %.2f ms; %.1f of %.1f posters in sight still empty after one event-loop turn; "
+                    "images from memory %d, from disk %d, downloaded %d; the first two steps: %.2f ms, %.1f empty "
+                    "after one turn\n",
+                    back.steps, back.median, back.worst, back.emptyAfterOneTurn, back.inSight, back.stats.memoryHits,
+                    back.stats.diskHits, back.stats.downloads, back.firstTwo, back.emptyFirstTwo);
     }
     if (wants("build")) {
         setShape(server, HomeFeed::Shape{40, 8, 3});

@@ -26,7 +26,13 @@ struct Run
 {
     double ms = -1; // start to done
     QHash<QString, QStringList> values;
+    QHash<QString, double> at; // ms from start to the first report of each kind
 };
+
+// The app's marks on the way to its first page, in the order they come: its window's first
+// paint, the start-up gate closed, the home screen made, its first page of rows in, its
+// first and last poster drawn, its slide-in ended (either may come first), everything in sight drawn.
+const char *const kMilestones[] = {"window", "gateclosed", "home", "feed", "firstposter", "lastposter", "slid", "done"};
 
 double median(QList<double> values)
 {
@@ -64,6 +70,8 @@ Run runChild(const QString &program, const QStringList &args, const QString &bas
         if (parts.size() < 3 || parts.at(0) != "BENCH")
             continue;
         const QString what = QString::fromLatin1(parts.at(1));
+        if (!run.at.contains(what))
+            run.at.insert(what, double(parts.at(2).toLongLong() - start) / 1e6);
         if (what == QLatin1String("done"))
             run.ms = double(parts.at(2).toLongLong() - start) / 1e6;
         run.values[what].append(QString::fromUtf8(parts.mid(3).join(' ')));
@@ -97,9 +105,12 @@ int main(int argc, char *argv[])
     QList<double> appTimes;
     QList<double> floorTimes;
     QList<double> bareKb;
+    QHash<QString, QList<double>> marks;
     int gl = 0;
     for (int i = 0; i < runs; ++i) {
         const Run a = runChild(appProgram, {}, server.base(), childEnv);
+        for (auto it = a.at.cbegin(); it != a.at.cend(); ++it)
+            marks[it.key()] << it.value();
         const Run f = runChild(floorProgram, QStringList{server.base()} + images, server.base(), childEnv);
         if (a.ms > 0)
             appTimes << a.ms;
@@ -113,6 +124,11 @@ int main(int argc, char *argv[])
     std::printf("start-up to the first feed page drawn with its %lld posters: median %.0f ms of %lld; floor %.0f ms; "
                 "ratio to floor %.2f (goal <= 1.5); GL driver loaded in %d of %d runs\n",
                 qlonglong(images.size()), appMs, qlonglong(appTimes.size()), floorMs, appMs / floorMs, gl, runs);
+
+    std::printf("  the app's way there (medians, ms from process start):");
+    for (const char *mark : kMilestones)
+        std::printf(" %s %.0f", mark, median(marks.value(QLatin1String(mark))));
+    std::printf("\n");
 
     const Run memory = runChild(appProgram, {QStringLiteral("--pages"), QStringLiteral("10")}, server.base(), childEnv);
     const double rss = memory.values.value(QStringLiteral("rss")).value(0).toDouble();

@@ -15,10 +15,13 @@
 
 #include <QApplication>
 #include <QEvent>
+#include <QPropertyAnimation>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QSet>
 #include <QTimer>
+#include <memory>
+#include <utility>
 
 
 namespace {
@@ -34,9 +37,19 @@ public:
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override
     {
+        if (event->type() == QEvent::Hide && watched->inherits("LangSelectView"))
+            StartupProbe::report("gateclosed");
         if (event->type() == QEvent::Paint && !m_done) {
+            if (!m_windowPainted) {
+                m_windowPainted = true;
+                StartupProbe::report("window");
+            }
             auto *view = qobject_cast<MyImageView *>(watched);
             if (view && view->hasImage() && view->opacity() > 0) {
+                if (m_drawn.isEmpty())
+                    StartupProbe::report("firstposter");
+                if (!m_drawn.contains(view))
+                    m_lastPosterNs = StartupProbe::nowNs();
                 m_drawn.insert(view);
                 QTimer::singleShot(0, this, [this] { check(); }); // after the frame is out
             }
@@ -73,6 +86,7 @@ private:
         }
         m_done = true;
         qApp->removeEventFilter(this);
+        StartupProbe::reportAt("lastposter", m_lastPosterNs);
         StartupProbe::report("done", QString::number(urls.size()));
         StartupProbe::report("painted", QString::number(drawn));
         for (const QString &url : std::as_const(urls))
@@ -85,7 +99,28 @@ private:
     QSet<const QObject *> m_drawn;
     bool m_done = false;
     bool m_allIn = false;
+    bool m_windowPainted = false;
+    qint64 m_lastPosterNs = 0;
 };
+
+// Marks on the way to the first page: the gate closed and the home screen made, its
+// first page of rows in, its slide-in ended.
+void reportMilestones(TovrinForMacApp &app)
+{
+    QObject::connect(app.mainView(), &MainView::homeShown, app.mainView(), [&app] {
+        StartupProbe::report("home");
+        auto *home = qobject_cast<HomeView *>(app.mainView()->home());
+        if (!home)
+            return;
+        auto reported = std::make_shared<bool>(false);
+        QObject::connect(home->tabChildView(), &TabChildView::feedChanged, home, [reported] {
+            if (!std::exchange(*reported, true))
+                StartupProbe::report("feed");
+        });
+        for (QPropertyAnimation *slide : home->findChildren<QPropertyAnimation *>())
+            QObject::connect(slide, &QAbstractAnimation::finished, [] { StartupProbe::report("slid"); });
+    });
+}
 
 void loadPages(HomeView *home, int pages)
 {
@@ -125,6 +160,7 @@ int main(int argc, char *argv[])
     QApplication qapp(argc, argv);
     const std::unique_ptr<TovrinForMacApp> app = startApp();
 
+    reportMilestones(*app);
     const int pagesAt = qapp.arguments().indexOf(QStringLiteral("--pages"));
     const int pages = pagesAt > 0 ? qapp.arguments().value(pagesAt + 1).toInt() : 0;
     FirstPageWatch watch(*app, [pages](HomeView *home) {

@@ -11,6 +11,7 @@
 #include "net/Http.h"
 #include "net/JsonText.h"
 #include "net/ToModel.h"
+#include "player/WebModule.h"
 #include "widgets/BusyIndicator.h"
 #include "widgets/Colors.h"
 #include "widgets/CustomTextField.h"
@@ -594,9 +595,13 @@ void UserLogin::setShowLicense(bool show)
         m_license = nullptr;
         return;
     }
-    m_license = new LicenseView(
+    m_license = static_cast<LicenseView *>(WebModule::newLicenseView(
         Binding<bool>([this] { return m_showLicense; }, [this](const bool &v) { setShowLicense(v); }), 0,
-        agreementUrls(), this);
+        agreementUrls(), this));
+    if (!m_license) {
+        m_showLicense = false; // no web engine: nothing to show the agreements in
+        return;
+    }
     m_license->setGeometry(rect());
     if (m_toast)
         m_license->stackUnder(m_toast);

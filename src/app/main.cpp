@@ -5,8 +5,8 @@
 
 int main(int argc, char *argv[])
 {
-    // No GL set-up here: the web engine sets what it needs itself when its library is
-    // loaded, and a window without a web view draws without GL.
+    // No GL set-up here: the web views' library is loaded, and GL set up for it, when the
+    // first web view is made (player/WebModule); a window without one draws without GL.
     QApplication qapp(argc, argv);
     const std::unique_ptr<TovrinForMacApp> app = startApp();
     return qapp.exec();

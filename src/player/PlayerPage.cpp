@@ -2,11 +2,12 @@
 
 #include "app/Consts.h"
 #include "app/Log.h"
-#include "player/CustomWebView.h"
 #include "player/GlassBox.h"
 #include "player/PlayerPanel.h"
 #include "player/PlayerRules.h"
 #include "player/TapLayer.h"
+#include "player/WebModule.h"
+#include "player/WebPlayerBridge.h"
 #include "widgets/BusyIndicator.h"
 #include "widgets/Fonts.h"
 #include "widgets/PlainLabel.h"
@@ -46,7 +47,7 @@ QWidget *gap(int width)
 } // namespace
 
 PlayerPage::PlayerPage(Binding<bool> show, const PlayerData &playerData, QWidget *parent)
-    : PlayerPage(std::move(show), playerData, new CustomWebView, parent)
+    : PlayerPage(std::move(show), playerData, WebModule::newPlayer(), parent)
 {
 }
 

@@ -7,6 +7,7 @@
 #include <QNetworkReply>
 #include <QNetworkRequest>
 #include <QStandardPaths>
+#include <QThread>
 #include <QTimer>
 #include <memory>
 
@@ -21,6 +22,23 @@ bool permanentHttpFailure(int status)
 {
     return status >= 400 && status < 500 && status != 408 && status != 429;
 }
+
+// Images let go by the memory cache free their pixels into the allocator's arenas (the
+// decoders' threads keep their own), where they stay resident. Once scrolling has been
+// quiet for a second, they are handed back to the system.
+void releaseFreedPixelsWhenQuiet()
+{
+#if defined(__GLIBC__)
+    static QPointer<QTimer> quiet;
+    if (!quiet) {
+        quiet = new QTimer(QCoreApplication::instance());
+        quiet->setSingleShot(true);
+        quiet->setInterval(1000);
+        QObject::connect(quiet, &QTimer::timeout, [] { malloc_trim(0); });
+    }
+    quiet->start();
+#endif
+}
 } // namespace
 
 ImageLoader::Options ImageLoader::defaultOptions()
@@ -29,6 +47,9 @@ ImageLoader::Options ImageLoader::defaultOptions()
     const QString base = QStandardPaths::writableLocation(QStandardPaths::CacheLocation);
     if (!base.isEmpty())
         options.diskCacheDir = base + QStringLiteral("/images");
+    // Scrolling back past the posters kept decoded decodes a screenful again from the
+    // disk cache: half the cores, up to four, bring it back within a few frames.
+    options.decodeThreads = qBound(2, QThread::idealThreadCount() / 2, 4);
     return options;
 }
 
@@ -270,9 +291,13 @@ void ImageLoader::finish(const QString &key, const ImageHandle &image)
         return;
     const Job job = std::move(*found);
     m_jobs.erase(found);
-    if (image)
-        m_memory.insert(key, new ImageHandle(image), qMax<qsizetype>(1, image->bytes));
-    else
+    if (image) {
+        const qint64 before = m_memory.totalCost();
+        const qsizetype cost = qMax<qsizetype>(1, image->bytes);
+        m_memory.insert(key, new ImageHandle(image), cost);
+        if (m_memory.totalCost() < before + cost)
+            releaseFreedPixelsWhenQuiet(); // older images were let go to make room
+    } else
         ++m_stats.failures;
     for (const Waiter &waiter : job.waiters)
         m_tickets.remove(waiter.ticket);

@@ -36,9 +36,11 @@ public:
     {
         QString diskCacheDir; // empty: no disk cache
         qint64 diskCacheBytes = 256LL * 1024 * 1024;
-        // About a hundred 512-wide posters: several screens of a feed, well under the
-        // 300 MB at which the app purges image memory.
-        qint64 memoryCacheBytes = 160LL * 1024 * 1024;
+        // Decoded images kept after their views leave the screen: the posters near the
+        // viewport, so scrolling back a little finds them ready. Further back they come
+        // from the disk cache and are decoded again off the GUI thread, which keeps the
+        // app's footprint near what the screen shows.
+        qint64 memoryCacheBytes = 32LL * 1024 * 1024;
         // Four at once: enough to fill a row quickly, not enough to stall the host or
         // the decoders.
         int maxDownloads = 4;

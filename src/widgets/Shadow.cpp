@@ -16,9 +16,13 @@ void boxPass(QImage &image, int radius, bool horizontal)
     const int lines = horizontal ? h : w;
     const int length = horizontal ? w : h;
     const int window = 2 * radius + 1;
+    // The pixels by address: scanLine() checks for a shared copy on every call, which
+    // cost more than the blur itself.
+    uchar *const bits = image.bits();
+    const qsizetype stride = image.bytesPerLine();
     std::vector<int> line(size_t(length), 0);
     for (int l = 0; l < lines; ++l) {
-        auto at = [&](int i) -> uchar & { return horizontal ? image.scanLine(l)[i] : image.scanLine(i)[l]; };
+        auto at = [&](int i) -> uchar & { return horizontal ? bits[l * stride + i] : bits[i * stride + l]; };
         for (int i = 0; i < length; ++i)
             line[size_t(i)] = at(i);
         int sum = 0;

@@ -1,0 +1,104 @@
+#include "player/WebModule.h"
+
+#include "player/WebPlayerBridge.h"
+
+#include <QCoreApplication>
+#include <QLibrary>
+#include <QOpenGLContext>
+
+// Qt's own hooks for the context every GL context of the process shares with.
+Q_GUI_EXPORT QOpenGLContext *qt_gl_global_share_context();
+Q_GUI_EXPORT void qt_gl_set_global_share_context(QOpenGLContext *context);
+
+namespace {
+using NewPlayer = WebPlayerBridge *(*)(QObject *parent);
+using NewLicenseView = QWidget *(*)(const Binding<bool> *show, int index, const QStringList *urls, QWidget *parent);
+
+struct Entries
+{
+    bool tried = false;
+    NewPlayer newPlayer = nullptr;
+    NewLicenseView newLicenseView = nullptr;
+};
+
+Entries &entries()
+{
+    static Entries loaded;
+    return loaded;
+}
+
+// A player page without an engine: it stays black and never reports a load.
+class NoWebPlayer : public WebPlayerBridge
+{
+public:
+    using WebPlayerBridge::WebPlayerBridge;
+
+protected:
+    void evaluate(const QString &) override {}
+    void startLoad(const QUrl &) override {}
+};
+
+// What the engine asks for before the application exists when it is linked in: the
+// attribute, and a global context its views share with. Made here, before its first
+// view; without GL (offscreen) the context is not created and the engine draws in
+// software.
+void shareGlContexts()
+{
+    if (qt_gl_global_share_context())
+        return; // the engine was linked in and did it at start
+    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+    auto *context = new QOpenGLContext(QCoreApplication::instance());
+    context->create();
+    qt_gl_set_global_share_context(context);
+}
+
+QStringList candidates()
+{
+    const QString name = QStringLiteral("libtovrin_web.so");
+    QStringList paths = {QCoreApplication::applicationDirPath() + QLatin1Char('/') + name};
+#ifdef TOVRIN_WEB_MODULE_PATH
+    paths << QStringLiteral(TOVRIN_WEB_MODULE_PATH); // the build tree
+#endif
+    paths << name; // the system's library path
+    return paths;
+}
+} // namespace
+
+bool WebModule::load()
+{
+    Entries &loaded = entries();
+    if (loaded.tried)
+        return loaded.newPlayer && loaded.newLicenseView;
+    loaded.tried = true;
+    shareGlContexts();
+    QString errors;
+    for (const QString &path : candidates()) {
+        QLibrary library(path);
+        if (!library.load()) {
+            errors += QLatin1Char('\n') + library.errorString();
+            continue;
+        }
+        // Never unloaded: its views and the engine live until the process ends.
+        loaded.newPlayer = reinterpret_cast<NewPlayer>(library.resolve("tovrinNewWebPlayer"));
+        loaded.newLicenseView = reinterpret_cast<NewLicenseView>(library.resolve("tovrinNewLicenseView"));
+        if (loaded.newPlayer && loaded.newLicenseView)
+            return true;
+        errors += QLatin1Char('\n') + path + QStringLiteral(": entry points missing");
+    }
+    qWarning("The web engine library could not be loaded; web pages will stay empty:%s", qPrintable(errors));
+    return false;
+}
+
+WebPlayerBridge *WebModule::newPlayer(QObject *parent)
+{
+    if (load())
+        return entries().newPlayer(parent);
+    return new NoWebPlayer(parent);
+}
+
+QWidget *WebModule::newLicenseView(const Binding<bool> &show, int index, const QStringList &urls, QWidget *parent)
+{
+    if (load())
+        return entries().newLicenseView(&show, index, &urls, parent);
+    return nullptr;
+}

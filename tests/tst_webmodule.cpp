@@ -1,0 +1,68 @@
+// The web views come from a library loaded with the first of them: a program that has
+// made none carries no web engine, and the first one made works as if it had been linked.
+// Only the sheet's inline accessors are used here: this test links no web library.
+#include "account/LicenseView.h"
+#include "app/Binding.h"
+#include "player/WebModule.h"
+#include "player/WebPlayerBridge.h"
+#include "support/TestSupport.h"
+
+#include <QFile>
+#include <QImage>
+#include <QPointer>
+#include <QTest>
+#include <QWidget>
+
+namespace {
+bool webEngineMapped()
+{
+    QFile maps(QStringLiteral("/proc/self/maps"));
+    return maps.open(QIODevice::ReadOnly) && maps.readAll().contains("WebEngine");
+}
+} // namespace
+
+class TestWebModule : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase()
+    {
+        qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1"); // the engine reads it when it starts; tests run as root
+        TestSupport::resetAppState();
+    }
+
+    // One ordered road: nothing before the first view, then both kinds of view.
+    void noEngineUntilTheFirstWebView()
+    {
+        QVERIFY(!webEngineMapped());
+
+        std::unique_ptr<WebPlayerBridge> player(WebModule::newPlayer());
+        QVERIFY(webEngineMapped());
+        QVERIFY(player->view()); // the engine's, not the empty stand-in
+        QVERIFY(player->view()->inherits("QWebEngineView"));
+
+        bool shown = true;
+        QWidget window;
+        window.resize(900, 600);
+        QPointer<QWidget> sheet = WebModule::newLicenseView(
+            Binding<bool>([&] { return shown; }, [&](bool v) { shown = v; }), 0, {}, &window);
+        QVERIFY(sheet);
+        QVERIFY(sheet->inherits("LicenseView"));
+        sheet->setGeometry(window.rect());
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        // Drawn: the tab column on the leading side, the white page area beside it.
+        const auto *license = static_cast<LicenseView *>(sheet.data());
+        const QRect column(license->tabColumn()->mapTo(&window, QPoint(0, 0)), license->tabColumn()->size());
+        QCOMPARE(column.left(), 0);
+        QVERIFY(column.width() > 0 && column.width() <= LicenseView::kColumnMaxWidth);
+        const QWidget *white = license->whiteArea();
+        const QPoint inWhite = white->mapTo(&window, QPoint(white->width() / 2, 2));
+        QVERIFY(inWhite.x() > column.right());
+        const QImage drawn = window.grab().toImage();
+        QCOMPARE(drawn.pixelColor(inWhite), QColor(Qt::white));
+    }
+};
+
+QTEST_MAIN(TestWebModule)
+#include "tst_webmodule.moc"
