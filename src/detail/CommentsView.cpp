@@ -20,6 +20,7 @@
 #include <QStackedLayout>
 #include <QSvgRenderer>
 #include <QVBoxLayout>
+#include <limits>
 
 namespace {
 
@@ -82,7 +83,7 @@ void CommentsView::clearCommentsLoading()
 
 void CommentsView::loadMoreComments()
 {
-    if (m_commentLoading)
+    if (m_commentLoading || m_commentPage == std::numeric_limits<qint64>::max())
         return;
     ++m_commentPage;
     getComments({});
@@ -164,6 +165,9 @@ void CommentsView::applyReply(const std::optional<QJsonObject> &reply, const Don
 std::optional<CommentsView::NextPage> CommentsView::nextPage(qsizetype items, qint64 currentPage, qint64 lastPage,
                                                              qint64 previous)
 {
+    // No page follows the largest number a page can have; counting on would wrap around.
+    if (currentPage == std::numeric_limits<qint64>::max())
+        return std::nullopt;
     if (items >= kPageSize)
         return NextPage{currentPage + 1, false};
     // A short page: the next one at once. A service that keeps answering short pages past
