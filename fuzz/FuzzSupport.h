@@ -26,8 +26,8 @@ inline void prepareProcess()
 {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
-    if (qEnvironmentVariableIsEmpty("TOVRIN_FUZZ_LOG"))
-        (void)std::freopen("/dev/null", "w", stdout);
+    if (qEnvironmentVariableIsEmpty("TOVRIN_FUZZ_LOG") && !std::freopen("/dev/null", "w", stdout))
+        std::fprintf(stderr, "standard output stays open: the log goes there\n");
 }
 
 // The argument list a Qt application object keeps a reference to for its whole life.

@@ -2,6 +2,7 @@
 // folders (or the files) named on the command line, in name order. A broken property
 // aborts, so the test fails on the input that broke it.
 #include <algorithm>
+#include <chrono>
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
@@ -44,8 +45,12 @@ int main(int argc, char **argv)
     for (const fs::path &path : inputs) {
         std::ifstream file(path, std::ios::binary);
         const std::vector<char> bytes{std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
-        std::fprintf(stderr, "%s\n", path.c_str());
+        std::fprintf(stderr, "%s", path.c_str());
+        const auto start = std::chrono::steady_clock::now();
         LLVMFuzzerTestOneInput(reinterpret_cast<const uint8_t *>(bytes.data()), bytes.size());
+        const auto took = std::chrono::steady_clock::now() - start;
+        std::fprintf(stderr, " %lld ms\n",
+                     static_cast<long long>(std::chrono::duration_cast<std::chrono::milliseconds>(took).count()));
     }
     std::fprintf(stderr, "%zu inputs ran\n", inputs.size());
     return 0;

@@ -96,11 +96,11 @@ void deliver(FakeWebPlayer &web, PlayerPage &page, const QByteArray &line)
     }
 }
 
-void checkState(const FakeWebPlayer &web, const PlayerPage &page)
+void checkState(const FakeWebPlayer &web, const PlayerPage &page, qsizetype *scriptsChecked)
 {
     // Every script the page was sent is one call with one JSON text for its argument.
-    for (const QString &script : web.scripts)
-        FUZZ_CHECK(FakeWebPlayer::parse(script).has_value());
+    for (; *scriptsChecked < web.scripts.size(); ++*scriptsChecked)
+        FUZZ_CHECK(FakeWebPlayer::parse(web.scripts.at(*scriptsChecked)).has_value());
     FUZZ_CHECK(std::isfinite(page.duration()) && page.duration() >= 0);
     FUZZ_CHECK(std::isfinite(page.currentTime()));
     FUZZ_CHECK(std::isfinite(page.sliderVal()));
@@ -153,6 +153,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     QCoreApplication::processEvents();
 
     std::optional<qsizetype> scriptsAtClose;
+    qsizetype scriptsChecked = 0;
     const QList<QByteArray> lines = FuzzSupport::bytes(data, size).split('\n');
     for (const QByteArray &line : lines) {
         // A closed page takes no viewer actions (its controls are gone), only what the
@@ -162,14 +163,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         deliver(*web, *page, line);
         if (page->closed() && !scriptsAtClose)
             scriptsAtClose = web->scripts.size();
-        checkState(*web, *page);
+        checkState(*web, *page, &scriptsChecked);
     }
     QCoreApplication::processEvents();
-    checkState(*web, *page);
+    checkState(*web, *page, &scriptsChecked);
     // Nothing the page says after closing starts anything.
     if (scriptsAtClose)
         FUZZ_CHECK(web->scripts.size() == *scriptsAtClose);
     page.reset();
     QCoreApplication::processEvents();
+    // What the run left behind goes now, not at some later turn of an event loop.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    g_server->clearRequests();
     return 0;
 }
