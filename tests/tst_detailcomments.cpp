@@ -28,6 +28,7 @@
 #include <QTest>
 #include <QUrlQuery>
 #include <QVBoxLayout>
+#include <limits>
 
 namespace {
 
@@ -283,6 +284,50 @@ private slots:
             QCOMPARE(view.listBody()->loadingRow()->isVisibleTo(&view), hasMore);
             QCOMPARE(view.listBody()->endLine()->isVisibleTo(&view), !hasMore);
         }
+    }
+
+    // Page numbers at the end of the 64-bit range: the next page is asked for only while
+    // its number exists, and the count never wraps to a negative page.
+    void pageNumbersAtTheLimit_data()
+    {
+        QTest::addColumn<int>("count");
+        QTest::addColumn<qint64>("current");
+        QTest::addColumn<qint64>("last");
+        QTest::addColumn<QStringList>("expectedRequests");
+        QTest::addColumn<int>("size");
+
+        const qint64 max = std::numeric_limits<qint64>::max();
+        const QString maxPage = QStringLiteral("comment:") + QString::number(max);
+        QTest::newRow("short page numbered the largest")
+            << 7 << max << max << QStringList{"comment:1", "danmu:1"} << 7;
+        QTest::newRow("full page numbered the largest")
+            << 20 << max << max << QStringList{"comment:1", "danmu:1"} << 20;
+        QTest::newRow("short page just before the largest")
+            << 7 << max - 1 << max << QStringList{"comment:1", maxPage, "danmu:1"} << 7;
+    }
+    void pageNumbersAtTheLimit()
+    {
+        QFETCH(int, count);
+        QFETCH(qint64, current);
+        QFETCH(qint64, last);
+        QFETCH(QStringList, expectedRequests);
+        QFETCH(int, size);
+
+        m_server->script(kPath, [=](const DevServer::Request &r) {
+            const bool first = r.query.queryItemValue("type") == "comment" && r.query.queryItemValue("page") == "1";
+            return first ? answer(envelope(page(comments(1000, count), current, last)))
+                         : answer(envelope(page(QJsonArray(), r.query.queryItemValue("page").toLongLong(), last)));
+        });
+        CommentsView view;
+        view.setMovieId(1001);
+        view.loadCommentsIfNeeded();
+        QVERIFY(settle(view, expectedRequests.size()));
+        QCOMPARE(requests(), expectedRequests);
+        QCOMPARE(view.listSize(), qsizetype(size));
+        QCOMPARE(view.commentType(), QStringLiteral("danmu"));
+        QVERIFY(!view.commentHasMore());
+        for (const DevServer::Request &r : m_server->requestsTo(kPath))
+            QVERIFY2(r.query.queryItemValue("page").toLongLong() > 0, qPrintable(r.rawQuery));
     }
 
     void requestAddress()

@@ -20,6 +20,7 @@
 #include <QStackedLayout>
 #include <QSvgRenderer>
 #include <QVBoxLayout>
+#include <limits>
 
 namespace {
 
@@ -82,7 +83,7 @@ void CommentsView::clearCommentsLoading()
 
 void CommentsView::loadMoreComments()
 {
-    if (m_commentLoading)
+    if (m_commentLoading || m_commentPage == std::numeric_limits<qint64>::max())
         return;
     ++m_commentPage;
     getComments({});
@@ -145,22 +146,36 @@ void CommentsView::applyReply(const std::optional<QJsonObject> &reply, const Don
     m_body->setHasMore(true);
     updateFace();
 
-    if (items.size() >= kPageSize) {
+    const auto next = nextPage(items.size(), page->currentPage, page->lastPage, previous);
+    if (next && !next->now) {
         logCount(); // the next page waits for the loading row
         return finish();
     }
-    // A short page: the next one at once. A service that keeps answering short pages past
-    // its last page, or without moving on, would keep that going for ever: the kind ends
-    // there instead.
     const Done then = [this, done] {
         logCount();
         if (done)
             done();
     };
-    if (page->currentPage > page->lastPage || page->currentPage <= previous)
+    if (!next)
         return endOfKind(then);
-    ++m_commentPage;
+    m_commentPage = next->page;
     getComments(then);
+}
+
+std::optional<CommentsView::NextPage> CommentsView::nextPage(qsizetype items, qint64 currentPage, qint64 lastPage,
+                                                             qint64 previous)
+{
+    // No page follows the largest number a page can have; counting on would wrap around.
+    if (currentPage == std::numeric_limits<qint64>::max())
+        return std::nullopt;
+    if (items >= kPageSize)
+        return NextPage{currentPage + 1, false};
+    // A short page: the next one at once. A service that keeps answering short pages past
+    // its last page, or without moving on, would keep that going for ever: the kind ends
+    // there instead.
+    if (currentPage > lastPage || currentPage <= previous)
+        return std::nullopt;
+    return NextPage{currentPage + 1, true};
 }
 
 void CommentsView::endOfKind(const Done &done)

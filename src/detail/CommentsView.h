@@ -37,6 +37,17 @@ public:
 
     static constexpr int kPageSize = 20;
 
+    // Where the list goes after a page of `items` comments (one at least) that the service
+    // numbered currentPage of lastPage, the page received before it being `previous`: the
+    // page to ask for next (now for a short page, when the loading row appears for a full
+    // one), or none when this kind of comments has ended.
+    struct NextPage
+    {
+        qint64 page = 0;
+        bool now = false;
+    };
+    static std::optional<NextPage> nextPage(qsizetype items, qint64 currentPage, qint64 lastPage, qint64 previous);
+
     qint64 movieId() const { return m_movieId; }
     qint64 commentPage() const { return m_commentPage; }
     const std::optional<QList<CommentItem>> &commentList() const { return m_commentList; }
