@@ -119,12 +119,22 @@ private slots:
                 QVERIFY(!m_server->user(token));
                 return;
             }
-            // Not deleted: the page stays open on the same card, the dialog gone.
+            // Not deleted as far as the client knows: the page stays open on the same
+            // card, the dialog gone. A cut-off answer was sent after the service had acted.
             QVERIFY(m_showUser);
             QVERIFY(!page->showZhuxiaoDialog());
             QVERIFY(!page->dialog());
             QVERIFY(nameShown(*page, name));
-            QVERIFY(m_server->user(token));
+            const bool deletedThere = fault == DevServer::Fault::Truncated;
+            QCOMPARE(m_server->user(token).has_value(), !deletedThere);
+            if (deletedThere) {
+                // The next request with that token is refused, which signs the session out.
+                m_server->clearFaults();
+                QVERIFY(confirmDeletion(*page));
+                QTRY_VERIFY_WITH_TIMEOUT(!Consts::currentUser, FaultCase::settleMs());
+                QVERIFY(Consts::token.isEmpty());
+                return;
+            }
             if (fault == DevServer::Fault::Unauthorized) {
                 // The service refused the session that asked: it is signed out.
                 QVERIFY(!Consts::currentUser);

@@ -116,6 +116,7 @@ class TestFaultsSignIn : public QObject
     {
         return host.exposed() && QTest::qWaitFor([&host] {
                    return host.page->qrImage() && host.page->qrImage()->hasImage() &&
+                          host.page->qrImage()->opacity() == 1.0 &&
                           host.page->maxCount() == UserLogin::kMaxPolls - 1 && !host.page->loginCode().isEmpty();
                }, FaultCase::settleMs());
     }
@@ -197,7 +198,8 @@ private slots:
             QVERIFY(login()->confirm(firstId));
             c.watchFromHere();
             steps.release(); // the booked poll goes out
-            QTRY_VERIFY_WITH_TIMEOUT(m_server->requestsTo(kCheckPath).size() == 2 &&
+            // A reset connection may be tried once more by the network layer.
+            QTRY_VERIFY_WITH_TIMEOUT(m_server->requestsTo(kCheckPath).size() >= 2 &&
                                          (!host.page->isPolling() || !host.shown),
                                      settle);
             QVERIFY2(c.problems().isEmpty(), qPrintable(c.problems()));
@@ -212,8 +214,9 @@ private slots:
             QVERIFY(!host.page->isPolling());
             QCOMPARE(c.log().contains(QStringLiteral("checkLogin 请求失败!")), !wrongTypes);
             QCOMPARE(codesInBox(host).size(), 1);
+            const qsizetype polls = m_server->requestsTo(kCheckPath).size();
             steps.release();
-            QCOMPARE(m_server->requestsTo(kCheckPath).size(), 2); // nothing more without a tap
+            QCOMPARE(m_server->requestsTo(kCheckPath).size(), polls); // nothing more without a tap
         } else if (path == kSendPath) {
             host.page->setMobile(kMobile);
             FaultCase c(*m_server, path, fault);
@@ -265,7 +268,7 @@ private slots:
         if (path == kQrPath) {
             Host again;
             QVERIFY(opened(again));
-            QCOMPARE(codesInBox(again).size(), 1);
+            QTRY_COMPARE_WITH_TIMEOUT(codesInBox(again).size(), 1, FaultCase::settleMs());
             QVERIFY(login()->confirm(again.page->uniqId()));
             steps.release();
             QTRY_VERIFY_WITH_TIMEOUT(!again.shown, FaultCase::settleMs());

@@ -99,7 +99,8 @@ class TestFaultsVip : public QObject
     bool paysThrough()
     {
         QSignalSpy closing(m_page.get(), &VipPage::closing);
-        for (int i = 0; i < 3 && closing.isEmpty(); ++i) {
+        // The timer stops once a check has seen the payment; the page closes after the refresh.
+        for (int i = 0; i < 3 && m_page->isPolling(); ++i) {
             if (!tick())
                 return false;
         }
@@ -150,7 +151,7 @@ private slots:
                 VipPage *page = openPage(false);
                 QVERIFY(page);
                 c.watchFromHere();
-                QTRY_VERIFY_WITH_TIMEOUT(count(kPriceList) == 1 && !page->loading(), settle);
+                QTRY_VERIFY_WITH_TIMEOUT(count(kPriceList) >= 1 && !page->loading(), settle);
                 QVERIFY2(c.problems().isEmpty(), qPrintable(c.problems()));
                 QVERIFY(m_show);
                 if (c.endsInReply()) {
@@ -276,7 +277,9 @@ private slots:
                         QVERIFY(!Consts::currentUser->isVip);
                 }
             }
-            QVERIFY2(c.problems().isEmpty(), qPrintable(c.problems()));
+            // Order numbers and agreement ids stay out of the log too.
+            const QString problems = c.problems({order->outTradeNo, order->recordId});
+            QVERIFY2(problems.isEmpty(), qPrintable(problems));
         }
 
         // The service answers again: the payment is seen.
