@@ -9,6 +9,7 @@
 #include "app/Log.h"
 #include "models/UserModels.h"
 #include "net/ToModel.h"
+#include "support/AccountPages.h"
 #include "support/Drawn.h"
 #include "support/FaultCase.h"
 #include "support/TestSupport.h"
@@ -21,19 +22,13 @@
 using TestSupport::FaultCase;
 using TestSupport::inWindow;
 
+using TestSupport::signInAs;
+
 namespace {
 
 const QString kDeletePath = QStringLiteral("/api/UserCenter/deleteAccount");
 const QString kFailed = QStringLiteral("zhuxiaoUser 请求失败!");
 const QSize kWindow(1920, 1080);
-
-void signInAs(const QJsonObject &record)
-{
-    const QString json = QString::fromUtf8(QJsonDocument(record).toJson(QJsonDocument::Compact));
-    const auto user = toModel<UserData>(json);
-    QVERIFY(user);
-    Application::keepUser(*user, json);
-}
 
 // The card's name, as drawn on the page.
 bool nameShown(const UserCenter &page, const QString &name)

@@ -11,6 +11,7 @@
 #include "home/PendingPage.h"
 #include "models/UserModels.h"
 #include "net/ToModel.h"
+#include "support/AccountPages.h"
 #include "support/Drawn.h"
 #include "support/FaultCase.h"
 #include "support/TestSupport.h"
@@ -24,20 +25,14 @@
 using TestSupport::FaultCase;
 using TestSupport::inWindow;
 
+using TestSupport::signInAs;
+
 namespace {
 
 const QString kRecentPath = QStringLiteral("/tvapi/UserMovieControl/recentListMoreV2");
 const QString kCollectPath = QStringLiteral("/tvapi/UserMovieControl/getFavoriteListMoreV2");
 const QString kFailed = QStringLiteral("Recent 请求失败!");
 const QSize kWindow(1920, 1080);
-
-void signInAs(const QJsonObject &record)
-{
-    const QString json = QString::fromUtf8(QJsonDocument(record).toJson(QJsonDocument::Compact));
-    const auto user = toModel<UserData>(json);
-    QVERIFY(user);
-    Application::keepUser(*user, json);
-}
 
 // The cards drawn in the panel's visible grid area.
 int cardsOnScreen(const RecentAndList &panel)

@@ -12,6 +12,7 @@
 #include "models/UserModels.h"
 #include "net/JsonText.h"
 #include "net/ToModel.h"
+#include "support/AccountPages.h"
 #include "support/Drawn.h"
 #include "support/FaultCase.h"
 #include "support/QrRead.h"
@@ -70,25 +71,7 @@ private:
     QList<Step> m_steps;
 };
 
-// The page in a 1920 x 1080 window of its own, bound to a flag the test reads.
-struct Host
-{
-    Host()
-    {
-        Consts::screenWidth = 1920;
-        Consts::screenHeight = 1080;
-        window.resize(1920, 1080);
-        page = new UserLogin(Binding<bool>::to(shown), &app, &window);
-        page->setGeometry(window.rect());
-        window.show();
-    }
-    bool exposed() { return QTest::qWaitForWindowExposed(&window); }
-
-    Application app;
-    bool shown = true;
-    QWidget window;
-    UserLogin *page = nullptr;
-};
+using Host = TestSupport::SignInHost;
 
 // The codes drawn in the page's QR box.
 QStringList codesInBox(Host &host)
@@ -297,10 +280,7 @@ private slots:
     // the new session as it is.
     void lateRefusalKeepsTheNewSession()
     {
-        const QJsonObject first = Catalogue::memberUser();
-        const auto user = toModel<UserData>(dictToJsonText(first));
-        QVERIFY(user);
-        Application::keepUser(*user, dictToJsonText(first));
+        TestSupport::signInAs(Catalogue::memberUser());
         HeldSteps steps;
         Host host;
         QVERIFY(opened(host));
@@ -311,14 +291,11 @@ private slots:
         QTRY_COMPARE(m_server->requestsTo(kCheckPath).size(), 2);
         QCOMPARE(QString::fromUtf8(m_server->requestsTo(kCheckPath).last().header("token")), Catalogue::kMemberToken);
 
-        const QJsonObject second = Catalogue::guestUser();
-        const auto other = toModel<UserData>(dictToJsonText(second));
-        QVERIFY(other);
-        Application::keepUser(*other, dictToJsonText(second));
+        TestSupport::signInAs(Catalogue::guestUser());
         QTRY_VERIFY_WITH_TIMEOUT(log.contains(QStringLiteral("checkLogin 请求失败!")), FaultCase::settleMs());
         QCOMPARE(Consts::token, Catalogue::kGuestToken);
         QVERIFY(Consts::currentUser);
-        QCOMPARE(Consts::currentUser->id, other->id);
+        QCOMPARE(Consts::currentUser->id, Catalogue::guestUser().value("id").toInteger());
     }
 };
 

@@ -13,6 +13,7 @@
 #include "models/UserModels.h"
 #include "net/JsonText.h"
 #include "net/ToModel.h"
+#include "support/AccountPages.h"
 #include "support/Drawn.h"
 #include "support/FaultCase.h"
 #include "support/QrRead.h"
@@ -26,6 +27,8 @@
 using TestSupport::FaultCase;
 using TestSupport::inWindow;
 
+using TestSupport::signInAs;
+
 namespace {
 
 const QString kPriceList = QStringLiteral("/tvapi/index/vipPriceListV2");
@@ -38,13 +41,6 @@ const QString kPaid = QStringLiteral("支付成功!");
 
 // Long enough that no tick comes by itself: the test ticks the page.
 constexpr int kNoTicks = 3600 * 1000;
-
-void signIn(const QJsonObject &record)
-{
-    const auto user = toModel<UserData>(dictToJsonText(record));
-    QVERIFY(user);
-    Application::keepUser(*user, dictToJsonText(record));
-}
 
 } // namespace
 
@@ -115,7 +111,7 @@ private slots:
         m_server = TestSupport::startFakeService();
         VipPage::setPollInterval(kNoTicks);
         StorageUtil::setClock([this] { return m_now; });
-        signIn(Catalogue::guestUser());
+        signInAs(Catalogue::guestUser());
     }
     void cleanup()
     {
@@ -170,7 +166,7 @@ private slots:
             }
             // The list is asked for again when the page opens again.
             if (unauthorized)
-                signIn(Catalogue::guestUser());
+                signInAs(Catalogue::guestUser());
             QVERIFY(openPage());
             QTRY_COMPARE_WITH_TIMEOUT(drawnCodes().size(), 1, settle);
             return;
@@ -209,7 +205,7 @@ private slots:
                 }
             }
             if (unauthorized)
-                signIn(Catalogue::guestUser());
+                signInAs(Catalogue::guestUser());
             if (m_show) { // another price can be chosen
                 QSignalSpy ordered(page, &VipPage::orderFinished);
                 QTest::mouseClick(page->priceButtons().at(2), Qt::LeftButton);
@@ -286,7 +282,7 @@ private slots:
         if (unauthorized) {
             // Polling waits for the order's own user to sign in again.
             QVERIFY(!Consts::currentUser);
-            signIn(Catalogue::guestUser());
+            signInAs(Catalogue::guestUser());
         }
         if (path == kRefresh) {
             bool refreshed = false;
@@ -313,7 +309,7 @@ private slots:
         QCOMPARE(QString::fromUtf8(m_server->requestsTo(kCheckOrder).first().header("token")),
                  Catalogue::kGuestToken);
         Application::signOut();
-        signIn(Catalogue::memberUser());
+        signInAs(Catalogue::memberUser());
         QTRY_VERIFY_WITH_TIMEOUT(!polled.isEmpty(), FaultCase::settleMs());
         QCOMPARE(Consts::token, Catalogue::kMemberToken);
         QVERIFY(Consts::currentUser);

@@ -18,6 +18,7 @@
 #include "models/UserModels.h"
 #include "net/JsonText.h"
 #include "net/ToModel.h"
+#include "support/AccountPages.h"
 #include "support/Drawn.h"
 #include "support/HomeScreen.h"
 #include "support/QrRead.h"
@@ -36,6 +37,8 @@
 #include <QTest>
 
 
+using TestSupport::signInAs;
+
 namespace {
 
 const QString kPriceList = QStringLiteral("/tvapi/index/vipPriceListV2");
@@ -47,13 +50,6 @@ const QString kRefresh = QStringLiteral("/tvapi/UserController/refreshInfo");
 
 // Long enough that no tick comes by itself: the tests tick the page.
 constexpr int kNoTicks = 3600 * 1000;
-
-void signIn(const QJsonObject &record)
-{
-    const auto user = toModel<UserData>(dictToJsonText(record));
-    QVERIFY(user);
-    Application::keepUser(*user, dictToJsonText(record));
-}
 
 DevServer::Answer json(const QJsonObject &body, int delayMs = 0)
 {
@@ -131,7 +127,7 @@ private slots:
         m_server = TestSupport::startFakeService();
         VipPage::setPollInterval(kNoTicks);
         StorageUtil::setClock([this] { return m_now; });
-        signIn(Catalogue::guestUser());
+        signInAs(Catalogue::guestUser());
     }
     void cleanup()
     {
@@ -222,7 +218,7 @@ private slots:
 
         m_now += later;
         if (otherUser)
-            signIn(Catalogue::memberUser());
+            signInAs(Catalogue::memberUser());
         if (reopen) {
             // What a restart keeps is what is on disk: nothing of the page survives.
             m_page.reset();
@@ -456,13 +452,13 @@ private slots:
     {
         VipPage *page = openPage();
         QCOMPARE(page->checkType(), 0);
-        signIn(Catalogue::memberUser());
+        signInAs(Catalogue::memberUser());
         page->pollTick();
         Application::signOut();
         page->pollTick();
         QTest::qWait(100);
         QCOMPARE(count(kCheckOrder), 0);
-        signIn(Catalogue::guestUser());
+        signInAs(Catalogue::guestUser());
         tick();
         QCOMPARE(count(kCheckOrder), 1);
         QCOMPARE(m_server->requestsTo(kCheckOrder).constFirst().header("token"),
