@@ -49,14 +49,9 @@ class TestFaultsAccount : public QObject
 
     UserCenter *makePage()
     {
-        Consts::screenWidth = kWindow.width();
-        Consts::screenHeight = kWindow.height();
-        m_page = std::make_unique<UserCenter>(m_app.get(), Consts::currentUser, Binding<bool>::to(m_showUser));
-        m_page->resize(kWindow);
-        m_page->show();
-        if (!QTest::qWaitForWindowExposed(m_page.get()))
-            return nullptr;
-        return m_page.get();
+        return TestSupport::showAt(m_page, kWindow, [this] {
+            return std::make_unique<UserCenter>(m_app.get(), Consts::currentUser, Binding<bool>::to(m_showUser));
+        });
     }
     // Opens the deletion dialog from the card and confirms it.
     static bool confirmDeletion(UserCenter &page)

@@ -62,15 +62,10 @@ class TestFaultsHistory : public QObject
     {
         m_panel.reset();
         m_show = true;
-        Consts::screenWidth = kWindow.width();
-        Consts::screenHeight = kWindow.height();
-        m_panel = std::make_unique<RecentAndList>(Binding<bool>::to(m_show), type);
-        m_panel->resize(kWindow);
-        m_panel->show();
-        if (!QTest::qWaitForWindowExposed(m_panel.get()))
-            return nullptr;
-        RecentAndList *panel = m_panel.get();
-        if (!QTest::qWaitFor([panel] { return panel->list() && !panel->loading() && cardsOnScreen(*panel) > 0; },
+        RecentAndList *panel = TestSupport::showAt(m_panel, kWindow, [this, &type] {
+            return std::make_unique<RecentAndList>(Binding<bool>::to(m_show), type);
+        });
+        if (!panel || !QTest::qWaitFor([panel] { return panel->list() && !panel->loading() && cardsOnScreen(*panel) > 0; },
                              FaultCase::settleMs()))
             return nullptr;
         return panel;

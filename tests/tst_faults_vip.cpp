@@ -58,20 +58,7 @@ class TestFaultsVip : public QObject
     // A shown page at 1920 x 1080; with waitForOrder, once its first order was handled.
     VipPage *openPage(bool waitForOrder = true)
     {
-        m_page.reset();
-        m_show = true;
-        Consts::screenWidth = 1920;
-        Consts::screenHeight = 1080;
-        m_page = std::make_unique<VipPage>(Binding<bool>::to(m_show));
-        QSignalSpy ordered(m_page.get(), &VipPage::orderFinished);
-        m_page->resize(1920, 1080);
-        m_page->show();
-        if (!QTest::qWaitForWindowExposed(m_page.get()))
-            return nullptr;
-        if (waitForOrder && !QTest::qWaitFor([&] { return ordered.count() > 0; }, FaultCase::settleMs()))
-            return nullptr;
-        QCoreApplication::processEvents();
-        return m_page.get();
+        return TestSupport::openVipPage(m_page, m_show, waitForOrder, FaultCase::settleMs());
     }
     // One tick of the poll, and its reply handled.
     bool tick()

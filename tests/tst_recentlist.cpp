@@ -78,14 +78,9 @@ class TestRecentList : public QObject
 
     RecentAndList *makePanel(const QString &type)
     {
-        Consts::screenWidth = kWindow.width();
-        Consts::screenHeight = kWindow.height();
-        m_panel = std::make_unique<RecentAndList>(Binding<bool>::to(m_show), type);
-        m_panel->resize(kWindow);
-        m_panel->show();
-        if (!QTest::qWaitForWindowExposed(m_panel.get()))
-            return nullptr;
-        return m_panel.get();
+        return TestSupport::showAt(m_panel, kWindow, [this, &type] {
+            return std::make_unique<RecentAndList>(Binding<bool>::to(m_show), type);
+        });
     }
     static bool settled(RecentAndList *panel)
     {

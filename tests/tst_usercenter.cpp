@@ -76,14 +76,9 @@ class TestUserCenter : public QObject
 
     UserCenter *makePage()
     {
-        Consts::screenWidth = kWindow.width();
-        Consts::screenHeight = kWindow.height();
-        m_page = std::make_unique<UserCenter>(m_app.get(), Consts::currentUser, Binding<bool>::to(m_showUser));
-        m_page->resize(kWindow);
-        m_page->show();
-        if (!QTest::qWaitForWindowExposed(m_page.get()))
-            return nullptr;
-        return m_page.get();
+        return TestSupport::showAt(m_page, kWindow, [this] {
+            return std::make_unique<UserCenter>(m_app.get(), Consts::currentUser, Binding<bool>::to(m_showUser));
+        });
     }
     static QImage shot(QWidget *widget, const QString &name)
     {

@@ -84,19 +84,8 @@ class TestVipPage : public QObject
     // A shown page at 1920 x 1080 whose price list and first order have been handled.
     VipPage *openPage(bool waitForOrder = true)
     {
-        m_page.reset();
-        m_show = true;
-        Consts::screenWidth = 1920;
-        Consts::screenHeight = 1080;
-        m_page = std::make_unique<VipPage>(Binding<bool>::to(m_show));
-        QSignalSpy ordered(m_page.get(), &VipPage::orderFinished);
-        m_page->resize(1920, 1080);
-        m_page->show();
-        if (!QTest::qWaitForWindowExposed(m_page.get()))
-            qWarning("the page was never shown");
-        if (waitForOrder && !ordered.wait(10000))
-            qWarning("no order was handled");
-        QCoreApplication::processEvents();
+        if (!TestSupport::openVipPage(m_page, m_show, waitForOrder, 10000))
+            qWarning("the page was never shown, or no order was handled");
         return m_page.get();
     }
     // One tick, and its reply handled.
