@@ -345,6 +345,9 @@ private slots:
                                        << "http://h/p#/play&token=abcd***";
         QTest::newRow("query in the fragment") << "http://h/p?a=1#/play?key=abcdefgh&x=1"
                                                << "http://h/p?a=1#/play?key=abcd***&x=1";
+        QTest::newRow("payment order and agreement")
+            << "http://h//tvapi/UserController/checkOrder?out_trade_no=VIP11900001&recordId=R-556677"
+            << "http://h//tvapi/UserController/checkOrder?out_trade_no=VIP1***&recordId=R-55***";
     }
     void addressMasking()
     {

@@ -12,6 +12,7 @@
 #include "home/PendingPage.h"
 #include "models/UserModels.h"
 #include "net/ToModel.h"
+#include "support/AccountPages.h"
 #include "support/Drawn.h"
 #include "support/TestSupport.h"
 #include "widgets/MovieCard.h"
@@ -28,19 +29,13 @@
 
 using TestSupport::inWindow;
 
+using TestSupport::signInAs;
+
 namespace {
 
 const QString kRecentPath = QStringLiteral("/tvapi/UserMovieControl/recentListMoreV2");
 const QString kCollectPath = QStringLiteral("/tvapi/UserMovieControl/getFavoriteListMoreV2");
 const QSize kWindow(1920, 1080);
-
-void signInAs(const QJsonObject &record)
-{
-    const QString json = QString::fromUtf8(QJsonDocument(record).toJson(QJsonDocument::Compact));
-    const auto user = toModel<UserData>(json);
-    QVERIFY(user);
-    Application::keepUser(*user, json);
-}
 
 QJsonObject item(qint64 id, const QJsonValue &movieId = QJsonValue(), const QJsonValue &isToplam = QJsonValue())
 {
@@ -83,14 +78,9 @@ class TestRecentList : public QObject
 
     RecentAndList *makePanel(const QString &type)
     {
-        Consts::screenWidth = kWindow.width();
-        Consts::screenHeight = kWindow.height();
-        m_panel = std::make_unique<RecentAndList>(Binding<bool>::to(m_show), type);
-        m_panel->resize(kWindow);
-        m_panel->show();
-        if (!QTest::qWaitForWindowExposed(m_panel.get()))
-            return nullptr;
-        return m_panel.get();
+        return TestSupport::showAt(m_panel, kWindow, [this, &type] {
+            return std::make_unique<RecentAndList>(Binding<bool>::to(m_show), type);
+        });
     }
     static bool settled(RecentAndList *panel)
     {

@@ -15,6 +15,7 @@
 #include "home/PageOverlay.h"
 #include "home/Pages.h"
 #include "models/UserModels.h"
+#include "support/AccountPages.h"
 #include "support/Drawn.h"
 #include "support/HomeScreen.h"
 #include "support/QrRead.h"
@@ -104,25 +105,7 @@ private:
     quint64 m_serial = 0;
 };
 
-// The page in a 1920 x 1080 window of its own, bound to a flag the test reads.
-struct Host
-{
-    Host()
-    {
-        Consts::screenWidth = 1920;
-        Consts::screenHeight = 1080;
-        window.resize(1920, 1080);
-        page = new UserLogin(Binding<bool>::to(shown), &app, &window);
-        page->setGeometry(window.rect());
-        window.show();
-    }
-    bool exposed() { return QTest::qWaitForWindowExposed(&window); }
-
-    Application app;
-    bool shown = true;
-    QWidget window;
-    UserLogin *page = nullptr;
-};
+using Host = TestSupport::SignInHost;
 
 QString textOfToast(const UserLogin &page)
 {

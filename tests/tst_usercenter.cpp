@@ -17,6 +17,7 @@
 #include "models/UserModels.h"
 #include "net/Http.h"
 #include "net/ToModel.h"
+#include "support/AccountPages.h"
 #include "support/Drawn.h"
 #include "support/HomeScreen.h"
 #include "support/TestSupport.h"
@@ -33,18 +34,12 @@
 using TestSupport::inkBounds;
 using TestSupport::inWindow;
 
+using TestSupport::signInAs;
+
 namespace {
 
 const QString kDeletePath = QStringLiteral("/api/UserCenter/deleteAccount");
 const QSize kWindow(1920, 1080);
-
-void signInAs(QJsonObject record)
-{
-    const QString json = QString::fromUtf8(QJsonDocument(record).toJson(QJsonDocument::Compact));
-    const auto user = toModel<UserData>(json);
-    QVERIFY(user);
-    Application::keepUser(*user, json);
-}
 
 QJsonObject memberWithDays(const QJsonValue &days)
 {
@@ -81,14 +76,9 @@ class TestUserCenter : public QObject
 
     UserCenter *makePage()
     {
-        Consts::screenWidth = kWindow.width();
-        Consts::screenHeight = kWindow.height();
-        m_page = std::make_unique<UserCenter>(m_app.get(), Consts::currentUser, Binding<bool>::to(m_showUser));
-        m_page->resize(kWindow);
-        m_page->show();
-        if (!QTest::qWaitForWindowExposed(m_page.get()))
-            return nullptr;
-        return m_page.get();
+        return TestSupport::showAt(m_page, kWindow, [this] {
+            return std::make_unique<UserCenter>(m_app.get(), Consts::currentUser, Binding<bool>::to(m_showUser));
+        });
     }
     static QImage shot(QWidget *widget, const QString &name)
     {

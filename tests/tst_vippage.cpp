@@ -18,6 +18,7 @@
 #include "models/UserModels.h"
 #include "net/JsonText.h"
 #include "net/ToModel.h"
+#include "support/AccountPages.h"
 #include "support/Drawn.h"
 #include "support/HomeScreen.h"
 #include "support/QrRead.h"
@@ -36,6 +37,8 @@
 #include <QTest>
 
 
+using TestSupport::signInAs;
+
 namespace {
 
 const QString kPriceList = QStringLiteral("/tvapi/index/vipPriceListV2");
@@ -47,13 +50,6 @@ const QString kRefresh = QStringLiteral("/tvapi/UserController/refreshInfo");
 
 // Long enough that no tick comes by itself: the tests tick the page.
 constexpr int kNoTicks = 3600 * 1000;
-
-void signIn(const QJsonObject &record)
-{
-    const auto user = toModel<UserData>(dictToJsonText(record));
-    QVERIFY(user);
-    Application::keepUser(*user, dictToJsonText(record));
-}
 
 DevServer::Answer json(const QJsonObject &body, int delayMs = 0)
 {
@@ -88,19 +84,8 @@ class TestVipPage : public QObject
     // A shown page at 1920 x 1080 whose price list and first order have been handled.
     VipPage *openPage(bool waitForOrder = true)
     {
-        m_page.reset();
-        m_show = true;
-        Consts::screenWidth = 1920;
-        Consts::screenHeight = 1080;
-        m_page = std::make_unique<VipPage>(Binding<bool>::to(m_show));
-        QSignalSpy ordered(m_page.get(), &VipPage::orderFinished);
-        m_page->resize(1920, 1080);
-        m_page->show();
-        if (!QTest::qWaitForWindowExposed(m_page.get()))
-            qWarning("the page was never shown");
-        if (waitForOrder && !ordered.wait(10000))
-            qWarning("no order was handled");
-        QCoreApplication::processEvents();
+        if (!TestSupport::openVipPage(m_page, m_show, waitForOrder, 10000))
+            qWarning("the page was never shown, or no order was handled");
         return m_page.get();
     }
     // One tick, and its reply handled.
@@ -131,7 +116,7 @@ private slots:
         m_server = TestSupport::startFakeService();
         VipPage::setPollInterval(kNoTicks);
         StorageUtil::setClock([this] { return m_now; });
-        signIn(Catalogue::guestUser());
+        signInAs(Catalogue::guestUser());
     }
     void cleanup()
     {
@@ -222,7 +207,7 @@ private slots:
 
         m_now += later;
         if (otherUser)
-            signIn(Catalogue::memberUser());
+            signInAs(Catalogue::memberUser());
         if (reopen) {
             // What a restart keeps is what is on disk: nothing of the page survives.
             m_page.reset();
@@ -456,13 +441,13 @@ private slots:
     {
         VipPage *page = openPage();
         QCOMPARE(page->checkType(), 0);
-        signIn(Catalogue::memberUser());
+        signInAs(Catalogue::memberUser());
         page->pollTick();
         Application::signOut();
         page->pollTick();
         QTest::qWait(100);
         QCOMPARE(count(kCheckOrder), 0);
-        signIn(Catalogue::guestUser());
+        signInAs(Catalogue::guestUser());
         tick();
         QCOMPARE(count(kCheckOrder), 1);
         QCOMPARE(m_server->requestsTo(kCheckOrder).constFirst().header("token"),

@@ -65,6 +65,7 @@ public:
     // State.
     int tabIndex() const { return m_tabIndex; }
     int priceIndex() const { return m_priceIndex; }
+    bool loading() const { return m_loading; } // the price list is being fetched
     const std::optional<PriceListModel> &priceModel() const { return m_priceModel; }
     const QList<PriceList> &priceList() const { return m_priceList; }
     bool qrMaking() const { return m_qrMaking; }

@@ -18,7 +18,9 @@ bool isCredentialName(const QString &encodedName)
                                             QLatin1String("sign"),    QLatin1String("signature"),
                                             QLatin1String("secret"),  QLatin1String("password"),
                                             QLatin1String("passwd"),  QLatin1String("uniqid"),
-                                            QLatin1String("session"), QLatin1String("sessionid")};
+                                            QLatin1String("session"), QLatin1String("sessionid"),
+                                            // a payment's order number and agreement id
+                                            QLatin1String("outtradeno"), QLatin1String("recordid")};
     for (const QLatin1String ending : endings) {
         if (name.endsWith(ending))
             return true;

@@ -11,7 +11,8 @@ void logLine(const QString &line);
 QString maskSecret(const QString &secret);
 
 // An address as it may appear in a log line: the value of every query key that carries a
-// credential ("token", "key", "sign", "uniq_id", names ending in them and the like) masked
+// credential ("token", "key", "sign", "uniq_id", names ending in them and the like) or
+// names a payment ("out_trade_no", "recordId") masked
 // as maskSecret masks it, in the fragment as in the query; everything else as it stands.
 QString maskAddress(const QString &address);
 
