@@ -151,11 +151,17 @@ void DevServer::answerWithFault(const Request &request, Fault fault, QHttpServer
         return;
     }
     case Fault::Huge: {
-        // No length: the client learns the size only as the bytes arrive.
-        QByteArray body = R"({"code":1,"msg":"ok","isJiami":0,"data":{"pad":")";
-        body.append(kHugeBytes - body.size() - 3, 'A');
-        body.append("\"}}");
-        socket->write(statusLine(200) + "Content-Type: " + json + "\r\nConnection: close\r\n\r\n" + body);
+        // No length: the client learns the size only as the bytes arrive. The body is made
+        // once and written as it stands: filling and copying 50 MB for every request would
+        // hold the tests' own event loop, which the fake shares with the client.
+        static const QByteArray body = [] {
+            QByteArray out = R"({"code":1,"msg":"ok","isJiami":0,"data":{"pad":")";
+            out.append(kHugeBytes - out.size() - 3, 'A');
+            out.append("\"}}");
+            return out;
+        }();
+        socket->write(statusLine(200) + "Content-Type: " + json + "\r\nConnection: close\r\n\r\n");
+        socket->write(body);
         socket->disconnectFromHost();
         return;
     }
