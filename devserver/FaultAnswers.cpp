@@ -65,6 +65,20 @@ const QList<DevServer::Fault> &DevServer::allFaults()
     return all;
 }
 
+const QByteArray &DevServer::hugeBody()
+{
+    // Made once, when the fault is injected, and written as it stands: filling and copying
+    // 50 MB for a request would hold the tests' own event loop, which the fake shares
+    // with the client.
+    static const QByteArray body = [] {
+        QByteArray out = R"({"code":1,"msg":"ok","isJiami":0,"data":{"pad":")";
+        out.append(kHugeBytes - out.size() - 3, 'A');
+        out.append("\"}}");
+        return out;
+    }();
+    return body;
+}
+
 QString DevServer::faultName(Fault fault)
 {
     switch (fault) {
@@ -151,17 +165,9 @@ void DevServer::answerWithFault(const Request &request, Fault fault, QHttpServer
         return;
     }
     case Fault::Huge: {
-        // No length: the client learns the size only as the bytes arrive. The body is made
-        // once and written as it stands: filling and copying 50 MB for every request would
-        // hold the tests' own event loop, which the fake shares with the client.
-        static const QByteArray body = [] {
-            QByteArray out = R"({"code":1,"msg":"ok","isJiami":0,"data":{"pad":")";
-            out.append(kHugeBytes - out.size() - 3, 'A');
-            out.append("\"}}");
-            return out;
-        }();
+        // No length: the client learns the size only as the bytes arrive.
         socket->write(statusLine(200) + "Content-Type: " + json + "\r\nConnection: close\r\n\r\n");
-        socket->write(body);
+        socket->write(hugeBody());
         socket->disconnectFromHost();
         return;
     }
