@@ -121,15 +121,6 @@ class TestFaultsComments : public QObject
         OnScreenTracker::instance().checkNow(); // the row is seen leaving before it comes back
         bar->setValue(bar->maximum());
     }
-    void checkSession(DevServer::Fault fault)
-    {
-        if (fault == DevServer::Fault::Unauthorized) {
-            QVERIFY(Consts::token.isEmpty());
-            QVERIFY(!Consts::currentUser);
-        } else {
-            QCOMPARE(Consts::token, Catalogue::kMemberToken);
-        }
-    }
 
 private slots:
     void init()
@@ -175,7 +166,7 @@ private slots:
                 QVERIFY(!onScreen(view->scrollArea()));
                 QCOMPARE(kindsAndPages().constLast(), QStringLiteral("comment:1"));
             }
-            checkSession(fault);
+            QVERIFY(TestSupport::sessionAfter(fault, Catalogue::kMemberToken));
             const QString problems = c.problems();
             QVERIFY2(problems.isEmpty(), qPrintable(problems));
         }
@@ -241,7 +232,7 @@ private slots:
             QVERIFY(onScreen(view->scrollArea()));
             QVERIFY(OnScreenTracker::isOnScreen(view->listBody()->loadingRow()));
         }
-        checkSession(fault);
+        QVERIFY(TestSupport::sessionAfter(fault, Catalogue::kMemberToken));
         const QString problems = c->problems();
         QVERIFY2(problems.isEmpty(), qPrintable(problems));
         const qsizetype held = view->listSize();

@@ -82,15 +82,6 @@ class TestFaultsDetail : public QObject
         return m_page.get();
     }
 
-    void checkSession(DevServer::Fault fault)
-    {
-        if (fault == DevServer::Fault::Unauthorized) {
-            QVERIFY(Consts::token.isEmpty());
-            QVERIFY(!Consts::currentUser);
-        } else {
-            QCOMPARE(Consts::token, Catalogue::kMemberToken);
-        }
-    }
     static void signInAgain()
     {
         if (!Consts::currentUser)
@@ -150,7 +141,7 @@ private slots:
                 QVERIFY2(sent >= 1 && sent <= TestSupport::mostSendsPerAsk(fault), // not retried
                          qPrintable(QString::number(sent)));
             }
-            checkSession(fault);
+            QVERIFY(TestSupport::sessionAfter(fault, Catalogue::kMemberToken));
             const QString problems = c.problems();
             QVERIFY2(problems.isEmpty(), qPrintable(problems));
         }
@@ -205,7 +196,7 @@ private slots:
                 QCOMPARE(drawn(button()), before);
             }
             QVERIFY(loadedDrawn(page));
-            checkSession(fault);
+            QVERIFY(TestSupport::sessionAfter(fault, Catalogue::kMemberToken));
             const QString problems = c.problems();
             QVERIFY2(problems.isEmpty(), qPrintable(problems));
         }

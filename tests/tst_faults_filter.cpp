@@ -56,16 +56,6 @@ class TestFaultsFilter : public QObject
         return m_page.get();
     }
 
-    void checkSession(DevServer::Fault fault)
-    {
-        if (fault == DevServer::Fault::Unauthorized) {
-            QVERIFY(Consts::token.isEmpty());
-            QVERIFY(!Consts::currentUser);
-        } else {
-            QCOMPARE(Consts::token, Catalogue::kMemberToken);
-        }
-    }
-
 private slots:
     void init()
     {
@@ -107,7 +97,7 @@ private slots:
                 QVERIFY(!onScreen(page->grid()));
                 QCOMPARE(m_server->requestsTo(kListPath).size(), 0);
             }
-            checkSession(fault);
+            QVERIFY(TestSupport::sessionAfter(fault, Catalogue::kMemberToken));
             const QString problems = c.problems();
             QVERIFY2(problems.isEmpty(), qPrintable(problems));
         }
@@ -147,7 +137,7 @@ private slots:
                 QVERIFY(!onScreen(page->grid()->cellButton(0)));
                 QVERIFY(onScreen(page->listSpinner()));
             }
-            checkSession(fault);
+            QVERIFY(TestSupport::sessionAfter(fault, Catalogue::kMemberToken));
             const QString problems = c.problems();
             QVERIFY2(problems.isEmpty(), qPrintable(problems));
         }

@@ -5,6 +5,7 @@
 
 #include "DevServer.h"
 #include "app/Application.h"
+#include "app/Consts.h"
 #include "models/UserModels.h"
 #include "net/ToModel.h"
 #include "support/Drawn.h"
@@ -34,6 +35,15 @@ inline bool signInAs(const QJsonObject &record)
 inline qsizetype mostSendsPerAsk(DevServer::Fault fault)
 {
     return fault == DevServer::Fault::Reset ? 2 : 1;
+}
+
+// After a request that carried token met fault: a 401 signed that session out, anything
+// else left it signed in.
+inline bool sessionAfter(DevServer::Fault fault, const QString &token)
+{
+    if (fault == DevServer::Fault::Unauthorized)
+        return Consts::token.isEmpty() && !Consts::currentUser;
+    return Consts::token == token && Consts::currentUser;
 }
 
 // widget is shown, has a size, and lies at least partly inside its window.
