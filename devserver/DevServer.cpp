@@ -124,8 +124,6 @@ void DevServer::clearScripts()
 void DevServer::injectFault(const QString &path, Fault fault)
 {
     m_faults.insert(path, fault);
-    if (fault == Fault::Huge)
-        hugeBody();
 }
 
 void DevServer::clearFaults()

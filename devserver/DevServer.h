@@ -142,7 +142,6 @@ private:
     // What the scripts, the routes or the prefix routes answer (404 for none of them).
     Answer usualAnswer(const Request &request);
     void answerWithFault(const Request &request, Fault fault, class QHttpServerResponder &&responder);
-    static const QByteArray &hugeBody();
 
     std::unique_ptr<QHttpServer> m_server;
     TargetTapServer *m_tap = nullptr; // owned by m_server

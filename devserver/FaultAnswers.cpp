@@ -15,6 +15,7 @@
 namespace {
 
 constexpr qsizetype kHugeBytes = 50 * 1024 * 1024;
+constexpr qsizetype kHugeChunkBytes = 1024 * 1024;
 constexpr int kDripSteps = 60;
 constexpr int kDripIntervalMs = 25;
 
@@ -63,20 +64,6 @@ const QList<DevServer::Fault> &DevServer::allFaults()
                                   Fault::Truncated,      Fault::Undecipherable, Fault::WrongTypes, Fault::Huge,
                                   Fault::SlowDrip,       Fault::Reset,       Fault::CrossHostRedirect};
     return all;
-}
-
-const QByteArray &DevServer::hugeBody()
-{
-    // Made once, when the fault is injected, and written as it stands: filling and copying
-    // 50 MB for a request would hold the tests' own event loop, which the fake shares
-    // with the client.
-    static const QByteArray body = [] {
-        QByteArray out = R"({"code":1,"msg":"ok","isJiami":0,"data":{"pad":")";
-        out.append(kHugeBytes - out.size() - 3, 'A');
-        out.append("\"}}");
-        return out;
-    }();
-    return body;
 }
 
 QString DevServer::faultName(Fault fault)
@@ -165,10 +152,27 @@ void DevServer::answerWithFault(const Request &request, Fault fault, QHttpServer
         return;
     }
     case Fault::Huge: {
-        // No length: the client learns the size only as the bytes arrive.
-        socket->write(statusLine(200) + "Content-Type: " + json + "\r\nConnection: close\r\n\r\n");
-        socket->write(hugeBody());
-        socket->disconnectFromHost();
+        // No length: the client learns the size only as the bytes arrive. The body goes a
+        // chunk at a time as the socket drains: the fake shares the client's event loop in
+        // tests, and building and queueing 50 MB at once would hold that loop itself.
+        const QByteArray head = R"({"code":1,"msg":"ok","isJiami":0,"data":{"pad":")";
+        const QByteArray tail = "\"}}";
+        socket->write(statusLine(200) + "Content-Type: " + json + "\r\nConnection: close\r\n\r\n" + head);
+        auto left = std::make_shared<qsizetype>(kHugeBytes - head.size() - tail.size());
+        auto writeMore = [socket, left, tail] {
+            static const QByteArray chunk(kHugeChunkBytes, 'A');
+            if (*left <= 0 || socket->bytesToWrite() > 0)
+                return;
+            const qsizetype n = std::min(*left, chunk.size());
+            socket->write(n == chunk.size() ? chunk : chunk.left(n));
+            *left -= n;
+            if (*left == 0) {
+                socket->write(tail);
+                socket->disconnectFromHost();
+            }
+        };
+        connect(socket, &QAbstractSocket::bytesWritten, socket, writeMore);
+        writeMore();
         return;
     }
     case Fault::SlowDrip: {
