@@ -339,7 +339,6 @@ private slots:
         window.resize(1280, 720);
         window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&window));
-        LogCapture log;
         QPointer<PlayerPage> page;
         {
             FaultCase c(*m_server, path, fault);
@@ -356,7 +355,7 @@ private slots:
                 // Chromium follows the redirect as a browser does; the page it finds there
                 // gets no bridge and none of the player's calls, and the request for it
                 // carried no credential.
-                QTRY_VERIFY_WITH_TIMEOUT(log.contains(QStringLiteral("Web[加载成功.]")), kStartMs);
+                QTRY_VERIFY_WITH_TIMEOUT(c.log().contains(QStringLiteral("Web[加载成功.]")), kStartMs);
                 QCOMPARE(web->page()->url().host(), QStringLiteral("localhost"));
                 // The address came and was handled: the start report follows its play call.
                 QTRY_VERIFY_WITH_TIMEOUT(actions().contains(1), FaultCase::settleMs());
@@ -376,8 +375,8 @@ private slots:
                 }
                 c.otherHost().clearRequests();
             } else {
-                QTRY_VERIFY_WITH_TIMEOUT(log.contains(QStringLiteral("Web[加载失败!]")) ||
-                                             log.contains(QStringLiteral("Web[加载成功.]")),
+                QTRY_VERIFY_WITH_TIMEOUT(c.log().contains(QStringLiteral("Web[加载失败!]")) ||
+                                             c.log().contains(QStringLiteral("Web[加载成功.]")),
                                          kStartMs);
             }
             QVERIFY(page->webLoading());
