@@ -10,6 +10,8 @@
 #include <QTcpSocket>
 #include <QTimer>
 
+#include <algorithm>
+#include <memory>
 #include <sys/socket.h>
 
 namespace {
@@ -151,12 +153,26 @@ void DevServer::answerWithFault(const Request &request, Fault fault, QHttpServer
         return;
     }
     case Fault::Huge: {
-        // No length: the client learns the size only as the bytes arrive.
-        QByteArray body = R"({"code":1,"msg":"ok","isJiami":0,"data":{"pad":")";
-        body.append(kHugeBytes - body.size() - 3, 'A');
-        body.append("\"}}");
-        socket->write(statusLine(200) + "Content-Type: " + json + "\r\nConnection: close\r\n\r\n" + body);
-        socket->disconnectFromHost();
+        // No length: the client learns the size only as the bytes arrive. The body goes out a
+        // slice at a time as the socket drains: built and copied whole, it held this (the
+        // client's own) event loop for most of a second on a busy machine.
+        const QByteArray head = R"({"code":1,"msg":"ok","isJiami":0,"data":{"pad":")";
+        socket->write(statusLine(200) + "Content-Type: " + json + "\r\nConnection: close\r\n\r\n" + head);
+        static const QByteArray slice(1 << 20, 'A');
+        auto left = std::make_shared<qsizetype>(kHugeBytes - head.size() - 3);
+        auto more = [socket, left] {
+            while (*left > 0 && socket->bytesToWrite() < slice.size()) {
+                const qsizetype n = std::min(*left, slice.size());
+                socket->write(slice.constData(), n);
+                *left -= n;
+                if (*left == 0) {
+                    socket->write("\"}}");
+                    socket->disconnectFromHost();
+                }
+            }
+        };
+        connect(socket, &QIODevice::bytesWritten, socket, more);
+        more();
         return;
     }
     case Fault::SlowDrip: {
