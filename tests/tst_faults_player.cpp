@@ -17,6 +17,7 @@
 #include "support/Drawn.h"
 #include "support/FakeWebPlayer.h"
 #include "support/FaultCase.h"
+#include "support/FaultScreens.h"
 #include "support/TestSupport.h"
 
 #include <QAbstractButton>
@@ -95,19 +96,6 @@ PlayerData series(qint64 movieId = 4107)
     }
     data.duration = 1500;
     return data;
-}
-
-void signInAs(const QJsonObject &record)
-{
-    const QString json = QString::fromUtf8(QJsonDocument(record).toJson(QJsonDocument::Compact));
-    const auto user = toModel<UserData>(json);
-    QVERIFY(user);
-    Application::keepUser(*user, json);
-}
-
-bool drawnIn(QWidget *page, QWidget *part)
-{
-    return part && part->isVisible() && page->rect().intersects(inWindow(part));
 }
 
 Current qualityNamed(const PlayerPage &page, const QString &name)
@@ -190,7 +178,7 @@ private slots:
             return answer(envelope(QJsonObject{{"type", 1}, {"url", mediaOf(setIndex)}}), held ? kHeldMs : 0);
         });
         m_server->script(kProgressPath, answer(R"({"code":1,"msg":"ok","interval":30})"));
-        signInAs(Catalogue::memberUser());
+        QVERIFY(signInAs(Catalogue::memberUser()));
     }
     void cleanup()
     {
@@ -240,16 +228,14 @@ private slots:
         QVERIFY(drawnIn(page, page->spinner()));
         QVERIFY(m_show);
         const bool signedOut = fault == DevServer::Fault::Unauthorized;
-        QCOMPARE(Consts::token.isEmpty(), signedOut);
-        QCOMPARE(!Consts::currentUser, signedOut);
-        const QString problems = c.problems();
-        QVERIFY2(problems.isEmpty(), qPrintable(problems));
+        const QString aftermath = faultAftermath(c);
+        QVERIFY2(aftermath.isEmpty(), qPrintable(aftermath));
 
         // Once the service answers a quality change plays episode 2, and the page's
         // "playing" takes the spinner away.
         m_server->clearFaults();
         if (signedOut)
-            signInAs(Catalogue::memberUser());
+            QVERIFY(signInAs(Catalogue::memberUser()));
         const int before = plays(2);
         page->selectQuality(qualityNamed(*page, QStringLiteral("720P")));
         QTRY_VERIFY_WITH_TIMEOUT(plays(2) == before + 1, FaultCase::settleMs());
@@ -288,15 +274,13 @@ private slots:
         QVERIFY(m_show);
         QVERIFY(drawnIn(page, page->playButton()));
         const bool signedOut = fault == DevServer::Fault::Unauthorized;
-        QCOMPARE(Consts::token.isEmpty(), signedOut);
-        QCOMPARE(!Consts::currentUser, signedOut);
-        const QString problems = c.problems();
-        QVERIFY2(problems.isEmpty(), qPrintable(problems));
+        const QString aftermath = faultAftermath(c);
+        QVERIFY2(aftermath.isEmpty(), qPrintable(aftermath));
 
         // Once the service answers, playing again reports and re-arms the heartbeat.
         m_server->clearFaults();
         if (signedOut)
-            signInAs(Catalogue::memberUser());
+            QVERIFY(signInAs(Catalogue::memberUser()));
         m_web->post(QStringLiteral("playing"));
         QVERIFY(actions().mid(2) == QList<int>(actions().size() - 2, 3));
         QTRY_VERIFY_WITH_TIMEOUT(actions().size() > reports && actions().last() == 2, FaultCase::settleMs());
@@ -315,7 +299,7 @@ private slots:
         page->selectQuality(qualityNamed(*page, QStringLiteral("720P")));
         QTRY_COMPARE(m_server->requestsTo(kUrlPath).size(), 2);
         QCOMPARE(m_server->requestsTo(kUrlPath).constLast().header("token"), Catalogue::kMemberToken.toUtf8());
-        signInAs(Catalogue::guestUser());
+        QVERIFY(signInAs(Catalogue::guestUser()));
         QTRY_VERIFY_WITH_TIMEOUT(log.contains(kFailureLine), FaultCase::settleMs());
         QCOMPARE(Consts::token, Catalogue::kGuestToken);
         QVERIFY(Consts::currentUser);
@@ -382,8 +366,8 @@ private slots:
             QVERIFY(page->webLoading());
             QVERIFY(drawnIn(page, page->cover()));
             QVERIFY(drawnIn(page, page->spinner()));
-            const QString problems = c.problems();
-            QVERIFY2(problems.isEmpty(), qPrintable(problems));
+            const QString aftermath = faultAftermath(c);
+            QVERIFY2(aftermath.isEmpty(), qPrintable(aftermath));
         }
         // Closed and opened again, the page loads and its player plays.
         page->closeButton()->click();

@@ -18,6 +18,7 @@
 #include "support/BrowsePages.h"
 #include "support/Drawn.h"
 #include "support/FaultCase.h"
+#include "support/FaultScreens.h"
 #include "support/HomeScreen.h"
 #include "support/TestSupport.h"
 
@@ -42,14 +43,6 @@ QString kindOf(const QString &path)
 {
     return path == kByDay ? QStringLiteral("today") : path == kRecommend ? QStringLiteral("recommend")
                                                                         : QStringLiteral("rank");
-}
-
-void signInAs(const QJsonObject &record)
-{
-    const QString json = QString::fromUtf8(QJsonDocument(record).toJson(QJsonDocument::Compact));
-    const auto user = toModel<UserData>(json);
-    QVERIFY(user);
-    Application::keepUser(*user, json);
 }
 
 // A row of the list drawn inside the window: built, shown and with a part in sight.
@@ -109,7 +102,7 @@ private slots:
         m_server->clearFaults();
         m_server->clearScripts();
         m_server->clearRequests();
-        signInAs(Catalogue::memberUser());
+        QVERIFY(signInAs(Catalogue::memberUser()));
     }
     void cleanup()
     {
@@ -182,11 +175,8 @@ private slots:
             QTRY_VERIFY_WITH_TIMEOUT(m_screen->home.overlay()->isEmpty() && !watched, FaultCase::settleMs());
         }
         // A 401 ends the session that sent the request; nothing else does.
-        const bool signedOut = fault == DevServer::Fault::Unauthorized;
-        QCOMPARE(Consts::token.isEmpty(), signedOut);
-        QCOMPARE(!Consts::currentUser, signedOut);
-        const QString problems = c.problems();
-        QVERIFY2(problems.isEmpty(), qPrintable(problems));
+        const QString aftermath = faultAftermath(c);
+        QVERIFY2(aftermath.isEmpty(), qPrintable(aftermath));
 
         // Once the service answers again the panel works: the tab again, or opened anew.
         m_server->clearFaults();
@@ -213,7 +203,7 @@ private slots:
         m_server->script(kRecommend, DevServer::Answer{401, "{}", "application/json", 800});
         p->selectTypeTab(3);
         QTRY_COMPARE(m_server->requestsTo(kRecommend).constLast().header("token"), Catalogue::kMemberToken.toUtf8());
-        signInAs(Catalogue::guestUser());
+        QVERIFY(signInAs(Catalogue::guestUser()));
         QTRY_VERIFY_WITH_TIMEOUT(m_screen->home.overlay()->isEmpty(), FaultCase::settleMs());
         QCOMPARE(Consts::token, Catalogue::kGuestToken);
         QVERIFY(Consts::currentUser);

@@ -14,6 +14,7 @@
 #include "support/BrowsePages.h"
 #include "support/Drawn.h"
 #include "support/FaultCase.h"
+#include "support/FaultScreens.h"
 #include "support/TestSupport.h"
 #include "widgets/MyTextField.h"
 #include "widgets/PlaintButton.h"
@@ -66,19 +67,6 @@ QByteArray sections()
 qint64 firstIdOf(const QString &text, int page)
 {
     return 1000 + 100 * (text.at(0).unicode() - 'A' + 1) + 50 * (page - 1);
-}
-
-void signInAs(const QJsonObject &record)
-{
-    const QString json = QString::fromUtf8(QJsonDocument(record).toJson(QJsonDocument::Compact));
-    const auto user = toModel<UserData>(json);
-    QVERIFY(user);
-    Application::keepUser(*user, json);
-}
-
-bool drawnIn(QWidget *page, QWidget *part)
-{
-    return part && part->isVisible() && page->rect().intersects(inWindow(part));
 }
 
 } // namespace
@@ -145,7 +133,7 @@ private slots:
         });
         m_show = true;
         DetailOverlay::setFactory({});
-        signInAs(Catalogue::memberUser());
+        QVERIFY(signInAs(Catalogue::memberUser()));
     }
     void cleanup()
     {
@@ -169,13 +157,11 @@ private slots:
             QTRY_VERIFY(showsSuggestions(page));
         else
             QVERIFY(showsFieldAlone(page));
-        QCOMPARE(Consts::token.isEmpty(), fault == DevServer::Fault::Unauthorized);
-        QCOMPARE(!Consts::currentUser, fault == DevServer::Fault::Unauthorized);
         // The field still works.
         submit(page, QStringLiteral("A"));
         QTRY_VERIFY_WITH_TIMEOUT(showsResultsOf(page, QStringLiteral("A")), FaultCase::settleMs());
-        const QString problems = c.problems();
-        QVERIFY2(problems.isEmpty(), qPrintable(problems));
+        const QString aftermath = faultAftermath(c);
+        QVERIFY2(aftermath.isEmpty(), qPrintable(aftermath));
 
         // The suggestions come with the next opening once the service answers.
         m_server->clearFaults();
@@ -218,10 +204,8 @@ private slots:
             QVERIFY(!page->spinner()->isVisible());
             QCOMPARE(page->page(), 1);
         }
-        QCOMPARE(Consts::token.isEmpty(), fault == DevServer::Fault::Unauthorized);
-        QCOMPARE(!Consts::currentUser, fault == DevServer::Fault::Unauthorized);
-        const QString problems = c.problems();
-        QVERIFY2(problems.isEmpty(), qPrintable(problems));
+        const QString aftermath = faultAftermath(c);
+        QVERIFY2(aftermath.isEmpty(), qPrintable(aftermath));
 
         // The next query is answered and drawn.
         m_server->clearFaults();
@@ -239,7 +223,7 @@ private slots:
         submit(page, QStringLiteral("A"));
         QTRY_COMPARE(m_server->requestsTo(kSearchPath).size(), 1);
         QCOMPARE(m_server->requestsTo(kSearchPath).constFirst().header("token"), Catalogue::kMemberToken.toUtf8());
-        signInAs(Catalogue::guestUser());
+        QVERIFY(signInAs(Catalogue::guestUser()));
         QTRY_VERIFY_WITH_TIMEOUT(!page->loading(), FaultCase::settleMs());
         QCOMPARE(Consts::token, Catalogue::kGuestToken);
         QVERIFY(Consts::currentUser);

@@ -16,6 +16,7 @@
 #include "support/BrowsePages.h"
 #include "support/Drawn.h"
 #include "support/FaultCase.h"
+#include "support/FaultScreens.h"
 #include "support/TestSupport.h"
 #include "widgets/PlaintButton.h"
 
@@ -94,19 +95,6 @@ ChildItem studioTile()
     return tile;
 }
 
-void signInAs(const QJsonObject &record)
-{
-    const QString json = QString::fromUtf8(QJsonDocument(record).toJson(QJsonDocument::Compact));
-    const auto user = toModel<UserData>(json);
-    QVERIFY(user);
-    Application::keepUser(*user, json);
-}
-
-bool drawnIn(QWidget *page, QWidget *part)
-{
-    return part && part->isVisible() && page->rect().intersects(inWindow(part));
-}
-
 } // namespace
 
 class TestFaultsStudio : public QObject
@@ -177,7 +165,7 @@ private slots:
             return answer(envelope(QJsonObject{{"is_subscribe", m_subscribed}}));
         });
         DetailOverlay::setFactory({});
-        signInAs(Catalogue::memberUser());
+        QVERIFY(signInAs(Catalogue::memberUser()));
     }
     void cleanup()
     {
@@ -213,10 +201,8 @@ private slots:
             QVERIFY(drawnIn(page, page->closeButton()));
             QVERIFY(m_show);
         }
-        QCOMPARE(Consts::token.isEmpty(), fault == DevServer::Fault::Unauthorized);
-        QCOMPARE(!Consts::currentUser, fault == DevServer::Fault::Unauthorized);
-        const QString problems = c.problems();
-        QVERIFY2(problems.isEmpty(), qPrintable(problems));
+        const QString aftermath = faultAftermath(c);
+        QVERIFY2(aftermath.isEmpty(), qPrintable(aftermath));
 
         // No retry inside the page: closing it and opening it again does.
         QTest::mouseClick(page->closeButton(), Qt::LeftButton);
@@ -264,10 +250,8 @@ private slots:
             QVERIFY2(item.id < firstOfPage(1, 1), "a page of the films tab landed on the first tab");
         QVERIFY(page->loadingRow()->isVisibleTo(page));
         QVERIFY(drawnIn(page, page->grid()->cellButton(0)));
-        QCOMPARE(Consts::token.isEmpty(), fault == DevServer::Fault::Unauthorized);
-        QCOMPARE(!Consts::currentUser, fault == DevServer::Fault::Unauthorized);
-        const QString problems = c.problems();
-        QVERIFY2(problems.isEmpty(), qPrintable(problems));
+        const QString aftermath = faultAftermath(c);
+        QVERIFY2(aftermath.isEmpty(), qPrintable(aftermath));
 
         m_server->clearFaults();
         page->loadMore();
@@ -305,16 +289,14 @@ private slots:
         QVERIFY(drawnIn(page, button));
         QVERIFY(m_show);
         const bool signedOut = fault == DevServer::Fault::Unauthorized;
-        QCOMPARE(Consts::token.isEmpty(), signedOut);
-        QCOMPARE(!Consts::currentUser, signedOut);
-        const QString problems = c.problems();
-        QVERIFY2(problems.isEmpty(), qPrintable(problems));
+        const QString aftermath = faultAftermath(c);
+        QVERIFY2(aftermath.isEmpty(), qPrintable(aftermath));
 
         // Once the service answers the button turns over again (signed in again after a 401:
         // signed out, the button asks for the sign-in page instead).
         m_server->clearFaults();
         if (signedOut)
-            signInAs(Catalogue::memberUser());
+            QVERIFY(signInAs(Catalogue::memberUser()));
         const bool answer = favourite ? !m_collect : !m_subscribed;
         const qsizetype sent = m_server->requestsTo(path).size();
         QTest::mouseClick(button, Qt::LeftButton);
@@ -335,7 +317,7 @@ private slots:
         QTRY_COMPARE(m_server->requestsTo(kFavouritePath).size(), 1);
         QCOMPARE(m_server->requestsTo(kFavouritePath).constFirst().header("token"),
                  Catalogue::kMemberToken.toUtf8());
-        signInAs(Catalogue::guestUser());
+        QVERIFY(signInAs(Catalogue::guestUser()));
         QTRY_VERIFY_WITH_TIMEOUT(!page->actionLoading(), FaultCase::settleMs());
         QCOMPARE(Consts::token, Catalogue::kGuestToken);
         QVERIFY(Consts::currentUser);
