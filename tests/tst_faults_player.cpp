@@ -17,7 +17,7 @@
 #include "support/Drawn.h"
 #include "support/FakeWebPlayer.h"
 #include "support/FaultCase.h"
-#include "support/FaultScreens.h"
+#include "support/BrowseFaults.h"
 #include "support/TestSupport.h"
 
 #include <QAbstractButton>

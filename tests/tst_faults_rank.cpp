@@ -18,7 +18,7 @@
 #include "support/BrowsePages.h"
 #include "support/Drawn.h"
 #include "support/FaultCase.h"
-#include "support/FaultScreens.h"
+#include "support/BrowseFaults.h"
 #include "support/HomeScreen.h"
 #include "support/TestSupport.h"
 

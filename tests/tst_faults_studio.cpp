@@ -16,7 +16,7 @@
 #include "support/BrowsePages.h"
 #include "support/Drawn.h"
 #include "support/FaultCase.h"
-#include "support/FaultScreens.h"
+#include "support/BrowseFaults.h"
 #include "support/TestSupport.h"
 #include "widgets/PlaintButton.h"
 
