@@ -140,7 +140,9 @@ QString CustomWebView::injectedScript()
 
 void CustomWebView::evaluate(const QString &script)
 {
-    if (m_page)
+    // The calls carry play addresses and key tokens: only the page's own origin gets them,
+    // never a page that a redirect or a navigation put in its place.
+    if (m_page && sameOrigin(m_page->url(), m_allowedOrigin))
         m_page->runJavaScript(script);
 }
 
