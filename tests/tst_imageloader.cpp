@@ -409,6 +409,23 @@ private slots:
         outer->hide();
         QTRY_VERIFY(!view->isOnScreen());
     }
+
+    // Kept last: the program ends with this download still under way, and must leave
+    // nothing of it behind (the sanitizer build's leak check at exit sees it).
+    void quittingWithADownloadUnderWay()
+    {
+        m_server->script("/movie/late.png", png({60, 90}, Qt::blue, 60000));
+        QObject context;
+        bool answered = false;
+        ImageLoader::shared().load(QUrl(url("/movie/late.png")), &context,
+                                   [&answered](const ImageHandle &) { answered = true; });
+        QTRY_COMPARE(m_server->requestsTo("/movie/late.png").size(), 1);
+        QCOMPARE(ImageLoader::shared().stats().downloads, 1);
+        QVERIFY(!answered);
+        // The service still holds the reply when the program ends.
+        static DevServer *const stillHolding = m_server.release();
+        Q_UNUSED(stillHolding);
+    }
 };
 
 QTEST_MAIN(TestImageLoader)

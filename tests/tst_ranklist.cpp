@@ -381,8 +381,13 @@ private slots:
             }(),
             10000);
         QCOMPARE(listRequests("rank").at(2).rawQuery, QStringLiteral("limit=20&page=2&tag_type_4=-1&type=2"));
-        // The footer sits under the last row.
-        QTRY_VERIFY(panel->row(39));
+        // The footer sits under the last row. Rows are built as they come into sight, and
+        // the page may land after the last scroll, so keep going to the end until it is.
+        QTRY_VERIFY([&] {
+            QScrollBar *bar = panel->contentScroll()->verticalScrollBar();
+            bar->setValue(bar->maximum());
+            return panel->row(39) != nullptr;
+        }());
         QVERIFY(inWindow(panel->loadingRow()).top() > inWindow(panel->row(39)).bottom() ||
                 !panel->loadingRow()->isVisible());
     }

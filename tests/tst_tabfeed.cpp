@@ -354,7 +354,8 @@ private slots:
         // Reading and decoding the 13 MB reply is one pass over it (seconds at most on a
         // busy or instrumented machine); building and laying out every row, as before, took
         // minutes. The bound tells the two apart without timing the machine.
-        QVERIFY2(longestGap < 10000, qPrintable(QStringLiteral("the loop stood still %1 ms").arg(longestGap)));
+        QVERIFY2(longestGap < 10000 * TestSupport::kSlowdown,
+                 qPrintable(QStringLiteral("the loop stood still %1 ms").arg(longestGap)));
 
         // Only the rows in and near sight are built; they are there and drawn.
         const QList<QWidget *> widgets = feed->rowWidgets();

@@ -488,17 +488,19 @@ void UserLogin::startCountDown()
 {
     stopCountDown();
     m_timerConnected = true;
-    const quint64 generation = m_timerGeneration;
-    // Each tick books the next one while this run of the countdown stands.
-    auto tick = std::make_shared<std::function<void()>>();
-    *tick = [this, generation, tick] {
+    scheduleTick(m_timerGeneration);
+}
+
+// Each tick books the next one while this run of the countdown stands.
+void UserLogin::scheduleTick(quint64 generation)
+{
+    Delay::run(kTickMs, this, [this, generation] {
         if (!m_timerConnected || generation != m_timerGeneration)
             return;
         countDown();
         if (m_timerConnected && generation == m_timerGeneration)
-            Delay::run(kTickMs, this, *tick);
-    };
-    Delay::run(kTickMs, this, *tick);
+            scheduleTick(generation);
+    });
 }
 
 void UserLogin::stopCountDown()

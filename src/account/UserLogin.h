@@ -106,6 +106,7 @@ private:
     void setShowToast(bool show);
     void setShowLicense(bool show);
     void startCountDown();
+    void scheduleTick(quint64 generation);
     void stopCountDown();
 
     void buildQrPanel(QWidget *parent);

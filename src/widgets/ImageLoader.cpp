@@ -60,6 +60,10 @@ ImageLoader &ImageLoader::shared()
         // Owned by the application so it goes before the network stack does.
         instance = new ImageLoader(defaultOptions(), QCoreApplication::instance());
         ImageMemory::install(instance.data());
+        // Gone at the start of the application's teardown, not among its children at the
+        // end: a network manager destroyed that late, with downloads under way, leaves
+        // their connections behind.
+        qAddPostRoutine([] { delete instance.data(); });
     }
     return *instance;
 }

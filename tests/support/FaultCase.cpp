@@ -29,21 +29,14 @@ void Watchdog::restart()
     m_since.restart();
 }
 
-namespace {
-int slowdown()
-{
-    return std::max(1, qEnvironmentVariableIntValue("TOVRIN_TEST_SLOWDOWN"));
-}
-} // namespace
-
 int FaultCase::settleMs()
 {
-    return 15000 * slowdown();
+    return 15000 * kSlowdown;
 }
 
 int FaultCase::longestGapMs()
 {
-    return 1500 * slowdown();
+    return 1500 * kSlowdown;
 }
 
 FaultCase::FaultCase(DevServer &server, const QString &path, DevServer::Fault fault)

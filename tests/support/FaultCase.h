@@ -41,10 +41,9 @@ public:
     // The lowered time-out.
     static constexpr int kTimeoutMs = 1000;
     // How long a screen may take to show the outcome of any fault: past the time-out and
-    // the slow drip, with room for a loaded machine. Scaled by TOVRIN_TEST_SLOWDOWN (a
-    // whole factor, for the sanitizer build).
+    // the slow drip, with room for a loaded machine; longer in sanitizer builds.
     static int settleMs();
-    // The longest the event loop may go without a turn, scaled the same way. A 50 MB
+    // The longest the event loop may go without a turn, scaled by kSlowdown. A 50 MB
     // body, a reset or a stall must never hold the window for anything like this.
     static int longestGapMs();
     // Starts the watchdog's record over: call it once the screen is built and waiting, so
