@@ -596,7 +596,7 @@ private slots:
         QVERIFY(host.exposed());
         QVERIFY(!host.page->licenseView());
         QTest::mouseClick(host.page->agreementButton(), Qt::LeftButton);
-        QPointer<LicenseView> sheet = host.page->licenseView();
+        QPointer<LicenseView> sheet = qobject_cast<LicenseView *>(host.page->licenseView());
         QVERIFY(sheet);
         QVERIFY(host.page->showLicense());
         QCOMPARE(sheet->index(), 0);

@@ -1,7 +1,6 @@
 #include "account/UserLogin.h"
 
 #include "account/InputBox.h"
-#include "account/LicenseView.h"
 #include "app/Application.h"
 #include "app/Consts.h"
 #include "app/Delay.h"
@@ -130,7 +129,7 @@ TWToastView *UserLogin::toastView() const
     return m_toast;
 }
 
-LicenseView *UserLogin::licenseView() const
+QWidget *UserLogin::licenseView() const
 {
     return m_license;
 }
@@ -597,9 +596,9 @@ void UserLogin::setShowLicense(bool show)
         m_license = nullptr;
         return;
     }
-    m_license = static_cast<LicenseView *>(WebModule::newLicenseView(
+    m_license = WebModule::newLicenseView(
         Binding<bool>([this] { return m_showLicense; }, [this](const bool &v) { setShowLicense(v); }), 0,
-        agreementUrls(), this));
+        agreementUrls(), this);
     if (!m_license) {
         m_showLicense = false; // no web engine: nothing to show the agreements in
         return;

@@ -13,7 +13,6 @@ class Application;
 class BusyIndicator;
 class CustomTextField;
 class InputBox;
-class LicenseView;
 class MyImageView;
 class PlaintButton;
 class QLabel;
@@ -84,7 +83,9 @@ public:
     BusyIndicator *loginSpinner() const { return m_loginSpinner; }
     PlaintButton *agreementButton() const { return m_agreementButton; }
     TWToastView *toastView() const;
-    LicenseView *licenseView() const;
+    // The agreements sheet while it is open. Only a widget here: its type lives in the web
+    // views' library, loaded at run time.
+    QWidget *licenseView() const;
 
 protected:
     void showEvent(QShowEvent *event) override;
@@ -154,5 +155,5 @@ private:
     BusyIndicator *m_loginSpinner = nullptr;
     PlaintButton *m_agreementButton = nullptr;
     QPointer<TWToastView> m_toast;
-    QPointer<LicenseView> m_license;
+    QPointer<QWidget> m_license;
 };
