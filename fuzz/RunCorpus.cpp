@@ -1,6 +1,8 @@
 // Runs a fuzz target over saved inputs, as a plain test in every build: each file of the
 // folders (or the files) named on the command line, in name order. A broken property
 // aborts, so the test fails on the input that broke it.
+#include <QCoreApplication>
+
 #include <algorithm>
 #include <chrono>
 #include <cstdint>
@@ -53,5 +55,8 @@ int main(int argc, char **argv)
                      static_cast<long long>(std::chrono::duration_cast<std::chrono::milliseconds>(took).count()));
     }
     std::fprintf(stderr, "%zu inputs ran\n", inputs.size());
+    // An application a target made goes before the statics, as in the program: left to the
+    // end of the process, its network thread outlives the objects it uses.
+    delete QCoreApplication::instance();
     return 0;
 }

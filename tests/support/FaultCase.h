@@ -2,6 +2,7 @@
 
 #include "DevServer.h"
 #include "app/Log.h"
+#include "support/TestSupport.h"
 
 #include <QElapsedTimer>
 #include <QObject>
@@ -38,8 +39,8 @@ public:
     FaultCase(const FaultCase &) = delete;
     FaultCase &operator=(const FaultCase &) = delete;
 
-    // The lowered time-out.
-    static constexpr int kTimeoutMs = 1000;
+    // The lowered time-out; longer in sanitizer builds, where a slow drip's steps can lag.
+    static constexpr int kTimeoutMs = 1000 * kSlowdown;
     // How long a screen may take to show the outcome of any fault: past the time-out and
     // the slow drip, with room for a loaded machine; longer in sanitizer builds.
     static int settleMs();
