@@ -291,14 +291,8 @@ void RecentAndList::checkLoadingRowInSight()
 
 void RecentAndList::updateContent()
 {
-    if (!m_list)
-        m_stack->setCurrentWidget(m_spinner);
-    else if (m_list->isEmpty())
-        m_stack->setCurrentWidget(m_empty);
-    else
-        m_stack->setCurrentWidget(m_scroll);
-    m_loadingRow->setVisible(m_paging.hasMore());
-    m_endText->setVisible(!m_paging.hasMore());
+    showFeedState(m_stack, m_list.has_value(), m_list && m_list->isEmpty(), m_spinner, m_empty, m_scroll,
+                  m_loadingRow, m_endText, m_paging.hasMore());
 }
 
 void RecentAndList::openItem(const MovieListItem &item)

@@ -424,14 +424,8 @@ void RankList::checkLoadingRowInSight()
 
 void RankList::updateContent()
 {
-    if (!m_list)
-        m_stack->setCurrentWidget(m_spinner);
-    else if (m_list->isEmpty())
-        m_stack->setCurrentWidget(m_empty);
-    else
-        m_stack->setCurrentWidget(m_scroll);
-    m_loadingRow->setVisible(m_paging.hasMore());
-    m_endText->setVisible(!m_paging.hasMore());
+    showFeedState(m_stack, m_list.has_value(), m_list && m_list->isEmpty(), m_spinner, m_empty, m_scroll,
+                  m_loadingRow, m_endText, m_paging.hasMore());
     // Rows added while the list was hidden behind the spinner leave the column's layout
     // with the footer where the empty list ended: place it under the rows now.
     QLayout *column = m_scroll->widget()->layout();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QWidget>
 
 #include <functional>
 
@@ -27,6 +28,18 @@ QWidget *feedSpinner(QWidget *parent);
 // page arrived have placed it (right after, the row still sits under the old, shorter
 // list). Their requests climb one widget a round: grid, list, scroll content, scroll area.
 bool loadingRowInSight(const QWidget *row);
+
+// A paged list's pane: the spinner while nothing has come (absent), the empty state for
+// an empty list, else the list; the loading row while more may come, the end text after.
+// Stack is a QStackedWidget or a QStackedLayout.
+template <typename Stack>
+void showFeedState(Stack *stack, bool arrived, bool empty, QWidget *spinner, QWidget *emptyState, QWidget *list,
+                   QWidget *loadingRow, QWidget *endText, bool hasMore)
+{
+    stack->setCurrentWidget(!arrived ? spinner : empty ? emptyState : list);
+    loadingRow->setVisible(hasMore);
+    endText->setVisible(!hasMore);
+}
 // Calls check whenever a paged list's loading row may have come into sight: when the
 // on-screen tracker reports it arriving, and on every scroll step of scroll, since a page
 // that lands mid-scroll can move the row away and back between two tracker checks. The
