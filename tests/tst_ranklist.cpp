@@ -674,6 +674,31 @@ private slots:
         QVERIFY(qAbs(inWindow(panel->row(0)).center().x() - 640) <= 1);
         QCOMPARE(inWindow(panel->rankNumber(0)).right(), inWindow(panel->row(0)).right() + 100);
         QCOMPARE(ids(panel->list()).size(), 20);
+
+        // Two-digit numbers keep clear of the poster as the one-digit ones do: their digits
+        // start past the row's right edge with room between, and stay inside the panel.
+        const QRect viewport = inWindow(panel->contentScroll()->viewport());
+        auto inView = [&](int at) { return panel->rankNumber(at) && viewport.contains(inWindow(panel->rankNumber(at))); };
+        QScrollBar *bar = panel->contentScroll()->verticalScrollBar();
+        for (int step = 0; step < 200 && !inView(19); ++step) {
+            bar->setValue(bar->value() + 20);
+            QTest::qWait(10);
+        }
+        QVERIFY(inView(19));
+        const QImage shot = panel->grab().toImage();
+        shot.save(TestSupport::outputDir() + "/ranklist-two-digits-1280.png");
+        int checked = 0;
+        for (int at = 9; at <= 19; ++at) {
+            if (!inView(at))
+                continue;
+            ++checked;
+            const QRect rowRect = inWindow(panel->row(at));
+            const QRect ink = TestSupport::inkBounds(shot, inWindow(panel->rankNumber(at)), TestSupport::isWhite);
+            QVERIFY(!ink.isEmpty());
+            QVERIFY2(ink.left() - rowRect.right() >= 20, qPrintable(QString::number(ink.left() - rowRect.right())));
+            QVERIFY(ink.right() < panel->width());
+        }
+        QVERIFY(checked >= 2);
     }
 
     void openingATitle_data()

@@ -270,6 +270,45 @@ private slots:
         QVERIFY(!page->list());
     }
 
+    // Return sends the query and leaves the caret in the field: the next keys refine the
+    // query in place, and what is drawn there grows with them.
+    void typingGoesOnAfterReturn()
+    {
+        SearchPage *page = readyPage();
+        QVERIFY(page);
+        page->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(page));
+        QLineEdit *edit = page->field()->lineEdit();
+        QTest::mouseClick(edit, Qt::LeftButton, {}, edit->rect().center());
+        QTRY_VERIFY(edit->hasFocus());
+        QTest::keyClicks(edit, QStringLiteral("abc"));
+        QTest::keyClick(edit, Qt::Key_Return);
+        QVERIFY(settled(page));
+        QCOMPARE(searches(), 1);
+        QVERIFY(edit->hasFocus());
+        QVERIFY(page->searchFocus());
+        auto inkWidth = [page, edit] {
+            const QImage shot = page->grab().toImage();
+            return inkBounds(shot, inWindow(edit), isWhite).width();
+        };
+        const int before = inkWidth();
+        QVERIFY(before > 0);
+
+        QTest::keyClicks(edit, QStringLiteral("de"));
+        QCOMPARE(page->searchText(), QStringLiteral("abcde"));
+        QVERIFY(inkWidth() > before);
+        QTest::keyClick(edit, Qt::Key_Return);
+        QTRY_COMPARE(searches(), 2);
+        QCOMPARE(m_server->requestsTo(kSearchPath).last().query.queryItemValue("text"), QStringLiteral("abcde"));
+        QVERIFY(edit->hasFocus());
+
+        // An empty field still gives the focus up on Return.
+        edit->clear();
+        QTest::keyClick(edit, Qt::Key_Return);
+        QVERIFY(!edit->hasFocus());
+        QVERIFY(!page->searchFocus());
+    }
+
     // Pages follow one another as the loading row comes into view, until an empty one.
     void pagingOneTwoThree()
     {

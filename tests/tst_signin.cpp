@@ -196,6 +196,46 @@ private slots:
         QVERIFY(log.contains(maskSecret(id)));
     }
 
+    // The whole page is on screen at the smallest window and at larger ones: the agreement
+    // line is drawn inside the window, under the panels, which keep their sizes; only a
+    // short window takes from the spaces between them.
+    void fitsTheWindow_data()
+    {
+        QTest::addColumn<QSize>("size");
+        QTest::newRow("1002 x 642, the smallest") << QSize(1002, 642);
+        QTest::newRow("1280 x 800") << QSize(1280, 800);
+        QTest::newRow("1920 x 1080") << QSize(1920, 1080);
+    }
+    void fitsTheWindow()
+    {
+        QFETCH(QSize, size);
+        Consts::screenWidth = size.width();
+        Consts::screenHeight = size.height();
+        Application app;
+        bool shown = true;
+        QWidget window;
+        window.resize(size);
+        auto *page = new UserLogin(Binding<bool>::to(shown), &app, &window);
+        page->setGeometry(window.rect());
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+        const QImage shot = window.grab().toImage();
+        shot.save(QDir(TestSupport::outputDir()).filePath(QStringLiteral("signin-%1x%2.png").arg(size.width()).arg(size.height())));
+
+        QCOMPARE(page->qrBox()->width(), qRound(size.width() / 4.0));
+        const QRect line = inWindow(page->agreementButton()->parentWidget());
+        QVERIFY2(window.rect().contains(line), qPrintable(QStringLiteral("line bottom %1").arg(line.bottom())));
+        const int panelsBottom = qMax(inWindow(page->qrBox()->parentWidget()).bottom(),
+                                      inWindow(page->loginButton()->parentWidget()).bottom());
+        QVERIFY(line.top() > panelsBottom);
+        const QRect ink = TestSupport::inkBounds(shot, inWindow(page->agreementButton()), TestSupport::isWhite);
+        QVERIFY(!ink.isEmpty());
+        QVERIFY(ink.bottom() < size.height());
+        if (size.height() >= 1080) // room enough: the spaces as designed
+            QCOMPARE(line.top(), panelsBottom + 1 + 60);
+    }
+
     void pollOutcome_data()
     {
         QTest::addColumn<QString>("answer"); // what the poll gets

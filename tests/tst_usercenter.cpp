@@ -21,6 +21,7 @@
 #include "support/Drawn.h"
 #include "support/HomeScreen.h"
 #include "support/TestSupport.h"
+#include "widgets/JustfyTextView.h"
 #include "widgets/MyImageView.h"
 #include "widgets/NavBar.h"
 #include "widgets/PlaintButton.h"
@@ -28,7 +29,12 @@
 #include <QDir>
 #include <QJsonDocument>
 #include <QLabel>
+#include <QPainter>
 #include <QScrollArea>
+#include <QScrollBar>
+#include <QTextBlock>
+#include <QTextDocument>
+#include <QTextLayout>
 #include <QTest>
 
 using TestSupport::inkBounds;
@@ -64,6 +70,46 @@ bool isOrangeInk(const QColor &c) // #FF6738 text, antialiased against the tile
     return c.red() > 200 && c.green() > 70 && c.green() < 140 && c.blue() < 90;
 }
 
+// How far the ink at one end of area looks like the letters "vip" drawn in font: the share
+// of pixels on which a rendering of them and the image agree (1: the same).
+double vipLikeness(const QImage &image, const QRect &area, const QFont &font, bool rightEnd)
+{
+    const QRect ink = inkBounds(image, area, isOrangeInk);
+    QImage ref(QFontMetrics(font).boundingRect(QStringLiteral("vip")).size() + QSize(20, 20), QImage::Format_ARGB32);
+    ref.fill(QColor(0x22, 0x24, 0x2e));
+    {
+        QPainter p(&ref);
+        p.setFont(font);
+        p.setPen(QColor(0xff, 0x67, 0x38));
+        p.drawText(ref.rect(), Qt::AlignCenter, QStringLiteral("vip"));
+    }
+    const QRect refInk = inkBounds(ref, ref.rect(), isOrangeInk);
+    if (ink.isEmpty() || refInk.isEmpty())
+        return 0;
+    const int left = rightEnd ? ink.right() - refInk.width() + 1 : ink.left();
+    const QRect stripInk = inkBounds(image, QRect(left, ink.top(), refInk.width(), ink.height()), isOrangeInk);
+    double best = 0;
+    // The two renderings may sit a pixel apart: the best of the small shifts counts.
+    for (int dy = -1; dy <= 1; ++dy) {
+        for (int dx = -1; dx <= 1; ++dx) {
+            int both = 0;
+            int either = 0;
+            for (int y = 0; y < refInk.height(); ++y) {
+                for (int x = 0; x < refInk.width(); ++x) {
+                    const bool a = isOrangeInk(ref.pixelColor(refInk.left() + x, refInk.top() + y));
+                    const QPoint at(left + x + dx, stripInk.top() + y + dy);
+                    const bool b = image.rect().contains(at) && isOrangeInk(image.pixelColor(at));
+                    both += a && b;
+                    either += a || b;
+                }
+            }
+            if (either)
+                best = qMax(best, double(both) / either);
+        }
+    }
+    return best;
+}
+
 } // namespace
 
 class TestUserCenter : public QObject
@@ -74,9 +120,9 @@ class TestUserCenter : public QObject
     std::unique_ptr<UserCenter> m_page;
     bool m_showUser = true;
 
-    UserCenter *makePage()
+    UserCenter *makePage(QSize size = kWindow)
     {
-        return TestSupport::showAt(m_page, kWindow, [this] {
+        return TestSupport::showAt(m_page, size, [this] {
             return std::make_unique<UserCenter>(m_app.get(), Consts::currentUser, Binding<bool>::to(m_showUser));
         });
     }
@@ -175,6 +221,13 @@ private slots:
                                      10000);
         }
         const QImage image = shot(page, shotName);
+        // The close button lines up with the card, clear of the window's rounded corner, and
+        // its white mark is drawn there.
+        const QRect close = inWindow(page->navBar()->closeButton());
+        QCOMPARE(close.left(), inWindow(page->profileCard()).left());
+        const QRect mark = inkBounds(image, close, TestSupport::isWhite);
+        QVERIFY(!mark.isEmpty());
+        QVERIFY(mark.left() > side);
 
         QCOMPARE(page->signOutButton() != nullptr, signedIn);
         QCOMPARE(page->deleteButton() != nullptr, signedIn);
@@ -208,6 +261,14 @@ private slots:
         } else {
             QCOMPARE(page->vipLabel()->text(), vipText);
             QVERIFY(hasInk(image, page->vipLabel(), isOrangeInk));
+            if (vipText.startsWith(QStringLiteral(" vip"))) {
+                // The line reads from the right: the Latin letters it opens with are drawn at
+                // its right end, the Uyghur word to their left.
+                const QRect area = inWindow(page->vipLabel());
+                const double right = vipLikeness(image, area, page->vipLabel()->font(), true);
+                const double left = vipLikeness(image, area, page->vipLabel()->font(), false);
+                QVERIFY2(right > 0.6 && left < 0.4, qPrintable(QStringLiteral("%1 %2").arg(right).arg(left)));
+            }
         }
     }
 
@@ -317,6 +378,58 @@ private slots:
         const QImage image = shot(page, QString());
         QVERIFY(inkBounds(image, inWindow(page->profileCard()), isRedFill).isEmpty());
         QVERIFY(page->signInButton()->isVisible());
+    }
+
+    // Both notices can be read to their last line, at the smallest window and at a common
+    // one: the panel lies inside the window and, scrolled to its end, shows each notice's
+    // last line drawn and the confirm button under it.
+    void deletionNoticeReadsToItsEnd_data()
+    {
+        QTest::addColumn<QSize>("window");
+        QTest::newRow("1002 x 642, the smallest") << QSize(1002, 642);
+        QTest::newRow("1280 x 800") << QSize(1280, 800);
+    }
+    void deletionNoticeReadsToItsEnd()
+    {
+        QFETCH(QSize, window);
+        signInAs(Catalogue::memberUser());
+        UserCenter *page = makePage(window);
+        QVERIFY(page);
+        QTest::mouseClick(page->deleteButton(), Qt::LeftButton);
+        ZhuxiaoDialog *dialog = page->dialog();
+        QVERIFY(dialog);
+        const QRect panel = inWindow(dialog->panel());
+        QVERIFY(page->rect().contains(panel));
+        const QList<JustfyTextView *> notices = dialog->findChildren<JustfyTextView *>();
+        QCOMPARE(notices.size(), 2);
+        QScrollBar *bar = dialog->scroll()->verticalScrollBar();
+        for (JustfyTextView *notice : notices) {
+            // Bring the notice's last line into the panel's view, then look for its ink.
+            QTextDocument *doc = notice->document();
+            const QTextBlock last = doc->lastBlock();
+            const QTextLine line = last.layout()->lineAt(last.layout()->lineCount() - 1);
+            const QRectF lineInDoc = line.rect().translated(last.layout()->position());
+            const QPoint lineTop = notice->viewport()->mapTo(dialog->scroll()->widget(), lineInDoc.topLeft().toPoint());
+            bar->setValue(qMax(0, lineTop.y() + int(lineInDoc.height()) - dialog->scroll()->viewport()->height() + 40));
+            QCoreApplication::processEvents();
+            const QImage image = shot(page, QString());
+            const QRect lineOnScreen(notice->viewport()->mapTo(page, lineInDoc.topLeft().toPoint()),
+                                     lineInDoc.size().toSize());
+            QVERIFY2(lineInDoc.bottom() <= notice->viewport()->height(),
+                     qPrintable(QStringLiteral("%1 > %2").arg(lineInDoc.bottom()).arg(notice->viewport()->height())));
+            QVERIFY(panel.contains(lineOnScreen));
+            const QRect ink = inkBounds(image, lineOnScreen, [](const QColor &c) { return c.lightness() < 100; });
+            QVERIFY(!ink.isEmpty());
+        }
+        // At the end of the scroll: the confirm button whole inside the panel, red.
+        bar->setValue(bar->maximum());
+        QCoreApplication::processEvents();
+        const QImage end = shot(page, QStringLiteral("usercenter-deletion-end-%1").arg(window.width()));
+        const QRect confirm = inWindow(dialog->confirmButton());
+        QVERIFY(panel.contains(confirm));
+        const QColor fill = end.pixelColor(confirm.left() + 4, confirm.center().y());
+        QVERIFY2(fill.red() > 200 && fill.green() < 90, qPrintable(fill.name()));
+        QVERIFY(inWindow(notices.last()).bottom() < confirm.top());
     }
 
     void deletionDialog()

@@ -183,6 +183,35 @@ QLabel *textLabel(const QString &text, const QFont &font, const QColor &color, Q
     return label;
 }
 
+// A centred, wrapped text laid out right to left as a whole. The membership prompt opens
+// with the Latin "vip": a plain label would take its direction from those letters and
+// put them at the left end, where the line reads from the right.
+class RightToLeftLabel : public QLabel
+{
+public:
+    RightToLeftLabel(const QString &text, const QFont &font, const QColor &color)
+    {
+        setTextFormat(Qt::PlainText);
+        setFont(font);
+        QPalette pal = palette();
+        pal.setColor(QPalette::WindowText, color);
+        setPalette(pal);
+        setForegroundRole(QPalette::WindowText); // not the button's text colour
+        setAlignment(Qt::AlignCenter);
+        setWordWrap(true);
+        setText(text);
+    }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter p(this);
+        p.setFont(font());
+        p.setPen(palette().color(foregroundRole()));
+        p.drawText(contentsRect(), int(alignment()) | Qt::TextWordWrap | Qt::TextForceRightToLeft, text());
+    }
+};
+
 } // namespace
 
 UserCenter::UserCenter(Application *app, std::shared_ptr<const UserData> user, Binding<bool> showUser,
@@ -194,8 +223,14 @@ UserCenter::UserCenter(Application *app, std::shared_ptr<const UserData> user, B
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
-    m_navBar = new NavBar(QString(), m_showUser, 0, false, this);
-    column->addWidget(m_navBar);
+    // The bar keeps the tile row's side spaces (set with the row), so its close button lines
+    // up with the profile card instead of touching the window's rounded corner.
+    auto *barBox = new QWidget(this);
+    auto *barLayout = new QHBoxLayout(barBox);
+    barLayout->setContentsMargins(0, 0, 0, 0);
+    m_navBar = new NavBar(QString(), m_showUser, 0, false, barBox);
+    barLayout->addWidget(m_navBar);
+    column->addWidget(barBox);
     m_rowBox = new QWidget(this);
     auto *box = new QVBoxLayout(m_rowBox);
     box->setSpacing(0);
@@ -234,6 +269,7 @@ void UserCenter::rebuildRow()
     m_builtForWidth = Consts::screenWidth;
     const int side = qRound(sizeRule(36));
     m_rowBox->layout()->setContentsMargins(side, 16, side, 16);
+    m_navBar->parentWidget()->layout()->setContentsMargins(side, 0, side, 0);
 
     m_row = new QWidget(m_rowBox);
     m_row->setFixedHeight(qRound(m_sectionHeight));
@@ -257,7 +293,7 @@ void UserCenter::rebuildRow()
         vipBox->addWidget(new SvgPicture(QStringLiteral(":/images/vip.svg"), QSizeF(vipSide, vipSide)));
         QFont bold = tileFont;
         bold.setBold(true);
-        m_vipLabel = textLabel(membershipText(m_user.get()), bold, kVipText);
+        m_vipLabel = new RightToLeftLabel(membershipText(m_user.get()), bold, kVipText);
         m_vipTile = buildTile(vipIcon, m_vipLabel);
         connect(m_vipTile, &QAbstractButton::clicked, this, &UserCenter::buyVip);
         m_rowLayout->addWidget(m_vipTile);

@@ -44,6 +44,9 @@ const QString kSmsLoginPath = QStringLiteral("/api/Login/smsLogin");
 constexpr qreal kToastSeconds = 3.0;
 constexpr int kCorner = 8;
 constexpr int kGap = 36;
+constexpr int kEdgeGap = 40;      // above the bar and below the agreement line
+constexpr int kNavGap = 40;       // under the bar
+constexpr int kAgreementGap = 60; // above the agreement line
 
 QString textOf(const QJsonObject &object, const QString &key)
 {
@@ -75,10 +78,12 @@ UserLogin::UserLogin(Binding<bool> show, Application *app, QWidget *parent)
     m_column = new QWidget(this);
     auto *column = new QVBoxLayout(m_column);
     const int side = qRound(sizeRule(36));
-    column->setContentsMargins(side, 40, side, 40);
+    m_columnLayout = column;
+    column->setContentsMargins(side, kEdgeGap, side, kEdgeGap);
     column->setSpacing(0);
     column->addWidget(new NavBar(QStringLiteral("كىرىمەن"), m_show, 0, false, m_column));
-    column->addSpacing(40);
+    m_navGap = new QSpacerItem(0, kNavGap, QSizePolicy::Minimum, QSizePolicy::Fixed);
+    column->addSpacerItem(m_navGap);
 
     auto *row = new QHBoxLayout;
     row->setSpacing(Metrics::defaultSpacing);
@@ -92,7 +97,8 @@ UserLogin::UserLogin(Binding<bool> show, Application *app, QWidget *parent)
     row->addStretch(1);
     column->addLayout(row);
 
-    column->addSpacing(60);
+    m_agreementGap = new QSpacerItem(0, kAgreementGap, QSizePolicy::Minimum, QSizePolicy::Fixed);
+    column->addSpacerItem(m_agreementGap);
     column->addWidget(buildAgreementLine(m_column), 0, Qt::AlignHCenter);
     column->addStretch(1);
 
@@ -328,9 +334,28 @@ void UserLogin::paintEvent(QPaintEvent *)
 void UserLogin::resizeEvent(QResizeEvent *event)
 {
     QWidget::resizeEvent(event);
+    fitHeight();
     m_column->setGeometry(rect());
     if (m_license)
         m_license->setGeometry(rect());
+}
+
+void UserLogin::fitHeight()
+{
+    // In a window too short for the page (the smallest is 642 high) the spaces between its
+    // parts give way, all by the same share, so the agreement line stays on screen; the
+    // panels keep their sizes.
+    const int gaps = 2 * kEdgeGap + kNavGap + kAgreementGap;
+    const QMargins margins = m_columnLayout->contentsMargins();
+    const int current = margins.top() + margins.bottom() + m_navGap->sizeHint().height() +
+                        m_agreementGap->sizeHint().height();
+    const int parts = m_columnLayout->sizeHint().height() - current;
+    const double share = qBound(0.0, double(height() - parts) / gaps, 1.0);
+    auto scaled = [share](int gap) { return int(gap * share); };
+    m_columnLayout->setContentsMargins(margins.left(), scaled(kEdgeGap), margins.right(), scaled(kEdgeGap));
+    m_navGap->changeSize(0, scaled(kNavGap), QSizePolicy::Minimum, QSizePolicy::Fixed);
+    m_agreementGap->changeSize(0, scaled(kAgreementGap), QSizePolicy::Minimum, QSizePolicy::Fixed);
+    m_columnLayout->invalidate();
 }
 
 bool UserLogin::eventFilter(QObject *watched, QEvent *event)

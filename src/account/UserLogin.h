@@ -16,6 +16,8 @@ class InputBox;
 class MyImageView;
 class PlaintButton;
 class QLabel;
+class QSpacerItem;
+class QVBoxLayout;
 class QStackedLayout;
 class TWToastView;
 
@@ -95,6 +97,7 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    void fitHeight();
     bool isShown() const { return m_show.get(); }
 
     void requestLoginCode(std::function<void()> done);
@@ -140,6 +143,9 @@ private:
     bool m_markedShowing = false;
 
     QWidget *m_column = nullptr;
+    QVBoxLayout *m_columnLayout = nullptr;
+    QSpacerItem *m_navGap = nullptr;
+    QSpacerItem *m_agreementGap = nullptr;
     QWidget *m_qrBox = nullptr;
     QStackedLayout *m_qrStack = nullptr;
     MyImageView *m_qrImage = nullptr;

@@ -15,12 +15,18 @@
 
 namespace {
 
+constexpr int kColumnPad = 16;
+// The column's width inside the panel: the panel less the column's side spaces.
+constexpr int kColumnW = ZhuxiaoDialog::kPanelW - 2 * kColumnPad;
+
 // One notice, justified as the text view sets it: the text takes the clicks of nobody, so a click on it reaches the backdrop's
-// handler and the wheel reaches the scroll area.
+// handler and the wheel reaches the scroll area. The view has no scrolling of its own, so
+// it is at least as tall as its text: a longer text than the height planned for would
+// otherwise lose its last lines where nothing can scroll to them.
 JustfyTextView *noticeText(const QString &text, int height, QWidget *parent)
 {
     auto *view = new JustfyTextView(text, 20, Qt::black, parent);
-    view->setFixedHeight(height);
+    view->setFixedHeight(qMax(height, view->heightForWidth(kColumnW)));
     view->setAttribute(Qt::WA_TransparentForMouseEvents);
     view->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     return view;
@@ -37,7 +43,7 @@ ZhuxiaoDialog::ZhuxiaoDialog(QWidget *parent) : QWidget(parent)
 
     auto *content = new QWidget;
     auto *column = new QVBoxLayout(content);
-    column->setContentsMargins(16, 16, 16, 16);
+    column->setContentsMargins(kColumnPad, kColumnPad, kColumnPad, kColumnPad);
     column->setSpacing(8);
     const QColor ink(0, 0, 0, 204);
     QLabel *zhTitle = plainLabel(QStringLiteral("注销前必读"), systemFont(28), ink, content);

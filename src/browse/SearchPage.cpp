@@ -343,9 +343,16 @@ void SearchPage::setSearchText(const QString &text)
 
 void SearchPage::cancelFocus()
 {
+    settleField(false);
+}
+
+void SearchPage::settleField(bool keepFocus)
+{
     logLine(QStringLiteral("cancelFocus : ") + m_searchText);
-    m_searchFocus = false;
-    m_field->setFocusState(false);
+    if (!keepFocus) {
+        m_searchFocus = false;
+        m_field->setFocusState(false);
+    }
     if (m_searchText.isEmpty()) {
         clearList();
         updateContent();
@@ -364,7 +371,9 @@ void SearchPage::clearList()
 
 void SearchPage::searchDone()
 {
-    cancelFocus();
+    // Return with a query leaves the focus in the field, so the user can go on typing to
+    // refine it; with nothing typed it drops, as a click beside the field does.
+    settleField(!m_searchText.isEmpty());
     if (m_searchText.isEmpty() || m_searchText == m_finalText)
         return;
     logLine(QStringLiteral("searchDone !!!"));

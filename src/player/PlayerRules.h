@@ -38,7 +38,10 @@ struct NarrowedQualities
     QList<Current> qualities;
     QString chosen;
 };
-NarrowedQualities narrowQualities(const QList<Current> &urlInfo, const QStringList &canPlay);
+// The qualities of urlInfo that canPlay allows, in urlInfo's order. The chosen one is the
+// quality asked for (current) when it is allowed, as that is the one the address plays;
+// otherwise the first allowed one.
+NarrowedQualities narrowQualities(const QList<Current> &urlInfo, const QStringList &canPlay, const QString &current);
 
 // url with "key=<token>" appended after "?" or, when it already has a query, "&".
 QString withKeyParam(const QString &url, const QString &keyToken);
