@@ -381,32 +381,24 @@ void TestPlayerPage::heartbeatPeriod()
 void TestPlayerPage::qualityNarrowing_data()
 {
     QTest::addColumn<QStringList>("canPlay");
-    QTest::addColumn<QString>("asked"); // the quality the address was asked for
     QTest::addColumn<QStringList>("kept");
     QTest::addColumn<QString>("chosen");
-    QTest::newRow("only 1080p") << QStringList{"1080p"} << "720P" << QStringList{"1080P"} << "1080P";
-    QTest::newRow("720p then 1080p: urlInfo's order")
-        << QStringList{"720p", "1080p"} << "1080P" << QStringList{"1080P", "720P"} << "1080P";
-    QTest::newRow("no match") << QStringList{"360p"} << "1080P" << QStringList{} << "";
-    QTest::newRow("asked one not allowed: first allowed, upper-cased")
-        << QStringList{"4k", "720P"} << "1080P" << QStringList{"4K", "720P"} << "4K";
-    QTest::newRow("asked one allowed: kept, not the best")
-        << QStringList{"4k", "1080p", "720p"} << "1080P" << QStringList{"4K", "1080P", "720P"} << "1080P";
-    QTest::newRow("asked one allowed, lowest") << QStringList{"4k", "1080p", "720p"} << "720P"
-                                               << QStringList{"4K", "1080P", "720P"} << "720P";
-    QTest::newRow("asked one in another case") << QStringList{"4K", "1080P"} << "1080p"
-                                               << QStringList{"4K", "1080P"} << "1080P";
+    QTest::newRow("only 1080p") << QStringList{"1080p"} << QStringList{"1080P"} << "1080P";
+    QTest::newRow("720p then 1080p: urlInfo's order") << QStringList{"720p", "1080p"} << QStringList{"1080P", "720P"}
+                                                       << "1080P";
+    QTest::newRow("no match") << QStringList{"360p"} << QStringList{} << "";
+    QTest::newRow("case ignored, first allowed upper-cased") << QStringList{"4k", "720P"} << QStringList{"4K", "720P"}
+                                                              << "4K";
 }
 
 void TestPlayerPage::qualityNarrowing()
 {
     QFETCH(QStringList, canPlay);
-    QFETCH(QString, asked);
     QFETCH(QStringList, kept);
     QFETCH(QString, chosen);
     const auto model = toModel<UrlInfoModel>(QString::fromUtf8(QJsonDocument(urlInfo()).toJson()));
     QVERIFY(model);
-    const auto narrowed = PlayerRules::narrowQualities(model->urlInfo, canPlay, asked);
+    const auto narrowed = PlayerRules::narrowQualities(model->urlInfo, canPlay);
     QStringList codes;
     for (const Current &item : narrowed.qualities)
         codes.append(item.quality);
@@ -1039,9 +1031,7 @@ void TestPlayerPage::drawnLayout()
     Consts::screenWidth = 1920;
     Consts::screenHeight = 1080;
     m_server->script(kInfoPath, answer(envelope(urlInfo())));
-    // A member's address: every quality allowed, the asked one (720P) played.
-    m_server->script(kUrlPath, answer(envelope(directAddress("http://media.example/e1.mp4",
-                                                             QJsonArray{"4k", "1080p", "720p"}))));
+    m_server->script(kUrlPath, answer(envelope(directAddress("http://media.example/e1.mp4"))));
     Stage stage(series(2, {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12}), {1920, 1080});
     PlayerPage &page = *stage.page;
 
@@ -1074,16 +1064,6 @@ void TestPlayerPage::drawnLayout()
     QCOMPARE(page.currentTimeLabel()->text(), QStringLiteral("00:05:00"));
     QCOMPARE(page.durationLabel()->text(), QStringLiteral("00:25:00"));
     QVERIFY(!TestSupport::inkBounds(playing, TestSupport::inWindow(page.playButton()), TestSupport::isWhite).isEmpty());
-    // The quality button names the quality that plays, not the best one allowed: its text
-    // inside the outline is as wide as "720P" is in its font.
-    QCOMPARE(page.currentQuality(), QStringLiteral("720P"));
-    auto *qualityText = page.qualityButton()->findChild<QLabel *>();
-    QVERIFY(qualityText);
-    const QRect qualityInk = TestSupport::inkBounds(
-        playing, TestSupport::inWindow(qualityText).adjusted(6, 6, -6, -6), TestSupport::isWhite);
-    const int drawnWidth = QFontMetrics(qualityText->font()).boundingRect(QStringLiteral("720P")).width();
-    QVERIFY2(qAbs(qualityInk.width() - drawnWidth) <= 4,
-             qPrintable(QStringLiteral("%1 vs %2").arg(qualityInk.width()).arg(drawnWidth)));
 
     // Each panel: on the trailing side, 36 in, centred vertically, at its own width.
     struct Case

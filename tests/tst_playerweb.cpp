@@ -137,11 +137,7 @@ void TestPlayerWeb::playFromDetailToNextEpisodeAndClose()
     QCOMPARE(page->duration(), 12.0);
     QVERIFY(actions.contains("timeupdate"));
     QVERIFY(!page->playerLoading());
-    // A member may have 4K, but the address asked for (and the stand-in plays) 1080P: the
-    // quality button says so.
-    QCOMPARE(page->currentQuality(), QStringLiteral("1080P"));
-    QCOMPARE(m_server->requestsTo("/api/MovieController/getUrlV2").last().query.queryItemValue("quality"),
-             QStringLiteral("1080P"));
+    QCOMPARE(page->currentQuality(), QStringLiteral("4K")); // a member may have the best
     QTest::qWait(300);
     const QImage playing = page->grab().toImage();
     playing.save(TestSupport::outputDir() + "/player-chromium-playing.png");

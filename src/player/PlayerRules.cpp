@@ -61,21 +61,17 @@ QString periodText(double seconds)
     return text;
 }
 
-NarrowedQualities narrowQualities(const QList<Current> &urlInfo, const QStringList &canPlay, const QString &current)
+NarrowedQualities narrowQualities(const QList<Current> &urlInfo, const QStringList &canPlay)
 {
     NarrowedQualities out;
     bool chosen = false;
-    bool asked = false;
     for (const Current &item : urlInfo) {
         const QString quality = item.quality.toLower();
         for (const QString &allowed : canPlay) {
             if (allowed.toLower() != quality)
                 continue;
             out.qualities.append(item);
-            if (!asked && quality == current.toLower()) {
-                out.chosen = allowed.toUpper();
-                asked = chosen = true;
-            } else if (!chosen) {
+            if (!chosen) {
                 out.chosen = allowed.toUpper();
                 chosen = true;
             }

@@ -38,10 +38,7 @@ struct NarrowedQualities
     QList<Current> qualities;
     QString chosen;
 };
-// The qualities of urlInfo that canPlay allows, in urlInfo's order. The chosen one is the
-// quality asked for (current) when it is allowed, as that is the one the address plays;
-// otherwise the first allowed one.
-NarrowedQualities narrowQualities(const QList<Current> &urlInfo, const QStringList &canPlay, const QString &current);
+NarrowedQualities narrowQualities(const QList<Current> &urlInfo, const QStringList &canPlay);
 
 // url with "key=<token>" appended after "?" or, when it already has a query, "&".
 QString withKeyParam(const QString &url, const QString &keyToken);
