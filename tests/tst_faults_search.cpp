@@ -14,8 +14,10 @@
 #include "support/BrowsePages.h"
 #include "support/Drawn.h"
 #include "support/FaultCase.h"
-#include "support/BrowseFaults.h"
+#include "support/FaultScreens.h"
+#include "support/SignedIn.h"
 #include "support/TestSupport.h"
+#include "support/ServicePaths.h"
 #include "widgets/MyTextField.h"
 #include "widgets/PlaintButton.h"
 
@@ -28,8 +30,7 @@ using namespace TestSupport;
 
 namespace {
 
-const QString kInfoPath = QStringLiteral("/tvapi/Index/searchInfo");
-const QString kSearchPath = QStringLiteral("/tvapi/Index/searchV2");
+using namespace TestSupport::SearchPaths;
 // How long the second page of the query before is held back: past the faulty request's
 // outcome, so it arrives on the state that request left.
 constexpr int kHeldMs = 1800;

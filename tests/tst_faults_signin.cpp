@@ -12,11 +12,13 @@
 #include "models/UserModels.h"
 #include "net/JsonText.h"
 #include "net/ToModel.h"
-#include "support/AccountPages.h"
+#include "support/ScreenWindow.h"
+#include "support/SignedIn.h"
 #include "support/Drawn.h"
 #include "support/FaultCase.h"
 #include "support/QrRead.h"
 #include "support/TestSupport.h"
+#include "support/ServicePaths.h"
 #include "widgets/BusyIndicator.h"
 #include "widgets/MyImageView.h"
 #include "widgets/PlaintButton.h"
@@ -30,10 +32,7 @@ using TestSupport::inWindow;
 
 namespace {
 
-const QString kQrPath = QStringLiteral("/tvapi/loginController/get_qrcode");
-const QString kCheckPath = QStringLiteral("/tvapi/loginController/checkQrLogin");
-const QString kSendPath = QStringLiteral("/api/login/sendSms");
-const QString kLoginPath = QStringLiteral("/api/Login/smsLogin");
+using namespace TestSupport::SignInPaths;
 const QString kMobile = QStringLiteral("13800005521");
 
 // The page's delayed steps (code retry, next poll, countdown tick) wait here until the

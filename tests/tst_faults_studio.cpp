@@ -16,8 +16,10 @@
 #include "support/BrowsePages.h"
 #include "support/Drawn.h"
 #include "support/FaultCase.h"
-#include "support/BrowseFaults.h"
+#include "support/FaultScreens.h"
+#include "support/SignedIn.h"
 #include "support/TestSupport.h"
+#include "support/ServicePaths.h"
 #include "widgets/PlaintButton.h"
 
 #include <QElapsedTimer>
@@ -30,10 +32,7 @@ using namespace TestSupport;
 
 namespace {
 
-const QString kDetailPath = QStringLiteral("/tvapi/Studios/getDetail");
-const QString kMoviesPath = QStringLiteral("/tvapi/Studios/getMovies");
-const QString kFavouritePath = QStringLiteral("/tvapi/UserMovieControl/addFavoriteList");
-const QString kSubscribePath = QStringLiteral("/tvapi/UserMovieControl/subscribe");
+using namespace TestSupport::StudioPaths;
 constexpr qint64 kStudio = 201;
 const QString kStudioName = QStringLiteral("تارىم");
 // How long a further page of the tab before is held back: past the faulty request's

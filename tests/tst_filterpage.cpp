@@ -22,6 +22,7 @@
 #include "support/Drawn.h"
 #include "support/HomeScreen.h"
 #include "support/TestSupport.h"
+#include "support/ServicePaths.h"
 #include "widgets/MyImageView.h"
 #include "widgets/PlaintButton.h"
 #include "widgets/Transitions.h"
@@ -44,8 +45,7 @@ using TestSupport::saveShot;
 
 namespace {
 
-const QString kOptionsPath = QStringLiteral("/tvapi/MovieController/getFIlterData");
-const QString kListPath = QStringLiteral("/tvapi/MovieController/filterMovie");
+using namespace TestSupport::FilterPaths;
 
 QJsonObject tag(qint64 id, qint64 type, const QString &name, qint64 isAll)
 {

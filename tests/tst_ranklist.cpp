@@ -26,6 +26,7 @@
 #include "support/HomeScreen.h"
 #include "support/BrowsePages.h"
 #include "support/TestSupport.h"
+#include "support/ServicePaths.h"
 #include "widgets/Colors.h"
 #include "widgets/LazyColumn.h"
 #include "widgets/MyImageView.h"
@@ -49,9 +50,7 @@ using TestSupport::postersInSightArrived;
 
 namespace {
 
-const QString kByDay = QStringLiteral("/tvapi/RankController/getMovieByDay");
-const QString kRecommend = QStringLiteral("/tvapi/RankController/getRecommend");
-const QString kRanked = QStringLiteral("/tvapi/RankController/getRanked");
+using namespace TestSupport::RankPaths;
 
 QString pathOf(const QString &kind)
 {

@@ -22,6 +22,7 @@
 #include "support/Drawn.h"
 #include "support/HomeScreen.h"
 #include "support/TestSupport.h"
+#include "support/ServicePaths.h"
 #include "widgets/MyTextField.h"
 #include "widgets/PlaintButton.h"
 
@@ -36,8 +37,7 @@ using namespace TestSupport;
 
 namespace {
 
-const QString kInfoPath = QStringLiteral("/tvapi/Index/searchInfo");
-const QString kSearchPath = QStringLiteral("/tvapi/Index/searchV2");
+using namespace TestSupport::SearchPaths;
 
 QJsonObject hit(qint64 id, const QString &labels = QString())
 {

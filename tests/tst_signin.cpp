@@ -15,11 +15,12 @@
 #include "home/PageOverlay.h"
 #include "home/Pages.h"
 #include "models/UserModels.h"
-#include "support/AccountPages.h"
+#include "support/ScreenWindow.h"
 #include "support/Drawn.h"
 #include "support/HomeScreen.h"
 #include "support/QrRead.h"
 #include "support/TestSupport.h"
+#include "support/ServicePaths.h"
 #include "widgets/BusyIndicator.h"
 #include "widgets/CustomTextField.h"
 #include "widgets/MyImageView.h"
@@ -44,10 +45,7 @@ using TestSupport::inWindow;
 
 namespace {
 
-const QString kQrPath = QStringLiteral("/tvapi/loginController/get_qrcode");
-const QString kCheckPath = QStringLiteral("/tvapi/loginController/checkQrLogin");
-const QString kSendPath = QStringLiteral("/api/login/sendSms");
-const QString kLoginPath = QStringLiteral("/api/Login/smsLogin");
+using namespace TestSupport::SignInPaths;
 const QString kMobile = QStringLiteral("13800005521");
 
 // Delayed steps wait here until the test moves time on; a step whose owner is gone is

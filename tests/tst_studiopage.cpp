@@ -20,6 +20,7 @@
 #include "support/Drawn.h"
 #include "support/HomeScreen.h"
 #include "support/TestSupport.h"
+#include "support/ServicePaths.h"
 #include "widgets/Colors.h"
 #include "widgets/MovieCard.h"
 #include "widgets/PlaintButton.h"
@@ -37,10 +38,7 @@ using namespace TestSupport;
 
 namespace {
 
-const QString kDetailPath = QStringLiteral("/tvapi/Studios/getDetail");
-const QString kMoviesPath = QStringLiteral("/tvapi/Studios/getMovies");
-const QString kFavouritePath = QStringLiteral("/tvapi/UserMovieControl/addFavoriteList");
-const QString kSubscribePath = QStringLiteral("/tvapi/UserMovieControl/subscribe");
+using namespace TestSupport::StudioPaths;
 constexpr qint64 kStudio = 201;
 
 QJsonObject movie(qint64 id)

@@ -17,10 +17,11 @@
 #include "models/UserModels.h"
 #include "net/Http.h"
 #include "net/ToModel.h"
-#include "support/AccountPages.h"
+#include "support/AccountScreens.h"
 #include "support/Drawn.h"
 #include "support/HomeScreen.h"
 #include "support/TestSupport.h"
+#include "support/ServicePaths.h"
 #include "widgets/MyImageView.h"
 #include "widgets/NavBar.h"
 #include "widgets/PlaintButton.h"
@@ -38,8 +39,7 @@ using TestSupport::signInAs;
 
 namespace {
 
-const QString kDeletePath = QStringLiteral("/api/UserCenter/deleteAccount");
-const QSize kWindow(1920, 1080);
+using namespace TestSupport::AccountPaths;
 
 QJsonObject memberWithDays(const QJsonValue &days)
 {
@@ -66,20 +66,9 @@ bool isOrangeInk(const QColor &c) // #FF6738 text, antialiased against the tile
 
 } // namespace
 
-class TestUserCenter : public QObject
+class TestUserCenter : public QObject, protected TestSupport::UserCenterCase
 {
     Q_OBJECT
-    std::unique_ptr<DevServer> m_server;
-    std::unique_ptr<Application> m_app;
-    std::unique_ptr<UserCenter> m_page;
-    bool m_showUser = true;
-
-    UserCenter *makePage()
-    {
-        return TestSupport::showAt(m_page, kWindow, [this] {
-            return std::make_unique<UserCenter>(m_app.get(), Consts::currentUser, Binding<bool>::to(m_showUser));
-        });
-    }
     static QImage shot(QWidget *widget, const QString &name)
     {
         QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
@@ -98,19 +87,11 @@ class TestUserCenter : public QObject
 private slots:
     void init()
     {
-        TestSupport::resetAppState();
-        m_server = TestSupport::startFakeService();
-        m_app = std::make_unique<Application>();
-        m_showUser = true;
-        Consts::V = false;
-        UserCenter::setLoginPageFactory({});
-        UserCenter::setVipPageFactory({});
+        setUpCase();
     }
     void cleanup()
     {
-        m_page.reset();
-        m_app.reset();
-        m_server.reset();
+        tearDownCase();
         Consts::V = false;
     }
 
