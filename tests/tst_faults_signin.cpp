@@ -12,7 +12,7 @@
 #include "models/UserModels.h"
 #include "net/JsonText.h"
 #include "net/ToModel.h"
-#include "support/ScreenWindow.h"
+#include "support/AccountScreens.h"
 #include "support/SignedIn.h"
 #include "support/Drawn.h"
 #include "support/FaultCase.h"
@@ -87,12 +87,9 @@ bool spinnerInBox(const UserLogin &page)
 
 } // namespace
 
-class TestFaultsSignIn : public QObject
+class TestFaultsSignIn : public QObject, protected TestSupport::SignInCase
 {
     Q_OBJECT
-    std::unique_ptr<DevServer> m_server;
-    LoginCatalogue *login() const { return LoginCatalogue::of(*m_server); }
-
     // The page open with its first code drawn and its first poll answered "not yet".
     static bool opened(Host &host)
     {
@@ -117,15 +114,11 @@ class TestFaultsSignIn : public QObject
 private slots:
     void init()
     {
-        TestSupport::resetAppState();
-        Application::resetUserState();
-        m_server = TestSupport::startFakeService();
-        MyImageView::setDisappearHook([] {});
+        setUpCase();
     }
     void cleanup()
     {
-        m_server.reset();
-        Consts::pageShowing = false;
+        tearDownCase();
         Application::signOut();
     }
 

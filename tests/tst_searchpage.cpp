@@ -81,16 +81,6 @@ QByteArray sections()
     return envelope(QJsonObject{{"data", list}});
 }
 
-QList<qint64> ids(const std::optional<QList<SearchResultItem>> &list)
-{
-    QList<qint64> out;
-    if (list) {
-        for (const SearchResultItem &item : *list)
-            out.append(item.id);
-    }
-    return out;
-}
-
 } // namespace
 
 class TestSearchPage : public QObject

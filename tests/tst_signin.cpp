@@ -15,7 +15,7 @@
 #include "home/PageOverlay.h"
 #include "home/Pages.h"
 #include "models/UserModels.h"
-#include "support/ScreenWindow.h"
+#include "support/AccountScreens.h"
 #include "support/Drawn.h"
 #include "support/HomeScreen.h"
 #include "support/QrRead.h"
@@ -125,29 +125,17 @@ DevServer::Answer envelope(const QByteArray &body, int status = 200)
 
 } // namespace
 
-class TestSignIn : public QObject
+class TestSignIn : public QObject, protected TestSupport::SignInCase
 {
     Q_OBJECT
-
-private:
-    std::unique_ptr<DevServer> m_server;
-    LoginCatalogue *login() const { return LoginCatalogue::of(*m_server); }
-
 
 private slots:
     void init()
     {
-        TestSupport::resetAppState();
-        Application::resetUserState();
-        m_server = TestSupport::startFakeService();
-        MyImageView::setDisappearHook([] {});
+        setUpCase();
     }
 
-    void cleanup()
-    {
-        m_server.reset();
-        Consts::pageShowing = false;
-    }
+    void cleanup() { tearDownCase(); }
 
     void opening()
     {

@@ -6,6 +6,7 @@
 
 #include "Catalogue.h"
 #include "DevServer.h"
+#include "LoginCatalogue.h"
 #include "VipCatalogue.h"
 #include "account/UserCenter.h"
 #include "account/VipPage.h"
@@ -16,12 +17,35 @@
 #include "support/ScreenWindow.h"
 #include "support/SignedIn.h"
 #include "support/TestSupport.h"
+#include "widgets/MyImageView.h"
 
 #include <QSize>
 #include <QString>
 #include <memory>
 
 namespace TestSupport {
+
+// The sign-in page: the fake service with nobody signed in, and an image leaving the
+// screen asks for nothing, so the test alone decides when image memory is cleared.
+class SignInCase
+{
+protected:
+    std::unique_ptr<DevServer> m_server;
+    LoginCatalogue *login() const { return LoginCatalogue::of(*m_server); }
+
+    void setUpCase()
+    {
+        resetAppState();
+        Application::resetUserState();
+        m_server = startFakeService();
+        MyImageView::setDisappearHook([] {});
+    }
+    void tearDownCase()
+    {
+        m_server.reset();
+        Consts::pageShowing = false;
+    }
+};
 
 // The membership page: the fake service, the page's slot and the flag it is bound to, a
 // clock the test moves by hand, and a visitor signed in. The poll never ticks by itself:

@@ -1,5 +1,5 @@
 // What the browse page tests share: reply bodies for the fake service, the demo
-// configuration (its label badges), posters in sight, and screenshots.
+// configuration (its label badges), the ids of a list, posters in sight, and screenshots.
 #pragma once
 
 #include "app/Application.h"
@@ -14,6 +14,7 @@
 #include <QTest>
 #include <QWidget>
 #include <algorithm>
+#include <optional>
 
 namespace TestSupport {
 
@@ -41,6 +42,26 @@ inline bool loadDemoConfig(Application &app, QObject *context)
         configured = true;
     });
     return QTest::qWaitFor([&configured] { return configured; }, 10000);
+}
+
+// The ids of a page's list in order; none when it has no list yet.
+template <typename Item> QList<qint64> ids(const std::optional<QList<Item>> &list)
+{
+    QList<qint64> out;
+    if (list) {
+        for (const Item &item : *list)
+            out.append(item.id);
+    }
+    return out;
+}
+
+// count ids in a row from first.
+inline QList<qint64> idRange(qint64 first, int count)
+{
+    QList<qint64> out;
+    for (int i = 0; i < count; ++i)
+        out.append(first + i);
+    return out;
 }
 
 // Every poster in sight under root has arrived (and there is at least one).
