@@ -72,13 +72,9 @@ qint64 firstIdOf(const QString &text, int page)
 
 } // namespace
 
-class TestFaultsSearch : public QObject
+class TestFaultsSearch : public QObject, protected OverlaidPageCase<SearchPage>
 {
     Q_OBJECT
-    std::unique_ptr<DevServer> m_server;
-    std::unique_ptr<SearchPage> m_page;
-    bool m_show = true;
-
     SearchPage *makePage()
     {
         m_page.reset();
@@ -119,8 +115,7 @@ private slots:
     }
     void init()
     {
-        resetAppState();
-        m_server = startFakeService();
+        setUpCase();
         m_server->script(kInfoPath, answer(sections()));
         m_server->script(kSearchPath, [](const DevServer::Request &r) {
             const int page = r.query.queryItemValue("page").toInt();
@@ -132,15 +127,11 @@ private slots:
                                                {"data", hits(firstIdOf(text, page), 24)}}),
                           page == 2 ? kHeldMs : 0);
         });
-        m_show = true;
-        DetailOverlay::setFactory({});
         QVERIFY(signInAs(Catalogue::memberUser()));
     }
     void cleanup()
     {
-        m_page.reset();
-        m_server.reset();
-        PageOverlay::clearFactories();
+        tearDownCase();
     }
 
     void suggestions_data() { FaultCase::addRows({{QStringLiteral("suggestions"), kInfoPath}}); }

@@ -96,12 +96,9 @@ ChildItem studioTile()
 
 } // namespace
 
-class TestFaultsStudio : public QObject
+class TestFaultsStudio : public QObject, protected OverlaidPageCase<StudioDetailView>
 {
     Q_OBJECT
-    std::unique_ptr<DevServer> m_server;
-    std::unique_ptr<StudioDetailView> m_page;
-    bool m_show = true;
     // What the fake's favourite and subscribe answers say: each answer turns its mark over.
     bool m_collect = true;
     bool m_subscribed = true;
@@ -137,8 +134,7 @@ private slots:
     }
     void init()
     {
-        resetAppState();
-        m_server = startFakeService();
+        setUpCase();
         m_server->script(kDetailPath, answer(studio()));
         m_server->script(kMoviesPath, [](const DevServer::Request &r) {
             const int page = r.query.queryItemValue("page").toInt();
@@ -163,14 +159,11 @@ private slots:
             m_subscribed = !m_subscribed;
             return answer(envelope(QJsonObject{{"is_subscribe", m_subscribed}}));
         });
-        DetailOverlay::setFactory({});
         QVERIFY(signInAs(Catalogue::memberUser()));
     }
     void cleanup()
     {
-        m_page.reset();
-        m_server.reset();
-        PageOverlay::clearFactories();
+        tearDownCase();
     }
 
     void details_data() { FaultCase::addRows({{QStringLiteral("details"), kDetailPath}}); }

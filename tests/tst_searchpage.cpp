@@ -83,13 +83,9 @@ QByteArray sections()
 
 } // namespace
 
-class TestSearchPage : public QObject
+class TestSearchPage : public QObject, protected OverlaidPageCase<SearchPage>
 {
     Q_OBJECT
-    std::unique_ptr<DevServer> m_server;
-    std::unique_ptr<SearchPage> m_page;
-    bool m_show = true;
-
     SearchPage *makePage(QSize size = QSize(1280, 800))
     {
         Consts::screenWidth = size.width();
@@ -125,21 +121,16 @@ class TestSearchPage : public QObject
 private slots:
     void init()
     {
-        resetAppState();
-        m_server = startFakeService();
+        setUpCase();
         m_server->script(kInfoPath, answer(sections()));
         m_server->script(kSearchPath, [](const DevServer::Request &r) {
             const int page = r.query.queryItemValue("page").toInt();
             return answer(page <= 2 ? resultPage(hits(100 * page, 24), page) : resultPage({}, page));
         });
-        m_show = true;
-        DetailOverlay::setFactory({});
     }
     void cleanup()
     {
-        m_page.reset();
-        m_server.reset();
-        PageOverlay::clearFactories();
+        tearDownCase();
         DetailOverlay::setFactory({});
         DetailView::setSearchPageFactory({});
     }
