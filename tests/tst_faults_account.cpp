@@ -56,10 +56,7 @@ class TestFaultsAccount : public QObject, protected TestSupport::UserCenterCase
     }
 
 private slots:
-    void init()
-    {
-        setUpCase();
-    }
+    void init() { setUpCase(); }
     void cleanup()
     {
         tearDownCase();

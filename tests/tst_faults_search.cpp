@@ -129,10 +129,7 @@ private slots:
         });
         QVERIFY(signInAs(Catalogue::memberUser()));
     }
-    void cleanup()
-    {
-        tearDownCase();
-    }
+    void cleanup() { tearDownCase(); }
 
     void suggestions_data() { FaultCase::addRows({{QStringLiteral("suggestions"), kInfoPath}}); }
     // The page opens on suggestions that fail: the field alone, and it still searches.

@@ -112,10 +112,7 @@ class TestFaultsSignIn : public QObject, protected TestSupport::SignInCase
     }
 
 private slots:
-    void init()
-    {
-        setUpCase();
-    }
+    void init() { setUpCase(); }
     void cleanup()
     {
         tearDownCase();

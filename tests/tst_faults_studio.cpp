@@ -161,10 +161,7 @@ private slots:
         });
         QVERIFY(signInAs(Catalogue::memberUser()));
     }
-    void cleanup()
-    {
-        tearDownCase();
-    }
+    void cleanup() { tearDownCase(); }
 
     void details_data() { FaultCase::addRows({{QStringLiteral("details"), kDetailPath}}); }
     // Details that fail leave the spinner until the page is closed; the next opening

@@ -78,10 +78,7 @@ class TestFaultsVip : public QObject, protected TestSupport::VipPageCase
     }
 
 private slots:
-    void init()
-    {
-        setUpCase();
-    }
+    void init() { setUpCase(); }
     void cleanup() { tearDownCase(); }
 
     void eachRequestFails_data()

@@ -130,10 +130,7 @@ class TestSignIn : public QObject, protected TestSupport::SignInCase
     Q_OBJECT
 
 private slots:
-    void init()
-    {
-        setUpCase();
-    }
+    void init() { setUpCase(); }
 
     void cleanup() { tearDownCase(); }
 

@@ -85,10 +85,7 @@ class TestUserCenter : public QObject, protected TestSupport::UserCenterCase
     }
 
 private slots:
-    void init()
-    {
-        setUpCase();
-    }
+    void init() { setUpCase(); }
     void cleanup()
     {
         tearDownCase();

@@ -95,10 +95,7 @@ class TestVipPage : public QObject, protected TestSupport::VipPageCase
 private slots:
     void initTestCase() { TestSupport::resetAppState(); }
 
-    void init()
-    {
-        setUpCase();
-    }
+    void init() { setUpCase(); }
     void cleanup() { tearDownCase(); }
 
     // ---- Opening -------------------------------------------------------------------
