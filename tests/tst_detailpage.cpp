@@ -31,6 +31,7 @@
 #include "models/UserModels.h"
 #include "support/HomeScreen.h"
 #include "support/TestSupport.h"
+#include "support/ServicePaths.h"
 #include "widgets/NavBar.h"
 #include "widgets/PlaintButton.h"
 
@@ -45,10 +46,7 @@
 
 namespace {
 
-const QString kDetailPath = QStringLiteral("/tvapi/MovieController/getDetailV4");
-const QString kCollectionPath = QStringLiteral("/tvapi/MovieController/getCollection");
-const QString kFavouritePath = QStringLiteral("/tvapi/UserMovieControl/addFavoriteList");
-const QString kSubscribePath = QStringLiteral("/tvapi/UserMovieControl/subscribe");
+using namespace TestSupport::DetailPaths;
 
 QByteArray envelope(const QJsonValue &data, int code = 1)
 {

@@ -9,10 +9,11 @@
 #include "app/Log.h"
 #include "models/UserModels.h"
 #include "net/ToModel.h"
-#include "support/AccountPages.h"
+#include "support/AccountScreens.h"
 #include "support/Drawn.h"
 #include "support/FaultCase.h"
 #include "support/TestSupport.h"
+#include "support/ServicePaths.h"
 #include "widgets/PlaintButton.h"
 
 #include <QJsonDocument>
@@ -26,9 +27,9 @@ using TestSupport::signInAs;
 
 namespace {
 
-const QString kDeletePath = QStringLiteral("/api/UserCenter/deleteAccount");
+using namespace TestSupport::AccountPaths;
+
 const QString kFailed = QStringLiteral("zhuxiaoUser 请求失败!");
-const QSize kWindow(1920, 1080);
 
 // The card's name, as drawn on the page.
 bool nameShown(const UserCenter &page, const QString &name)
@@ -39,20 +40,9 @@ bool nameShown(const UserCenter &page, const QString &name)
 
 } // namespace
 
-class TestFaultsAccount : public QObject
+class TestFaultsAccount : public QObject, protected TestSupport::UserCenterCase
 {
     Q_OBJECT
-    std::unique_ptr<DevServer> m_server;
-    std::unique_ptr<Application> m_app;
-    std::unique_ptr<UserCenter> m_page;
-    bool m_showUser = true;
-
-    UserCenter *makePage()
-    {
-        return TestSupport::showAt(m_page, kWindow, [this] {
-            return std::make_unique<UserCenter>(m_app.get(), Consts::currentUser, Binding<bool>::to(m_showUser));
-        });
-    }
     // Opens the deletion dialog from the card and confirms it.
     static bool confirmDeletion(UserCenter &page)
     {
@@ -66,21 +56,10 @@ class TestFaultsAccount : public QObject
     }
 
 private slots:
-    void init()
-    {
-        TestSupport::resetAppState();
-        m_server = TestSupport::startFakeService();
-        m_app = std::make_unique<Application>();
-        m_showUser = true;
-        Consts::V = false;
-        UserCenter::setLoginPageFactory({});
-        UserCenter::setVipPageFactory({});
-    }
+    void init() { setUpCase(); }
     void cleanup()
     {
-        m_page.reset();
-        m_app.reset();
-        m_server.reset();
+        tearDownCase();
         Application::signOut();
     }
 

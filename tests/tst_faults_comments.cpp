@@ -9,6 +9,7 @@
 #include "net/Http.h"
 #include "support/FaultCase.h"
 #include "support/FaultScreens.h"
+#include "support/SignedIn.h"
 #include "support/TestSupport.h"
 #include "widgets/OnScreenTracker.h"
 

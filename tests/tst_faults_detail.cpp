@@ -12,7 +12,9 @@
 #include "home/TileTap.h"
 #include "support/FaultCase.h"
 #include "support/FaultScreens.h"
+#include "support/SignedIn.h"
 #include "support/TestSupport.h"
+#include "support/ServicePaths.h"
 #include "widgets/PlaintButton.h"
 
 #include <QSignalSpy>
@@ -23,10 +25,7 @@ using TestSupport::onScreen;
 
 namespace {
 
-const QString kDetailPath = QStringLiteral("/tvapi/MovieController/getDetailV4");
-const QString kCollectionPath = QStringLiteral("/tvapi/MovieController/getCollection");
-const QString kFavouritePath = QStringLiteral("/tvapi/UserMovieControl/addFavoriteList");
-const QString kSubscribePath = QStringLiteral("/tvapi/UserMovieControl/subscribe");
+using namespace TestSupport::DetailPaths;
 const QSize kWindow(1280, 800);
 
 // A series still coming out: it has both the favourite and the subscribe tile.

@@ -8,7 +8,9 @@
 #include "browse/FilterPage.h"
 #include "support/FaultCase.h"
 #include "support/FaultScreens.h"
+#include "support/SignedIn.h"
 #include "support/TestSupport.h"
+#include "support/ServicePaths.h"
 #include "widgets/PlaintButton.h"
 
 #include <QTest>
@@ -19,8 +21,7 @@ using TestSupport::showsSpinner;
 
 namespace {
 
-const QString kOptionsPath = QStringLiteral("/tvapi/MovieController/getFIlterData");
-const QString kListPath = QStringLiteral("/tvapi/MovieController/filterMovie");
+using namespace TestSupport::FilterPaths;
 const QSize kWindow(1280, 600);
 
 // The options are drawn: the category column with its entries on screen.

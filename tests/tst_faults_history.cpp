@@ -11,10 +11,12 @@
 #include "home/PendingPage.h"
 #include "models/UserModels.h"
 #include "net/ToModel.h"
-#include "support/AccountPages.h"
+#include "support/ScreenWindow.h"
+#include "support/SignedIn.h"
 #include "support/Drawn.h"
 #include "support/FaultCase.h"
 #include "support/TestSupport.h"
+#include "support/ServicePaths.h"
 #include "widgets/MovieCard.h"
 #include "widgets/PlaintButton.h"
 
@@ -29,8 +31,7 @@ using TestSupport::signInAs;
 
 namespace {
 
-const QString kRecentPath = QStringLiteral("/tvapi/UserMovieControl/recentListMoreV2");
-const QString kCollectPath = QStringLiteral("/tvapi/UserMovieControl/getFavoriteListMoreV2");
+using namespace TestSupport::HistoryPaths;
 const QString kFailed = QStringLiteral("Recent 请求失败!");
 const QSize kWindow(1920, 1080);
 

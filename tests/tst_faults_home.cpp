@@ -15,6 +15,7 @@
 #include "models/UserModels.h"
 #include "support/FaultCase.h"
 #include "support/FaultScreens.h"
+#include "support/SignedIn.h"
 #include "support/HomeScreen.h"
 #include "support/TestSupport.h"
 #include "widgets/LazyColumn.h"

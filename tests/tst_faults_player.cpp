@@ -17,8 +17,10 @@
 #include "support/Drawn.h"
 #include "support/FakeWebPlayer.h"
 #include "support/FaultCase.h"
-#include "support/BrowseFaults.h"
+#include "support/FaultScreens.h"
+#include "support/SignedIn.h"
 #include "support/TestSupport.h"
+#include "support/ServicePaths.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -33,9 +35,7 @@ using namespace TestSupport;
 
 namespace {
 
-const QString kInfoPath = QStringLiteral("/tvapi/MovieController/getUrlInfoV2");
-const QString kUrlPath = QStringLiteral("/api/MovieController/getUrlV2");
-const QString kProgressPath = QStringLiteral("/api/v1/playing/");
+using namespace TestSupport::PlayerPaths;
 const QString kPagePath = QStringLiteral("/static_/html/volcPlay.html");
 const QString kFailureLine = QStringLiteral("addList 请求失败!");
 // How long a play address of the episode before is held back: past the faulty request's

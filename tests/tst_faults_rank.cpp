@@ -18,9 +18,11 @@
 #include "support/BrowsePages.h"
 #include "support/Drawn.h"
 #include "support/FaultCase.h"
-#include "support/BrowseFaults.h"
+#include "support/FaultScreens.h"
+#include "support/SignedIn.h"
 #include "support/HomeScreen.h"
 #include "support/TestSupport.h"
+#include "support/ServicePaths.h"
 
 #include <QElapsedTimer>
 #include <QJsonDocument>
@@ -31,9 +33,7 @@ using namespace TestSupport;
 
 namespace {
 
-const QString kByDay = QStringLiteral("/tvapi/RankController/getMovieByDay");
-const QString kRecommend = QStringLiteral("/tvapi/RankController/getRecommend");
-const QString kRanked = QStringLiteral("/tvapi/RankController/getRanked");
+using namespace TestSupport::RankPaths;
 
 // How long the second page of the first selection is held back: past the faulty
 // request's outcome, so it arrives on the state that request left.

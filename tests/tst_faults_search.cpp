@@ -14,8 +14,10 @@
 #include "support/BrowsePages.h"
 #include "support/Drawn.h"
 #include "support/FaultCase.h"
-#include "support/BrowseFaults.h"
+#include "support/FaultScreens.h"
+#include "support/SignedIn.h"
 #include "support/TestSupport.h"
+#include "support/ServicePaths.h"
 #include "widgets/MyTextField.h"
 #include "widgets/PlaintButton.h"
 
@@ -28,8 +30,7 @@ using namespace TestSupport;
 
 namespace {
 
-const QString kInfoPath = QStringLiteral("/tvapi/Index/searchInfo");
-const QString kSearchPath = QStringLiteral("/tvapi/Index/searchV2");
+using namespace TestSupport::SearchPaths;
 // How long the second page of the query before is held back: past the faulty request's
 // outcome, so it arrives on the state that request left.
 constexpr int kHeldMs = 1800;
@@ -71,13 +72,9 @@ qint64 firstIdOf(const QString &text, int page)
 
 } // namespace
 
-class TestFaultsSearch : public QObject
+class TestFaultsSearch : public QObject, protected OverlaidPageCase<SearchPage>
 {
     Q_OBJECT
-    std::unique_ptr<DevServer> m_server;
-    std::unique_ptr<SearchPage> m_page;
-    bool m_show = true;
-
     SearchPage *makePage()
     {
         m_page.reset();
@@ -118,8 +115,7 @@ private slots:
     }
     void init()
     {
-        resetAppState();
-        m_server = startFakeService();
+        setUpCase();
         m_server->script(kInfoPath, answer(sections()));
         m_server->script(kSearchPath, [](const DevServer::Request &r) {
             const int page = r.query.queryItemValue("page").toInt();
@@ -131,16 +127,9 @@ private slots:
                                                {"data", hits(firstIdOf(text, page), 24)}}),
                           page == 2 ? kHeldMs : 0);
         });
-        m_show = true;
-        DetailOverlay::setFactory({});
         QVERIFY(signInAs(Catalogue::memberUser()));
     }
-    void cleanup()
-    {
-        m_page.reset();
-        m_server.reset();
-        PageOverlay::clearFactories();
-    }
+    void cleanup() { tearDownCase(); }
 
     void suggestions_data() { FaultCase::addRows({{QStringLiteral("suggestions"), kInfoPath}}); }
     // The page opens on suggestions that fail: the field alone, and it still searches.

@@ -12,11 +12,13 @@
 #include "models/UserModels.h"
 #include "net/JsonText.h"
 #include "net/ToModel.h"
-#include "support/AccountPages.h"
+#include "support/AccountScreens.h"
+#include "support/SignedIn.h"
 #include "support/Drawn.h"
 #include "support/FaultCase.h"
 #include "support/QrRead.h"
 #include "support/TestSupport.h"
+#include "support/ServicePaths.h"
 #include "widgets/BusyIndicator.h"
 #include "widgets/MyImageView.h"
 #include "widgets/PlaintButton.h"
@@ -30,10 +32,7 @@ using TestSupport::inWindow;
 
 namespace {
 
-const QString kQrPath = QStringLiteral("/tvapi/loginController/get_qrcode");
-const QString kCheckPath = QStringLiteral("/tvapi/loginController/checkQrLogin");
-const QString kSendPath = QStringLiteral("/api/login/sendSms");
-const QString kLoginPath = QStringLiteral("/api/Login/smsLogin");
+using namespace TestSupport::SignInPaths;
 const QString kMobile = QStringLiteral("13800005521");
 
 // The page's delayed steps (code retry, next poll, countdown tick) wait here until the
@@ -88,12 +87,9 @@ bool spinnerInBox(const UserLogin &page)
 
 } // namespace
 
-class TestFaultsSignIn : public QObject
+class TestFaultsSignIn : public QObject, protected TestSupport::SignInCase
 {
     Q_OBJECT
-    std::unique_ptr<DevServer> m_server;
-    LoginCatalogue *login() const { return LoginCatalogue::of(*m_server); }
-
     // The page open with its first code drawn and its first poll answered "not yet".
     static bool opened(Host &host)
     {
@@ -116,17 +112,10 @@ class TestFaultsSignIn : public QObject
     }
 
 private slots:
-    void init()
-    {
-        TestSupport::resetAppState();
-        Application::resetUserState();
-        m_server = TestSupport::startFakeService();
-        MyImageView::setDisappearHook([] {});
-    }
+    void init() { setUpCase(); }
     void cleanup()
     {
-        m_server.reset();
-        Consts::pageShowing = false;
+        tearDownCase();
         Application::signOut();
     }
 

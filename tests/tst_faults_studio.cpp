@@ -16,8 +16,10 @@
 #include "support/BrowsePages.h"
 #include "support/Drawn.h"
 #include "support/FaultCase.h"
-#include "support/BrowseFaults.h"
+#include "support/FaultScreens.h"
+#include "support/SignedIn.h"
 #include "support/TestSupport.h"
+#include "support/ServicePaths.h"
 #include "widgets/PlaintButton.h"
 
 #include <QElapsedTimer>
@@ -30,10 +32,7 @@ using namespace TestSupport;
 
 namespace {
 
-const QString kDetailPath = QStringLiteral("/tvapi/Studios/getDetail");
-const QString kMoviesPath = QStringLiteral("/tvapi/Studios/getMovies");
-const QString kFavouritePath = QStringLiteral("/tvapi/UserMovieControl/addFavoriteList");
-const QString kSubscribePath = QStringLiteral("/tvapi/UserMovieControl/subscribe");
+using namespace TestSupport::StudioPaths;
 constexpr qint64 kStudio = 201;
 const QString kStudioName = QStringLiteral("تارىم");
 // How long a further page of the tab before is held back: past the faulty request's
@@ -97,12 +96,9 @@ ChildItem studioTile()
 
 } // namespace
 
-class TestFaultsStudio : public QObject
+class TestFaultsStudio : public QObject, protected OverlaidPageCase<StudioDetailView>
 {
     Q_OBJECT
-    std::unique_ptr<DevServer> m_server;
-    std::unique_ptr<StudioDetailView> m_page;
-    bool m_show = true;
     // What the fake's favourite and subscribe answers say: each answer turns its mark over.
     bool m_collect = true;
     bool m_subscribed = true;
@@ -138,8 +134,7 @@ private slots:
     }
     void init()
     {
-        resetAppState();
-        m_server = startFakeService();
+        setUpCase();
         m_server->script(kDetailPath, answer(studio()));
         m_server->script(kMoviesPath, [](const DevServer::Request &r) {
             const int page = r.query.queryItemValue("page").toInt();
@@ -164,15 +159,9 @@ private slots:
             m_subscribed = !m_subscribed;
             return answer(envelope(QJsonObject{{"is_subscribe", m_subscribed}}));
         });
-        DetailOverlay::setFactory({});
         QVERIFY(signInAs(Catalogue::memberUser()));
     }
-    void cleanup()
-    {
-        m_page.reset();
-        m_server.reset();
-        PageOverlay::clearFactories();
-    }
+    void cleanup() { tearDownCase(); }
 
     void details_data() { FaultCase::addRows({{QStringLiteral("details"), kDetailPath}}); }
     // Details that fail leave the spinner until the page is closed; the next opening

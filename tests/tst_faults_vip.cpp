@@ -13,11 +13,12 @@
 #include "models/UserModels.h"
 #include "net/JsonText.h"
 #include "net/ToModel.h"
-#include "support/AccountPages.h"
+#include "support/AccountScreens.h"
 #include "support/Drawn.h"
 #include "support/FaultCase.h"
 #include "support/QrRead.h"
 #include "support/TestSupport.h"
+#include "support/ServicePaths.h"
 #include "widgets/PlaintButton.h"
 
 #include <QLabel>
@@ -31,30 +32,15 @@ using TestSupport::signInAs;
 
 namespace {
 
-const QString kPriceList = QStringLiteral("/tvapi/index/vipPriceListV2");
-const QString kMakePayQr = QStringLiteral("/tvapi/usercontroller/makePayQr");
-const QString kCheckOrder = QStringLiteral("/tvapi/UserController/checkOrder");
-const QString kCheckQianYue = QStringLiteral("/api/UserCenter/checkQianYue");
-const QString kCheckPaying = QStringLiteral("/api/UserCenter/checkPayingOrder");
-const QString kRefresh = QStringLiteral("/tvapi/UserController/refreshInfo");
-const QString kPaid = QStringLiteral("支付成功!");
+using namespace TestSupport::VipPaths;
 
-// Long enough that no tick comes by itself: the test ticks the page.
-constexpr int kNoTicks = 3600 * 1000;
+const QString kPaid = QStringLiteral("支付成功!");
 
 } // namespace
 
-class TestFaultsVip : public QObject
+class TestFaultsVip : public QObject, protected TestSupport::VipPageCase
 {
     Q_OBJECT
-    std::unique_ptr<DevServer> m_server;
-    std::unique_ptr<VipPage> m_page;
-    bool m_show = true;
-    double m_now = 1'700'000'000;
-
-    VipCatalogue &vip() { return *VipCatalogue::of(*m_server); }
-    int count(const QString &path) const { return int(m_server->requestsTo(path).size()); }
-
     // A shown page at 1920 x 1080; with waitForOrder, once its first order was handled.
     VipPage *openPage(bool waitForOrder = true)
     {
@@ -92,22 +78,8 @@ class TestFaultsVip : public QObject
     }
 
 private slots:
-    void init()
-    {
-        TestSupport::resetAppState();
-        m_server = TestSupport::startFakeService();
-        VipPage::setPollInterval(kNoTicks);
-        StorageUtil::setClock([this] { return m_now; });
-        signInAs(Catalogue::guestUser());
-    }
-    void cleanup()
-    {
-        m_page.reset();
-        m_server.reset();
-        StorageUtil::setClock({});
-        VipPage::setPollInterval(VipPage::kPollMs);
-        Application::signOut();
-    }
+    void init() { setUpCase(); }
+    void cleanup() { tearDownCase(); }
 
     void eachRequestFails_data()
     {

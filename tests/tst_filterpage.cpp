@@ -22,6 +22,7 @@
 #include "support/Drawn.h"
 #include "support/HomeScreen.h"
 #include "support/TestSupport.h"
+#include "support/ServicePaths.h"
 #include "widgets/MyImageView.h"
 #include "widgets/PlaintButton.h"
 #include "widgets/Transitions.h"
@@ -38,14 +39,15 @@
 
 using TestSupport::answer;
 using TestSupport::envelope;
+using TestSupport::idRange;
+using TestSupport::ids;
 using TestSupport::inWindow;
 using TestSupport::postersInSightArrived;
 using TestSupport::saveShot;
 
 namespace {
 
-const QString kOptionsPath = QStringLiteral("/tvapi/MovieController/getFIlterData");
-const QString kListPath = QStringLiteral("/tvapi/MovieController/filterMovie");
+using namespace TestSupport::FilterPaths;
 
 QJsonObject tag(qint64 id, qint64 type, const QString &name, qint64 isAll)
 {
@@ -100,24 +102,6 @@ QByteArray listPage(const QJsonArray &data, int currentPage)
     const QJsonObject list{
         {"total", 100}, {"last_page", 10}, {"current_page", currentPage}, {"per_page", 20}, {"data", data}};
     return envelope(QJsonObject{{"list", list}});
-}
-
-QList<qint64> ids(const std::optional<QList<FilterMovieList>> &list)
-{
-    QList<qint64> out;
-    if (list) {
-        for (const FilterMovieList &record : *list)
-            out.append(record.id);
-    }
-    return out;
-}
-
-QList<qint64> idRange(qint64 first, int count)
-{
-    QList<qint64> out;
-    for (int i = 0; i < count; ++i)
-        out.append(first + i);
-    return out;
 }
 
 // The query of a list request without its page and limit.

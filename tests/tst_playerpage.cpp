@@ -12,6 +12,7 @@
 #include "support/Drawn.h"
 #include "support/FakeWebPlayer.h"
 #include "support/TestSupport.h"
+#include "support/ServicePaths.h"
 #include "widgets/RoundedCorners.h"
 #include "widgets/SeekSlider.h"
 
@@ -29,9 +30,7 @@ using TestSupport::FakeWebPlayer;
 
 namespace {
 
-const QString kInfoPath = QStringLiteral("/tvapi/MovieController/getUrlInfoV2");
-const QString kUrlPath = QStringLiteral("/api/MovieController/getUrlV2");
-const QString kProgressPath = QStringLiteral("/api/v1/playing/");
+using namespace TestSupport::PlayerPaths;
 
 QByteArray envelope(const QJsonValue &data, int code = 1)
 {

@@ -26,6 +26,7 @@
 #include "support/HomeScreen.h"
 #include "support/BrowsePages.h"
 #include "support/TestSupport.h"
+#include "support/ServicePaths.h"
 #include "widgets/Colors.h"
 #include "widgets/LazyColumn.h"
 #include "widgets/MyImageView.h"
@@ -44,14 +45,14 @@
 
 using TestSupport::answer;
 using TestSupport::envelope;
+using TestSupport::idRange;
+using TestSupport::ids;
 using TestSupport::inWindow;
 using TestSupport::postersInSightArrived;
 
 namespace {
 
-const QString kByDay = QStringLiteral("/tvapi/RankController/getMovieByDay");
-const QString kRecommend = QStringLiteral("/tvapi/RankController/getRecommend");
-const QString kRanked = QStringLiteral("/tvapi/RankController/getRanked");
+using namespace TestSupport::RankPaths;
 
 QString pathOf(const QString &kind)
 {
@@ -91,24 +92,6 @@ QJsonObject listObject(const QJsonArray &data, int currentPage)
 QByteArray listPage(const QJsonArray &data, int currentPage)
 {
     return envelope(QJsonObject{{"list", listObject(data, currentPage)}});
-}
-
-QList<qint64> ids(const std::optional<QList<RankListItem>> &list)
-{
-    QList<qint64> out;
-    if (list) {
-        for (const RankListItem &item : *list)
-            out.append(item.id);
-    }
-    return out;
-}
-
-QList<qint64> idRange(qint64 first, int count)
-{
-    QList<qint64> out;
-    for (int i = 0; i < count; ++i)
-        out.append(first + i);
-    return out;
 }
 
 QStringList rankLines(const LogCapture &log)

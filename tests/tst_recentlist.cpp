@@ -12,9 +12,11 @@
 #include "home/PendingPage.h"
 #include "models/UserModels.h"
 #include "net/ToModel.h"
-#include "support/AccountPages.h"
+#include "support/ScreenWindow.h"
+#include "support/SignedIn.h"
 #include "support/Drawn.h"
 #include "support/TestSupport.h"
+#include "support/ServicePaths.h"
 #include "widgets/MovieCard.h"
 #include "widgets/MyImageView.h"
 #include "widgets/PlaintButton.h"
@@ -33,8 +35,7 @@ using TestSupport::signInAs;
 
 namespace {
 
-const QString kRecentPath = QStringLiteral("/tvapi/UserMovieControl/recentListMoreV2");
-const QString kCollectPath = QStringLiteral("/tvapi/UserMovieControl/getFavoriteListMoreV2");
+using namespace TestSupport::HistoryPaths;
 const QSize kWindow(1920, 1080);
 
 QJsonObject item(qint64 id, const QJsonValue &movieId = QJsonValue(), const QJsonValue &isToplam = QJsonValue())

@@ -22,6 +22,7 @@
 #include "support/Drawn.h"
 #include "support/HomeScreen.h"
 #include "support/TestSupport.h"
+#include "support/ServicePaths.h"
 #include "widgets/MyTextField.h"
 #include "widgets/PlaintButton.h"
 
@@ -36,8 +37,7 @@ using namespace TestSupport;
 
 namespace {
 
-const QString kInfoPath = QStringLiteral("/tvapi/Index/searchInfo");
-const QString kSearchPath = QStringLiteral("/tvapi/Index/searchV2");
+using namespace TestSupport::SearchPaths;
 
 QJsonObject hit(qint64 id, const QString &labels = QString())
 {
@@ -81,25 +81,11 @@ QByteArray sections()
     return envelope(QJsonObject{{"data", list}});
 }
 
-QList<qint64> ids(const std::optional<QList<SearchResultItem>> &list)
-{
-    QList<qint64> out;
-    if (list) {
-        for (const SearchResultItem &item : *list)
-            out.append(item.id);
-    }
-    return out;
-}
-
 } // namespace
 
-class TestSearchPage : public QObject
+class TestSearchPage : public QObject, protected OverlaidPageCase<SearchPage>
 {
     Q_OBJECT
-    std::unique_ptr<DevServer> m_server;
-    std::unique_ptr<SearchPage> m_page;
-    bool m_show = true;
-
     SearchPage *makePage(QSize size = QSize(1280, 800))
     {
         Consts::screenWidth = size.width();
@@ -135,21 +121,16 @@ class TestSearchPage : public QObject
 private slots:
     void init()
     {
-        resetAppState();
-        m_server = startFakeService();
+        setUpCase();
         m_server->script(kInfoPath, answer(sections()));
         m_server->script(kSearchPath, [](const DevServer::Request &r) {
             const int page = r.query.queryItemValue("page").toInt();
             return answer(page <= 2 ? resultPage(hits(100 * page, 24), page) : resultPage({}, page));
         });
-        m_show = true;
-        DetailOverlay::setFactory({});
     }
     void cleanup()
     {
-        m_page.reset();
-        m_server.reset();
-        PageOverlay::clearFactories();
+        tearDownCase();
         DetailOverlay::setFactory({});
         DetailView::setSearchPageFactory({});
     }

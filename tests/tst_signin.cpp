@@ -15,11 +15,12 @@
 #include "home/PageOverlay.h"
 #include "home/Pages.h"
 #include "models/UserModels.h"
-#include "support/AccountPages.h"
+#include "support/AccountScreens.h"
 #include "support/Drawn.h"
 #include "support/HomeScreen.h"
 #include "support/QrRead.h"
 #include "support/TestSupport.h"
+#include "support/ServicePaths.h"
 #include "widgets/BusyIndicator.h"
 #include "widgets/CustomTextField.h"
 #include "widgets/MyImageView.h"
@@ -44,10 +45,7 @@ using TestSupport::inWindow;
 
 namespace {
 
-const QString kQrPath = QStringLiteral("/tvapi/loginController/get_qrcode");
-const QString kCheckPath = QStringLiteral("/tvapi/loginController/checkQrLogin");
-const QString kSendPath = QStringLiteral("/api/login/sendSms");
-const QString kLoginPath = QStringLiteral("/api/Login/smsLogin");
+using namespace TestSupport::SignInPaths;
 const QString kMobile = QStringLiteral("13800005521");
 
 // Delayed steps wait here until the test moves time on; a step whose owner is gone is
@@ -127,29 +125,14 @@ DevServer::Answer envelope(const QByteArray &body, int status = 200)
 
 } // namespace
 
-class TestSignIn : public QObject
+class TestSignIn : public QObject, protected TestSupport::SignInCase
 {
     Q_OBJECT
 
-private:
-    std::unique_ptr<DevServer> m_server;
-    LoginCatalogue *login() const { return LoginCatalogue::of(*m_server); }
-
-
 private slots:
-    void init()
-    {
-        TestSupport::resetAppState();
-        Application::resetUserState();
-        m_server = TestSupport::startFakeService();
-        MyImageView::setDisappearHook([] {});
-    }
+    void init() { setUpCase(); }
 
-    void cleanup()
-    {
-        m_server.reset();
-        Consts::pageShowing = false;
-    }
+    void cleanup() { tearDownCase(); }
 
     void opening()
     {

@@ -20,6 +20,7 @@
 #include "support/Drawn.h"
 #include "support/HomeScreen.h"
 #include "support/TestSupport.h"
+#include "support/ServicePaths.h"
 #include "widgets/Colors.h"
 #include "widgets/MovieCard.h"
 #include "widgets/PlaintButton.h"
@@ -37,10 +38,7 @@ using namespace TestSupport;
 
 namespace {
 
-const QString kDetailPath = QStringLiteral("/tvapi/Studios/getDetail");
-const QString kMoviesPath = QStringLiteral("/tvapi/Studios/getMovies");
-const QString kFavouritePath = QStringLiteral("/tvapi/UserMovieControl/addFavoriteList");
-const QString kSubscribePath = QStringLiteral("/tvapi/UserMovieControl/subscribe");
+using namespace TestSupport::StudioPaths;
 constexpr qint64 kStudio = 201;
 
 QJsonObject movie(qint64 id)
@@ -117,13 +115,9 @@ void signIn()
 
 } // namespace
 
-class TestStudioPage : public QObject
+class TestStudioPage : public QObject, protected OverlaidPageCase<StudioDetailView>
 {
     Q_OBJECT
-    std::unique_ptr<DevServer> m_server;
-    std::unique_ptr<StudioDetailView> m_page;
-    bool m_show = true;
-
     StudioDetailView *makePage(QSize size = QSize(1280, 800), qint64 id = kStudio)
     {
         Consts::screenWidth = size.width();
@@ -145,8 +139,7 @@ class TestStudioPage : public QObject
 private slots:
     void init()
     {
-        resetAppState();
-        m_server = startFakeService();
+        setUpCase();
         m_server->script(kDetailPath, answer(studio({tab("بارلىق", 0, movies(100, 20)),
                                                     tab("كىنو", 1, movies(300, 20)),
                                                     tab("قۇرۇق", 2, QJsonArray{})})));
@@ -155,14 +148,10 @@ private slots:
             const int type = r.query.queryItemValue("type").toInt();
             return answer(moviesPage(page <= 3 ? movies(1000 * (type + 1) + 100 * page, 20) : QJsonArray{}, page, 20));
         });
-        m_show = true;
-        DetailOverlay::setFactory({});
     }
     void cleanup()
     {
-        m_page.reset();
-        m_server.reset();
-        PageOverlay::clearFactories();
+        tearDownCase();
         DetailOverlay::setFactory({});
     }
 

@@ -17,10 +17,11 @@
 #include "models/UserModels.h"
 #include "net/Http.h"
 #include "net/ToModel.h"
-#include "support/AccountPages.h"
+#include "support/AccountScreens.h"
 #include "support/Drawn.h"
 #include "support/HomeScreen.h"
 #include "support/TestSupport.h"
+#include "support/ServicePaths.h"
 #include "widgets/JustfyTextView.h"
 #include "widgets/MyImageView.h"
 #include "widgets/NavBar.h"
@@ -44,8 +45,7 @@ using TestSupport::signInAs;
 
 namespace {
 
-const QString kDeletePath = QStringLiteral("/api/UserCenter/deleteAccount");
-const QSize kWindow(1920, 1080);
+using namespace TestSupport::AccountPaths;
 
 QJsonObject memberWithDays(const QJsonValue &days)
 {
@@ -112,20 +112,9 @@ double vipLikeness(const QImage &image, const QRect &area, const QFont &font, bo
 
 } // namespace
 
-class TestUserCenter : public QObject
+class TestUserCenter : public QObject, protected TestSupport::UserCenterCase
 {
     Q_OBJECT
-    std::unique_ptr<DevServer> m_server;
-    std::unique_ptr<Application> m_app;
-    std::unique_ptr<UserCenter> m_page;
-    bool m_showUser = true;
-
-    UserCenter *makePage(QSize size = kWindow)
-    {
-        return TestSupport::showAt(m_page, size, [this] {
-            return std::make_unique<UserCenter>(m_app.get(), Consts::currentUser, Binding<bool>::to(m_showUser));
-        });
-    }
     static QImage shot(QWidget *widget, const QString &name)
     {
         QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
@@ -142,21 +131,10 @@ class TestUserCenter : public QObject
     }
 
 private slots:
-    void init()
-    {
-        TestSupport::resetAppState();
-        m_server = TestSupport::startFakeService();
-        m_app = std::make_unique<Application>();
-        m_showUser = true;
-        Consts::V = false;
-        UserCenter::setLoginPageFactory({});
-        UserCenter::setVipPageFactory({});
-    }
+    void init() { setUpCase(); }
     void cleanup()
     {
-        m_page.reset();
-        m_app.reset();
-        m_server.reset();
+        tearDownCase();
         Consts::V = false;
     }
 

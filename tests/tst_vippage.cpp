@@ -18,11 +18,12 @@
 #include "models/UserModels.h"
 #include "net/JsonText.h"
 #include "net/ToModel.h"
-#include "support/AccountPages.h"
+#include "support/AccountScreens.h"
 #include "support/Drawn.h"
 #include "support/HomeScreen.h"
 #include "support/QrRead.h"
 #include "support/TestSupport.h"
+#include "support/ServicePaths.h"
 #include "widgets/PlaintButton.h"
 #include "widgets/MyImageView.h"
 #include "widgets/QrCodeView.h"
@@ -41,15 +42,7 @@ using TestSupport::signInAs;
 
 namespace {
 
-const QString kPriceList = QStringLiteral("/tvapi/index/vipPriceListV2");
-const QString kMakePayQr = QStringLiteral("/tvapi/usercontroller/makePayQr");
-const QString kCheckOrder = QStringLiteral("/tvapi/UserController/checkOrder");
-const QString kCheckQianYue = QStringLiteral("/api/UserCenter/checkQianYue");
-const QString kCheckPaying = QStringLiteral("/api/UserCenter/checkPayingOrder");
-const QString kRefresh = QStringLiteral("/tvapi/UserController/refreshInfo");
-
-// Long enough that no tick comes by itself: the tests tick the page.
-constexpr int kNoTicks = 3600 * 1000;
+using namespace TestSupport::VipPaths;
 
 DevServer::Answer json(const QJsonObject &body, int delayMs = 0)
 {
@@ -70,17 +63,9 @@ bool near(const QColor &a, const QColor &b, int tolerance = 12)
 
 } // namespace
 
-class TestVipPage : public QObject
+class TestVipPage : public QObject, protected TestSupport::VipPageCase
 {
     Q_OBJECT
-    std::unique_ptr<DevServer> m_server;
-    std::unique_ptr<VipPage> m_page;
-    bool m_show = true;
-    double m_now = 1'700'000'000;
-
-    VipCatalogue &vip() { return *VipCatalogue::of(*m_server); }
-    int count(const QString &path) const { return int(m_server->requestsTo(path).size()); }
-
     // A shown page at 1920 x 1080 whose price list and first order have been handled.
     VipPage *openPage(bool waitForOrder = true)
     {
@@ -110,22 +95,8 @@ class TestVipPage : public QObject
 private slots:
     void initTestCase() { TestSupport::resetAppState(); }
 
-    void init()
-    {
-        TestSupport::resetAppState();
-        m_server = TestSupport::startFakeService();
-        VipPage::setPollInterval(kNoTicks);
-        StorageUtil::setClock([this] { return m_now; });
-        signInAs(Catalogue::guestUser());
-    }
-    void cleanup()
-    {
-        m_page.reset();
-        m_server.reset();
-        StorageUtil::setClock({});
-        VipPage::setPollInterval(VipPage::kPollMs);
-        Application::signOut();
-    }
+    void init() { setUpCase(); }
+    void cleanup() { tearDownCase(); }
 
     // ---- Opening -------------------------------------------------------------------
 

@@ -1,8 +1,11 @@
-// What the browse page tests share: reply bodies for the fake service, the demo
-// configuration (its label badges), posters in sight, and screenshots.
+// What the browse page tests share: the set-up of a page the overlay opens, reply bodies
+// for the fake service, the demo configuration (its label badges), the ids of a list,
+// posters in sight, and screenshots.
 #pragma once
 
 #include "app/Application.h"
+#include "browse/DetailOverlay.h"
+#include "home/PageOverlay.h"
 #include "net/Http.h"
 #include "support/TestSupport.h"
 #include "widgets/MyImageView.h"
@@ -14,8 +17,36 @@
 #include <QTest>
 #include <QWidget>
 #include <algorithm>
+#include <memory>
+#include <optional>
 
 namespace TestSupport {
+
+// A page the overlay opens, for one test: the fake service, the page's slot and the flag
+// it is bound to, and no title page opening over it. A test class takes it as a second
+// base and calls setUpCase() from init(), before scripting the service, and
+// tearDownCase() from cleanup().
+template <typename Page> class OverlaidPageCase
+{
+protected:
+    std::unique_ptr<DevServer> m_server;
+    std::unique_ptr<Page> m_page;
+    bool m_show = true;
+
+    void setUpCase()
+    {
+        resetAppState();
+        m_server = startFakeService();
+        m_show = true;
+        DetailOverlay::setFactory({});
+    }
+    void tearDownCase()
+    {
+        m_page.reset();
+        m_server.reset();
+        PageOverlay::clearFactories();
+    }
+};
 
 // A plain reply; an undefined data leaves the "data" key out.
 inline QByteArray envelope(const QJsonValue &data, int code = 1)
@@ -41,6 +72,26 @@ inline bool loadDemoConfig(Application &app, QObject *context)
         configured = true;
     });
     return QTest::qWaitFor([&configured] { return configured; }, 10000);
+}
+
+// The ids of a page's list in order; none when it has no list yet.
+template <typename Item> QList<qint64> ids(const std::optional<QList<Item>> &list)
+{
+    QList<qint64> out;
+    if (list) {
+        for (const Item &item : *list)
+            out.append(item.id);
+    }
+    return out;
+}
+
+// count ids in a row from first.
+inline QList<qint64> idRange(qint64 first, int count)
+{
+    QList<qint64> out;
+    for (int i = 0; i < count; ++i)
+        out.append(first + i);
+    return out;
 }
 
 // Every poster in sight under root has arrived (and there is at least one).

@@ -1,34 +1,18 @@
-// What the screen tests against a failing service share: signing in, and whether a
-// spinner, a text or a widget is on screen (header only: the support library does not
-// link the UI).
+// What the screen tests against a failing service check beyond the screen's own outcome:
+// whether a spinner, a text or a widget is on screen, and the session and the case left
+// sound (header only: the support library does not link the UI).
 #pragma once
 
 #include "DevServer.h"
-#include "app/Application.h"
 #include "app/Consts.h"
-#include "models/UserModels.h"
-#include "net/ToModel.h"
 #include "support/Drawn.h"
+#include "support/FaultCase.h"
 #include "widgets/BusyIndicator.h"
 
-#include <QJsonDocument>
-#include <QJsonObject>
 #include <QLabel>
 #include <QWidget>
 
 namespace TestSupport {
-
-// Signs in with record as the user record, the way a sign-in reply is kept; false when
-// the record does not decode.
-inline bool signInAs(const QJsonObject &record)
-{
-    const QString json = QString::fromUtf8(QJsonDocument(record).toJson(QJsonDocument::Compact));
-    const auto user = toModel<UserData>(json);
-    if (!user)
-        return false;
-    Application::keepUser(*user, json);
-    return true;
-}
 
 // How many requests one ask of the client may reach the service with: the network layer
 // sends a request again, once, when its connection was closed before any answer.
@@ -71,6 +55,24 @@ inline bool showsSpinner(const QWidget *root)
             return true;
     }
     return false;
+}
+
+// part is shown and lies, at least in part, inside root.
+inline bool drawnIn(const QWidget *root, const QWidget *part)
+{
+    return part && part->isVisible() && root->rect().intersects(inWindow(part));
+}
+
+// What went wrong beyond the screen's own outcome, empty when nothing: the case's problems,
+// and a session that a 401 did not end or that anything else did.
+inline QString faultAftermath(const FaultCase &c)
+{
+    QString out = c.problems();
+    const bool refused = c.fault() == DevServer::Fault::Unauthorized;
+    if (Consts::token.isEmpty() != refused || !Consts::currentUser != refused)
+        out += refused ? QStringLiteral(" the session outlived the service's 401")
+                       : QStringLiteral(" the session was lost");
+    return out.trimmed();
 }
 
 } // namespace TestSupport

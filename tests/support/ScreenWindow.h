@@ -1,5 +1,6 @@
-// What the account screens' tests share: a user signed in from a record, and the sign-in
-// page in a window of its own (header only: the support library does not link the UI).
+// Building a screen inside a test window: any page at a window size, the membership page,
+// and the sign-in page in a window of its own (header only: the support library does not
+// link the UI).
 #pragma once
 
 #include "account/UserLogin.h"
@@ -7,11 +8,7 @@
 #include "app/Application.h"
 #include "app/Binding.h"
 #include "app/Consts.h"
-#include "models/UserModels.h"
-#include "net/JsonText.h"
-#include "net/ToModel.h"
 
-#include <QJsonObject>
 #include <QSignalSpy>
 #include <QSize>
 #include <QTest>
@@ -19,15 +16,6 @@
 #include <memory>
 
 namespace TestSupport {
-
-// Signs in as the user of record, as a sign-in would leave it.
-inline void signInAs(const QJsonObject &record)
-{
-    const QString json = dictToJsonText(record);
-    const auto user = toModel<UserData>(json);
-    QVERIFY(user);
-    Application::keepUser(*user, json);
-}
 
 // A page made by make into slot, shown at size with the layout lengths worked out for that
 // size first; null when it is never exposed.
