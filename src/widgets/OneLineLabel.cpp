@@ -2,6 +2,7 @@
 
 #include "widgets/TextDirection.h"
 
+#include <QEvent>
 #include <QPainter>
 #include <QStyle>
 #include <QtMath>
@@ -28,6 +29,7 @@ OneLineLabel::OneLineLabel(const QString &text, const QFont &font, const QColor 
 void OneLineLabel::setText(const QString &text)
 {
     m_text = oneLine(text);
+    m_hint = QSize();
     updateGeometry();
     update();
 }
@@ -55,8 +57,20 @@ QRectF OneLineLabel::textRect() const
 
 QSize OneLineLabel::sizeHint() const
 {
-    const QFontMetrics fm = fontMetrics();
-    return QSize(qCeil(fm.horizontalAdvance(m_text) + 2 * m_padding), qCeil(fm.height() + 2 * m_padding));
+    if (!m_hint.isValid()) {
+        const QFontMetrics fm = fontMetrics();
+        m_hint = QSize(qCeil(fm.horizontalAdvance(m_text) + 2 * m_padding), qCeil(fm.height() + 2 * m_padding));
+    }
+    return m_hint;
+}
+
+void OneLineLabel::changeEvent(QEvent *event)
+{
+    if (event->type() == QEvent::FontChange) {
+        m_hint = QSize();
+        updateGeometry();
+    }
+    QWidget::changeEvent(event);
 }
 
 QSize OneLineLabel::minimumSizeHint() const

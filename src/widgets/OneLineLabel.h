@@ -33,10 +33,12 @@ public:
 
 protected:
     void paintEvent(QPaintEvent *event) override;
+    void changeEvent(QEvent *event) override;
 
 private:
     QString m_text;
     QColor m_color;
     Qt::Alignment m_alignment;
     qreal m_padding;
+    mutable QSize m_hint; // shaping the text is the dear part of a hint: kept until text or font change
 };
