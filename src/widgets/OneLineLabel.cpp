@@ -68,14 +68,22 @@ void OneLineLabel::changeEvent(QEvent *event)
 {
     if (event->type() == QEvent::FontChange) {
         m_hint = QSize();
+        m_hintHeight = -1;
         updateGeometry();
     }
     QWidget::changeEvent(event);
 }
 
+int OneLineLabel::hintHeight() const
+{
+    if (m_hintHeight < 0)
+        m_hintHeight = m_hint.isValid() ? m_hint.height() : qCeil(fontMetrics().height() + 2 * m_padding);
+    return m_hintHeight;
+}
+
 QSize OneLineLabel::minimumSizeHint() const
 {
-    return QSize(qCeil(2 * m_padding), sizeHint().height());
+    return QSize(qCeil(2 * m_padding), hintHeight());
 }
 
 void OneLineLabel::drawLine(QPainter &painter, const QRectF &rect, const QString &text,
