@@ -8,7 +8,8 @@
 // - page build: the rows of a 40-row page built, shown, polished and laid out, per row
 //   (not painted); the floor does the same with one plain widget per image;
 // - scroll: one scroll step (the scroll and finding what came on screen) with 100 to 1000
-//   rows loaded, at 10, 40 and 160 rows a page; the floor is the step at 100 rows.
+//   rows loaded, at 10, 40 and 160 rows a page, the feeds held side by side and their steps
+//   interleaved; the floor is the step at 100 rows.
 // The fake service runs on its own thread, so the times are the client's.
 #include "BenchSupport.h"
 #include "HomeFeed.h"
@@ -39,6 +40,8 @@
 #include <QVariantAnimation>
 #include <algorithm>
 #include <cstdio>
+#include <memory>
+#include <vector>
 
 using namespace BenchSupport;
 
@@ -396,66 +399,101 @@ void pageBuild(int rowsPerPage)
     Q_UNUSED(rowsPerPage);
 }
 
-// One scroll step: the scroll and the on-screen check, over two screens of built rows
-// above the last screen, so the loading row stays out of sight and no page arrives (and
-// no row is built) in the middle of the figure.
-double scrollStep(TabChildView *feed)
+// A feed scrolled down a screen at a time until it holds `rows` rows (every row on the way
+// built and watched), then to its end.
+void loadRows(TabChildView *feed, qsizetype rows)
 {
     QScrollBar *bar = feed->feedScrollArea()->verticalScrollBar();
     const int screen = feed->feedScrollArea()->viewport()->height();
-    const int high = qMax(0, bar->maximum() - screen);
-    const int low = qMax(0, high - 2 * screen);
-    QList<double> steps;
-    bar->setValue(high);
-    QCoreApplication::processEvents();
-    int value = high;
-    int direction = -1;
-    for (int i = 0; i < 120; ++i) {
-        int next = value + direction * 120;
-        if (next < low || next > high) {
-            direction = -direction;
-            next = value + direction * 120;
-        }
-        QElapsedTimer timer;
-        timer.start();
-        bar->setValue(next);
-        OnScreenTracker::instance().checkNow();
-        steps << msSince(timer);
-        value = next;
-        QCoreApplication::processEvents(); // what came on screen asks for its images, untimed
+    while (feed->tabData().size() < rows && !feed->noMoreData()) {
+        const int page = feed->page();
+        bar->setValue(qMin(bar->maximum(), bar->value() + screen));
+        QCoreApplication::processEvents();
+        if (bar->value() == bar->maximum())
+            waitFor([&] { return feed->page() > page || feed->noMoreData(); }, 30000);
     }
-    bar->setValue(bar->maximum());
-    return median(steps);
+    while (bar->value() < bar->maximum()) {
+        bar->setValue(qMin(bar->maximum(), bar->value() + screen));
+        QCoreApplication::processEvents();
+    }
 }
 
+// Steps one feed up and down over two screens of built rows above its last screen, so the
+// loading row stays out of sight and no page arrives (and no row is built) in the middle of
+// the figure. Each step, the scroll and the on-screen check, is timed alone.
+struct Stepper
+{
+    TabChildView *feed;
+    int value = -1;
+    int direction = -1;
+
+    void steps(int count, QList<double> &out)
+    {
+        QScrollBar *bar = feed->feedScrollArea()->verticalScrollBar();
+        const int screen = feed->feedScrollArea()->viewport()->height();
+        const int high = qMax(0, bar->maximum() - screen);
+        const int low = qMax(0, high - 2 * screen);
+        if (value < low || value > high) {
+            value = high;
+            bar->setValue(value);
+        }
+        OnScreenTracker::instance().checkNow();
+        QCoreApplication::processEvents();
+        for (int i = 0; i < count; ++i) {
+            int next = value + direction * 120;
+            if (next < low || next > high) {
+                direction = -direction;
+                next = value + direction * 120;
+            }
+            QElapsedTimer timer;
+            timer.start();
+            bar->setValue(next);
+            OnScreenTracker::instance().checkNow();
+            out << msSince(timer);
+            value = next;
+            QCoreApplication::processEvents(); // what came on screen asks for its images, untimed
+        }
+    }
+};
+
+// The step with 100, 400 and 1000 rows loaded, three feeds held side by side and their steps
+// interleaved in short turns, so all three are measured under the same load; one window is
+// shown at a time, so a check walks the feed being measured only.
 void scrollTable(Application &application, ServerThread &server)
 {
     const QList<int> marks = {100, 400, 1000};
-    std::printf("scroll step (ms, median of 120) by rows loaded; the goal: 1000 rows within 20 %% of 100\n");
+    constexpr int kTurns = 40;
+    constexpr int kStepsPerTurn = 15;
+    std::printf("scroll step (ms, median of %d, interleaved) by rows loaded; the goal: 1000 rows within 20 %% "
+                "of 100\n",
+                kTurns * kStepsPerTurn);
     std::printf("  rows/page   100 rows   400 rows   1000 rows   ratio 1000/100   images watched at 1000\n");
     for (int rowsPerPage : {10, 40, 160}) {
         setShape(server, HomeFeed::Shape{rowsPerPage, 8, 1000 / rowsPerPage + 2});
-        ShownHome home(application);
-        TabChildView *feed = home.feed;
-        QScrollBar *bar = feed->feedScrollArea()->verticalScrollBar();
-        const int screen = feed->feedScrollArea()->viewport()->height();
-        QList<double> figures;
+        std::vector<std::unique_ptr<ShownHome>> homes;
+        QList<Stepper> steppers;
         for (int mark : marks) {
-            // Scroll down a screen at a time, so every row on the way is built and watched.
-            while (feed->tabData().size() < mark && !feed->noMoreData()) {
-                const int page = feed->page();
-                bar->setValue(qMin(bar->maximum(), bar->value() + screen));
-                QCoreApplication::processEvents();
-                if (bar->value() == bar->maximum())
-                    waitFor([&] { return feed->page() > page || feed->noMoreData(); }, 30000);
-            }
-            while (bar->value() < bar->maximum()) {
-                bar->setValue(qMin(bar->maximum(), bar->value() + screen));
-                QCoreApplication::processEvents();
-            }
-            figures << scrollStep(feed);
+            homes.push_back(std::make_unique<ShownHome>(application));
+            loadRows(homes.back()->feed, mark);
+            homes.back()->view.hide();
+            steppers.append(Stepper{homes.back()->feed});
         }
-        const qsizetype watched = home.view.findChildren<MyImageView *>().size();
+        QList<QList<double>> times(marks.size());
+        for (int turn = 0; turn < kTurns; ++turn) {
+            for (qsizetype k = 0; k < marks.size(); ++k) {
+                // A different order each turn, so none is always measured first after a switch.
+                const qsizetype which = (k + turn) % marks.size();
+                homes.at(which)->view.show();
+                steppers[which].steps(kStepsPerTurn, times[which]);
+                homes.at(which)->view.hide();
+                OnScreenTracker::instance().checkNow();
+                QCoreApplication::processEvents();
+            }
+        }
+        QList<double> figures;
+        for (const QList<double> &t : std::as_const(times))
+            figures << median(t);
+        const qsizetype watched = homes.back()->view.findChildren<MyImageView *>().size();
         std::printf("  %9d   %8.3f   %8.3f   %9.3f   %14.2f   %lld\n", rowsPerPage, figures.at(0),
                     figures.at(1), figures.at(2), figures.at(2) / figures.at(0), qlonglong(watched));
     }

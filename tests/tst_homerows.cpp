@@ -12,8 +12,10 @@
 #include "home/PageModel.h"
 #include "home/PagingView.h"
 #include "home/RowBuilder.h"
+#include "home/TileButton.h"
 #include "home/ViewType1.h"
 #include "home/ViewType12.h"
+#include "home/ViewType14.h"
 #include "home/ViewType2.h"
 #include "home/ViewType20.h"
 #include "home/ViewType4.h"
@@ -34,6 +36,7 @@
 #include <QJsonDocument>
 #include <QLinearGradient>
 #include <QPainter>
+#include <QScrollBar>
 #include <QSet>
 #include <QTest>
 #include <QVBoxLayout>
@@ -616,6 +619,33 @@ private slots:
         // One wide card and three others, 36 apart, leave 72 of the 1280: half on each side.
         QVERIFY2(qAbs(left - 36) <= 1 && qAbs((stage.width() - right) - 36) <= 1,
                  qPrintable(QStringLiteral("%1 .. %2").arg(left).arg(right)));
+    }
+
+    // The studio strip: round avatars side by side at their full size, wider together than
+    // the row, so the strip scrolls sideways instead of squeezing them; a tap opens its studio.
+    void studioAvatarsKeepTheirSizeAndOpenTheirStudio()
+    {
+        QList<ChildItem> opened;
+        const HomeItem r = row(14, 8);
+        ViewType14 strip(r, QSizeF(1280, 800), [&](const ChildItem &t) { opened.append(t); });
+        strip.resize(1280, ViewType14::kAvatarSide);
+        strip.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&strip));
+        settle();
+        const QList<TileButton *> buttons = strip.widget()->findChildren<TileButton *>();
+        QCOMPARE(buttons.size(), 8);
+        const int side = ViewType14::kAvatarSide;
+        for (int i = 0; i < buttons.size(); ++i) {
+            QCOMPARE(buttons.at(i)->geometry(), QRect(i * (side + 8), 0, side, side));
+            QCOMPARE(buttons.at(i)->tile()->geometry(), QRect(0, 0, side, side));
+        }
+        QCOMPARE(strip.horizontalScrollBar()->maximum(), 8 * side + 7 * 8 - 1280);
+        // Where the second avatar is drawn in the window, a click opens the second studio.
+        const QPoint at = buttons.at(1)->mapTo(&strip, buttons.at(1)->rect().center());
+        QVERIFY(strip.viewport()->rect().contains(strip.viewport()->mapFrom(&strip, at)));
+        QTest::mouseClick(buttons.at(1), Qt::LeftButton, {}, buttons.at(1)->rect().center());
+        QCOMPARE(opened.size(), 1);
+        QCOMPARE(opened.first().id, r.data->at(1).id);
     }
 
     void shadowsHaveRoomInTheFeed()

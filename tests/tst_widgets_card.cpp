@@ -241,6 +241,40 @@ private slots:
             QVERIFY(label.shownText().endsWith(QChar(0x2026)));
     }
 
+    // The label keeps its size hint between asks; a new text or font gives a new one, and
+    // a card whose name takes a new font places and sizes it by that font.
+    void nameSizeFollowsTextAndFont()
+    {
+        OneLineLabel label(QStringLiteral("قىسقا"), UgFont(24), Qt::white, Qt::AlignTrailing);
+        const QSize first = label.sizeHint();
+        QCOMPARE(label.hintHeight(), first.height());
+        label.setText(QStringLiteral("بۇ ئىنتايىن ئۇزۇن بىر كىنو ئىسمى"));
+        QVERIFY(label.sizeHint().width() > first.width());
+        label.setFont(UgFont(48));
+        QVERIFY(label.hintHeight() > first.height());
+        QCOMPARE(label.sizeHint().height(), label.hintHeight());
+
+        QWidget window;
+        window.resize(400, 600);
+        auto *card = new MovieCard(item(QString()), true, Qt::AlignCenter, ContentMode::Fill, QSizeF(200, 300),
+                                   20, &window);
+        card->resize(card->sizeHint());
+        window.show();
+        const int small = card->nameLabel()->height();
+        card->nameLabel()->setFont(UgFont(40));
+        card->resize(card->sizeHint());
+        QVERIFY(card->nameLabel()->height() > small);
+        QCOMPARE(card->nameLabel()->geometry().bottom(), card->height() - 1);
+        // The bigger name is drawn: white text in the lower half of its taller line.
+        const QImage shot = card->grab().toImage();
+        const QRect name = card->nameLabel()->geometry();
+        int white = 0;
+        for (int y = name.center().y(); y <= name.bottom(); ++y)
+            for (int x = name.left(); x <= name.right(); ++x)
+                white += qGray(shot.pixel(x, y)) > 200 && qAlpha(shot.pixel(x, y)) > 200;
+        QVERIFY(white > 0);
+    }
+
     void imageOnlyWhileOnScreenAndShadowFollowsIt()
     {
         m_server->script("/movie/poster.png", png({64, 96}, Qt::blue));

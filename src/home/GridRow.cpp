@@ -86,12 +86,15 @@ void GridRow::build(const QSizeF &childSize)
 
     const qreal textSize = sizeRule(24);
     for (const ChildItem &tile : std::as_const(m_dataList)) {
+        // The card is made in its place: moving a finished card under the button would
+        // resolve its fonts and the on-screen watch of its images once more.
+        auto *button = new PlaintButton(nullptr, this);
         auto *card = new MovieCard(
             MovieCard::Item{tile.src1.value_or(QString()), tile.labels.value_or(QString()), tile.name},
-            m_nameIsBottom, Qt::AlignHCenter, ContentMode::Fit, childSize, textSize);
+            m_nameIsBottom, Qt::AlignHCenter, ContentMode::Fit, childSize, textSize, button);
         // The row draws the card's shadow, with room around the card (see paintEvent).
         card->setCastsShadow(false);
-        auto *button = new PlaintButton(card, this);
+        button->setLabel(card);
         button->setAccessibleName(tile.name);
         MyImageView *poster = card->poster();
         auto repaintShadow = [this, button] {

@@ -4,7 +4,8 @@
 #include <functional>
 
 // Makes any tile widget clickable as a whole: the tile takes no mouse events itself,
-// and a left click released inside runs onClick.
+// and a left click released inside runs onClick. The tile fills the button; the button
+// takes the tile's size hints.
 class TileButton : public QWidget
 {
     Q_OBJECT
@@ -14,8 +15,13 @@ public:
     QWidget *tile() const { return m_tile; }
     void click();
 
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
+
 protected:
     void mouseReleaseEvent(QMouseEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+    bool event(QEvent *event) override;
 
 private:
     QWidget *m_tile;

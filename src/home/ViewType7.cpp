@@ -28,7 +28,7 @@ ViewType7::ViewType7(const HomeItem &row, double feedWidth, OpenDetail openDetai
         auto *card = new MovieCard(
             MovieCard::Item{tile.src1.value_or(QString()), tile.labels.value_or(QString()), tile.name}, true,
             first ? Qt::AlignTrailing : Qt::AlignHCenter, first ? ContentMode::Fill : ContentMode::Fit, size,
-            sizeRule(24));
+            sizeRule(24), this);
         layout->addWidget(new TileButton(
                               card,
                               [this, tile] {

@@ -104,7 +104,7 @@ QSize MovieCard::sizeHint() const
     const int h = m_poster->height();
     if (!m_nameIsBottom)
         return {w, h};
-    return {w, h + kNameSpacing + m_name->sizeHint().height()};
+    return {w, h + kNameSpacing + m_name->hintHeight()};
 }
 
 void MovieCard::resizeEvent(QResizeEvent *event)
@@ -138,7 +138,7 @@ void MovieCard::layoutChildren()
     }
     if (m_name) {
         const int y = image.bottom() + 1 + kNameSpacing;
-        m_name->setGeometry(0, y, width(), m_name->sizeHint().height());
+        m_name->setGeometry(0, y, width(), m_name->hintHeight());
     }
 }
 

@@ -2,6 +2,7 @@
 
 #include "widgets/TextDirection.h"
 
+#include <QEvent>
 #include <QPainter>
 #include <QStyle>
 #include <QtMath>
@@ -28,6 +29,7 @@ OneLineLabel::OneLineLabel(const QString &text, const QFont &font, const QColor 
 void OneLineLabel::setText(const QString &text)
 {
     m_text = oneLine(text);
+    m_hint = QSize();
     updateGeometry();
     update();
 }
@@ -55,13 +57,33 @@ QRectF OneLineLabel::textRect() const
 
 QSize OneLineLabel::sizeHint() const
 {
-    const QFontMetrics fm = fontMetrics();
-    return QSize(qCeil(fm.horizontalAdvance(m_text) + 2 * m_padding), qCeil(fm.height() + 2 * m_padding));
+    if (!m_hint.isValid()) {
+        const QFontMetrics fm = fontMetrics();
+        m_hint = QSize(qCeil(fm.horizontalAdvance(m_text) + 2 * m_padding), qCeil(fm.height() + 2 * m_padding));
+    }
+    return m_hint;
+}
+
+void OneLineLabel::changeEvent(QEvent *event)
+{
+    if (event->type() == QEvent::FontChange) {
+        m_hint = QSize();
+        m_hintHeight = -1;
+        updateGeometry();
+    }
+    QWidget::changeEvent(event);
+}
+
+int OneLineLabel::hintHeight() const
+{
+    if (m_hintHeight < 0)
+        m_hintHeight = m_hint.isValid() ? m_hint.height() : qCeil(fontMetrics().height() + 2 * m_padding);
+    return m_hintHeight;
 }
 
 QSize OneLineLabel::minimumSizeHint() const
 {
-    return QSize(qCeil(2 * m_padding), sizeHint().height());
+    return QSize(qCeil(2 * m_padding), hintHeight());
 }
 
 void OneLineLabel::drawLine(QPainter &painter, const QRectF &rect, const QString &text,

@@ -25,6 +25,8 @@ public:
 
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
+    // The hint's height alone, without laying the text out for its width.
+    int hintHeight() const;
 
     // Draws one line of text into rect the same way (for views that paint their own);
     // direction is the layout's, which decides the side that alignment names.
@@ -33,10 +35,13 @@ public:
 
 protected:
     void paintEvent(QPaintEvent *event) override;
+    void changeEvent(QEvent *event) override;
 
 private:
     QString m_text;
     QColor m_color;
     Qt::Alignment m_alignment;
     qreal m_padding;
+    mutable QSize m_hint; // shaping the text is the dear part of a hint: kept until text or font change
+    mutable int m_hintHeight = -1;
 };

@@ -22,7 +22,8 @@ void PlaintButton::setLabel(QWidget *label)
     m_label = label;
     if (!m_label)
         return;
-    m_label->setParent(this);
+    if (m_label->parentWidget() != this)
+        m_label->setParent(this);
     // Clicks on any part of the label belong to the button.
     m_label->setAttribute(Qt::WA_TransparentForMouseEvents);
     for (QWidget *child : m_label->findChildren<QWidget *>())
