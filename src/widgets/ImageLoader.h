@@ -37,15 +37,16 @@ public:
     {
         QString diskCacheDir; // empty: no disk cache
         qint64 diskCacheBytes = 256LL * 1024 * 1024;
-        // Decoded images kept after their views leave the screen: the posters near the
-        // viewport, so scrolling back a little finds them ready. Further back they come
-        // from the disk cache and are decoded again off the GUI thread, which keeps the
-        // app's footprint near what the screen shows.
-        qint64 memoryCacheBytes = 32LL * 1024 * 1024;
-        // Pictures views made of their images (placed, scaled and clipped for one frame),
-        // kept after the views leave the screen, so scrolling back blits them at once. A
-        // picture replaces its decoded image here: the posters on screen are held once.
-        qint64 pictureCacheBytes = 16LL * 1024 * 1024;
+        // Decoded images no view has made its picture of yet: asked for ahead of sight,
+        // or arrived after their views left.
+        qint64 memoryCacheBytes = 8LL * 1024 * 1024;
+        // Pictures views made of their images (placed, scaled and clipped for one frame):
+        // the posters on screen and those near the viewport, so scrolling back a little
+        // blits them at once. A picture replaces its decoded image here, so a poster on
+        // screen is held once. Further back they come from the disk cache and are decoded
+        // again off the GUI thread, which keeps the app's footprint near what the screen
+        // shows.
+        qint64 pictureCacheBytes = 24LL * 1024 * 1024;
         // Four at once: enough to fill a row quickly, not enough to stall the host or
         // the decoders.
         int maxDownloads = 4;
