@@ -203,7 +203,11 @@ QSize MyImageView::framePixels() const
 QString MyImageView::pictureSpec() const
 {
     const QSize pixels = framePixels();
-    QString spec = QStringLiteral("%1x%2@%3/%4").arg(pixels.width()).arg(pixels.height()).arg(devicePixelRatioF()).arg(int(m_mode));
+    QString spec = QStringLiteral("%1x%2@%3/%4")
+                       .arg(pixels.width())
+                       .arg(pixels.height())
+                       .arg(devicePixelRatioF())
+                       .arg(int(m_mode));
     for (int i = 0; i < m_clip.elementCount(); ++i) {
         const QPainterPath::Element element = m_clip.elementAt(i);
         spec += QStringLiteral("/%1,%2,%3").arg(int(element.type)).arg(element.x).arg(element.y);
@@ -319,8 +323,8 @@ const QPixmap &MyImageView::framePixmap()
         }
     }
     // Made once per image, size and clip: painting then only blits it, which keeps
-    // scrolling and the fade cheap. This copy is all a view holds, and it goes when the
-    // view leaves the screen.
+    // scrolling and the fade cheap. The loader's memory keeps it for the next view of this
+    // frame, in place of the decoded image.
     QRectF target;
     QRectF source;
     placement(&target, &source);
