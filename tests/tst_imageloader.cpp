@@ -7,6 +7,9 @@
 #include "widgets/OnScreenTracker.h"
 #include "widgets_fixtures.h"
 
+#include <QBuffer>
+#include <QGraphicsOpacityEffect>
+#include <QPainter>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QSignalSpy>
@@ -33,6 +36,25 @@ Result loadAndWait(ImageLoader &loader, const QString &url, int timeoutMs = 1000
     });
     (void)QTest::qWaitFor([&result] { return result.done; }, timeoutMs);
     return result;
+}
+
+// A PNG whose top third is red and the rest blue: a frame that crops it shows which rows
+// it drew.
+QByteArray topThirdRed(const QSize &size)
+{
+    QImage image(size, QImage::Format_RGB32);
+    image.fill(Qt::blue);
+    QPainter(&image).fillRect(QRect(0, 0, size.width(), size.height() / 3), Qt::red);
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    return bytes;
+}
+
+QColor shownAt(QWidget &window, const QPoint &at)
+{
+    return window.grab().toImage().pixelColor(at);
 }
 } // namespace
 
@@ -174,6 +196,86 @@ private slots:
         QVERIFY(slow->isWaiting());
         QTRY_VERIFY_WITH_TIMEOUT(slow->hasImage(), 5000);
         QCOMPARE(fastShown.size(), 1); // the second arrival did not touch the first view
+    }
+
+    // Views of one address and frame share one picture, placed, scaled and clipped, and the
+    // decoded image it was made of is let go: the poster is held once.
+    void viewsOfOneFrameShareOnePicture()
+    {
+        m_server->script("/movie/pic.png", png({60, 90}, Qt::red));
+        QPainterPath rounded;
+        rounded.addRoundedRect(QRectF(0, 0, 60, 90), 12, 12);
+        auto *first = new MyImageView(url("/movie/pic.png"), QSizeF(60, 90), ContentMode::Fill);
+        first->setClipPath(rounded);
+        auto window = windowWith(first);
+        auto *second =
+            new MyImageView(url("/movie/pic.png"), QSizeF(60, 90), ContentMode::Fill, true, window.get());
+        second->setClipPath(rounded);
+        second->move(100, 10);
+        second->show();
+        QTRY_VERIFY(first->hasImage() && second->hasImage());
+        QTRY_VERIFY(first->opacity() >= 1.0 && second->opacity() >= 1.0);
+
+        ImageLoader &loader = ImageLoader::shared();
+        QVERIFY(!loader.cached(QUrl(url("/movie/pic.png")))); // no decoded copy beside the picture
+        QVERIFY(loader.inMemory(QUrl(url("/movie/pic.png"))));
+        QCOMPARE(loader.pictureBytes(), 60 * 90 * 4);
+        QCOMPARE(first->imageSize(), QSize(60, 90));
+        QCOMPARE(m_server->requestsTo("/movie/pic.png").size(), 1);
+        for (const QPoint origin : {QPoint(10, 10), QPoint(100, 10)}) {
+            QCOMPARE(shownAt(*window, origin + QPoint(30, 45)), QColor(Qt::red));
+            QVERIFY(shownAt(*window, origin + QPoint(1, 1)) != QColor(Qt::red)); // the rounded corner
+            QCOMPARE(shownAt(*window, origin + QPoint(12, 1)), QColor(Qt::red));
+        }
+    }
+
+    // The picture is made when the image arrives, so the frame that first draws it only
+    // blits; a view under an effect (a page waiting undrawn behind another) makes none.
+    void thePictureIsReadyBeforeTheFirstPaint()
+    {
+        m_server->script("/movie/early.png", png({60, 90}, Qt::green));
+        auto *view = new MyImageView(url("/movie/early.png"), QSizeF(60, 90), ContentMode::Fill);
+        qint64 picturesAtArrival = -1;
+        connect(view, &MyImageView::imageShown, this,
+                [&picturesAtArrival] { picturesAtArrival = ImageLoader::shared().pictureBytes(); });
+        auto window = windowWith(view);
+        QTRY_VERIFY(view->hasImage());
+        QCOMPARE(picturesAtArrival, 60 * 90 * 4);
+        QTRY_COMPARE(shownAt(*window, QPoint(40, 55)), QColor(Qt::green));
+
+        m_server->script("/movie/parked.png", png({60, 90}, Qt::green));
+        auto *page = new QWidget(window.get());
+        page->setGeometry(100, 0, 200, 200);
+        auto *effect = new QGraphicsOpacityEffect(page);
+        effect->setOpacity(0);
+        page->setGraphicsEffect(effect);
+        auto *parked = new MyImageView(url("/movie/parked.png"), QSizeF(60, 90), ContentMode::Fill, true, page);
+        page->show();
+        QTRY_VERIFY(parked->hasImage());
+        QCOMPARE(ImageLoader::shared().pictureBytes(), 60 * 90 * 4);
+        QVERIFY(ImageLoader::shared().cached(QUrl(url("/movie/parked.png"))));
+    }
+
+    // A new frame needs the image again once its decoded pixels are gone: it comes back from
+    // the disk cache, and the view draws it placed for the new frame.
+    void aResizedViewDrawsItsNewFrame()
+    {
+        m_server->script("/movie/resize.png", imageAnswer(topThirdRed({60, 90})));
+        auto *view = new MyImageView(url("/movie/resize.png"), QSizeF(60, 90), ContentMode::Fill);
+        auto window = windowWith(view);
+        QTRY_VERIFY(view->hasImage());
+        QTRY_COMPARE(view->opacity(), 1.0);
+        QCOMPARE(shownAt(*window, QPoint(40, 12)), QColor(Qt::red));
+        ImageLoader &loader = ImageLoader::shared();
+        QVERIFY(!loader.cached(QUrl(url("/movie/resize.png"))));
+
+        // Filling 60 x 30 crops the image to its middle third, all blue.
+        view->setFrameSize(QSizeF(60, 30));
+        QTRY_COMPARE(shownAt(*window, QPoint(40, 12)), QColor(Qt::blue));
+        QCOMPARE(shownAt(*window, QPoint(40, 38)), QColor(Qt::blue));
+        QCOMPARE(view->imageRect(), QRectF(0, 0, 60, 30));
+        QCOMPARE(m_server->requestsTo("/movie/resize.png").size(), 1);
+        QCOMPARE(loader.stats().diskHits, 1);
     }
 
     void diskCacheAnswersOnceMemoryIsEmptied()

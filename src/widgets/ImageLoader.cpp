@@ -72,6 +72,7 @@ ImageLoader::ImageLoader(const Options &options, QObject *parent)
     : QObject(parent), m_options(options), m_network(new QNetworkAccessManager(this))
 {
     m_memory.setMaxCost(options.memoryCacheBytes);
+    m_pictures.setMaxCost(options.pictureCacheBytes);
     m_decoders.setMaxThreadCount(qMax(1, options.decodeThreads));
     if (!options.diskCacheDir.isEmpty()) {
         QDir().mkpath(options.diskCacheDir);
@@ -111,7 +112,44 @@ QString ImageLoader::keyOf(const QUrl &url)
 
 bool ImageLoader::inMemory(const QUrl &url) const
 {
-    return m_memory.contains(keyOf(url));
+    const QString key = keyOf(url);
+    return m_memory.contains(key) || m_pictures.contains(key);
+}
+
+bool ImageLoader::picture(const QUrl &url, const QString &spec, Picture *out)
+{
+    QList<KeptPicture> *kept = m_pictures.object(keyOf(url));
+    if (!kept)
+        return false;
+    for (const KeptPicture &one : std::as_const(*kept)) {
+        if (one.spec == spec) {
+            ++m_stats.memoryHits;
+            *out = one.picture;
+            return true;
+        }
+    }
+    return false;
+}
+
+void ImageLoader::keepPicture(const QUrl &url, const QString &spec, const Picture &picture)
+{
+    const QString key = keyOf(url);
+    auto pictureCost = [](const QPixmap &pixmap) {
+        return qsizetype(pixmap.width()) * pixmap.height() * pixmap.depth() / 8;
+    };
+    std::unique_ptr<QList<KeptPicture>> kept(m_pictures.take(key));
+    if (!kept)
+        kept = std::make_unique<QList<KeptPicture>>();
+    kept->removeIf([&spec](const KeptPicture &one) { return one.spec == spec; });
+    kept->append({spec, picture});
+    qsizetype cost = 0;
+    for (const KeptPicture &one : std::as_const(*kept))
+        cost += pictureCost(one.picture.pixmap);
+    const qint64 before = memoryBytes();
+    m_memory.remove(key);
+    m_pictures.insert(key, kept.release(), qMax<qsizetype>(1, cost));
+    if (memoryBytes() < before + cost)
+        releaseFreedPixelsWhenQuiet();
 }
 
 ImageHandle ImageLoader::cached(const QUrl &url)
@@ -314,6 +352,7 @@ void ImageLoader::finish(const QString &key, const ImageHandle &image)
 void ImageLoader::clear()
 {
     m_memory.clear();
+    m_pictures.clear();
 #if defined(__GLIBC__)
     // Freed pixels otherwise stay in the allocator's arenas (the decoders' threads keep
     // their own); handing them back is what makes the purge show in the footprint.

@@ -7,6 +7,7 @@
 #include <QHash>
 #include <QList>
 #include <QObject>
+#include <QPixmap>
 #include <QPointer>
 #include <QSet>
 #include <QString>
@@ -36,11 +37,16 @@ public:
     {
         QString diskCacheDir; // empty: no disk cache
         qint64 diskCacheBytes = 256LL * 1024 * 1024;
-        // Decoded images kept after their views leave the screen: the posters near the
-        // viewport, so scrolling back a little finds them ready. Further back they come
-        // from the disk cache and are decoded again off the GUI thread, which keeps the
-        // app's footprint near what the screen shows.
-        qint64 memoryCacheBytes = 32LL * 1024 * 1024;
+        // Decoded images no view has made its picture of yet: asked for ahead of sight,
+        // or arrived after their views left.
+        qint64 memoryCacheBytes = 8LL * 1024 * 1024;
+        // Pictures views made of their images (placed, scaled and clipped for one frame):
+        // the posters on screen and those near the viewport, so scrolling back a little
+        // blits them at once. A picture replaces its decoded image here, so a poster on
+        // screen is held once. Further back they come from the disk cache and are decoded
+        // again off the GUI thread, which keeps the app's footprint near what the screen
+        // shows.
+        qint64 pictureCacheBytes = 24LL * 1024 * 1024;
         // Four at once: enough to fill a row quickly, not enough to stall the host or
         // the decoders.
         int maxDownloads = 4;
@@ -48,6 +54,13 @@ public:
         int transferTimeoutMs = 30000;
         int decodeThreads = 2;
         ImageDecoder::Limits limits;
+    };
+
+    // A view's picture of an image: what it blits, and the size of the image it was made of.
+    struct Picture
+    {
+        QPixmap pixmap;
+        QSize imageSize;
     };
 
     using Callback = std::function<void(const ImageHandle &image)>; // null: no image
@@ -82,12 +95,20 @@ public:
     Ticket load(const QUrl &url, QObject *context, Callback done);
     void cancel(Ticket ticket);
 
+    // The picture a view made of url for the frame described by spec, if it is still kept.
+    bool picture(const QUrl &url, const QString &spec, Picture *out);
+    // Keeps a view's picture, and lets go of the decoded image it was made of: views of the
+    // same frame take the picture, others decode the image again from the disk cache.
+    void keepPicture(const QUrl &url, const QString &spec, const Picture &picture);
+
     // Empties the memory cache (the disk cache stays).
     void clear() override;
     void clearDiskCache();
 
-    qint64 memoryBytes() const { return m_memory.totalCost(); }
-    int memoryCount() const { return int(m_memory.count()); }
+    // Decoded images and kept pictures together.
+    qint64 memoryBytes() const { return m_memory.totalCost() + m_pictures.totalCost(); }
+    int memoryCount() const { return int(m_memory.count() + m_pictures.count()); }
+    qint64 pictureBytes() const { return m_pictures.totalCost(); }
     qint64 memoryLimit() const { return m_memory.maxCost(); }
     void setMemoryLimit(qint64 bytes) { m_memory.setMaxCost(bytes); }
     bool inMemory(const QUrl &url) const;
@@ -131,6 +152,12 @@ private:
     QNetworkAccessManager *m_network = nullptr;
     QNetworkDiskCache *m_disk = nullptr;
     QCache<QString, ImageHandle> m_memory;
+    struct KeptPicture
+    {
+        QString spec;
+        Picture picture;
+    };
+    QCache<QString, QList<KeptPicture>> m_pictures; // by address
     QHash<QString, Job> m_jobs;
     QList<QString> m_queue;
     QHash<Ticket, QString> m_tickets;

@@ -43,6 +43,8 @@ MyImageView::~MyImageView()
     OnScreenTracker::instance().unwatch(this);
     if (m_ticket)
         ImageLoader::shared().cancel(m_ticket);
+    if (m_refetch)
+        ImageLoader::shared().cancel(m_refetch);
     // A page closed with its images still in sight: they leave the screen all the same.
     if (m_onScreen)
         requestPurge();
@@ -67,7 +69,7 @@ void MyImageView::prefetch(const QWidget *root)
 {
     ImageLoader &loader = ImageLoader::shared();
     for (MyImageView *view : root->findChildren<MyImageView *>()) {
-        if (view->m_onScreen || !view->m_loadable || !view->m_show || view->m_image || view->m_ticket)
+        if (view->m_onScreen || !view->m_loadable || !view->m_show || view->m_hasImage || view->m_ticket)
             continue;
         if (viewportArea(view).isEmpty() || loader.inMemory(view->m_address))
             continue;
@@ -83,7 +85,7 @@ void MyImageView::setDisappearHook(DisappearHook hook)
 void MyImageView::setClipPath(const QPainterPath &path)
 {
     m_clip = path;
-    m_scaled = QPixmap();
+    // The old picture stands in until the new one is made.
     m_scaledFor = QSize();
     update();
 }
@@ -127,9 +129,14 @@ void MyImageView::onScreenChanged(bool onScreen)
 
 void MyImageView::request()
 {
-    if (!m_show || !m_onScreen || !m_loadable || m_image || m_ticket)
+    if (!m_show || !m_onScreen || !m_loadable || m_hasImage || m_ticket)
         return;
     ImageLoader &loader = ImageLoader::shared();
+    ImageLoader::Picture picture;
+    if (loader.picture(m_address, pictureSpec(), &picture)) {
+        showPicture(picture);
+        return;
+    }
     if (ImageHandle hit = loader.cached(m_address)) {
         setImage(hit);
         return;
@@ -145,18 +152,93 @@ void MyImageView::request()
 void MyImageView::setImage(const ImageHandle &image)
 {
     m_image = image;
+    m_imageSize = image->size();
+    m_hasImage = true;
     m_scaled = QPixmap();
     m_scaledFor = QSize();
+    if (m_image->isAnimated())
+        m_frameTimer.start(qMax(20, m_image->delaysMs.value(0)));
+    else if (!underEffect())
+        framePixmap(); // made now, so the frame that first draws it only blits
+    startShowing();
+}
+
+void MyImageView::showPicture(const ImageLoader::Picture &picture)
+{
+    m_image.reset();
+    m_imageSize = picture.imageSize;
+    m_hasImage = true;
+    m_scaled = picture.pixmap;
+    m_scaledFor = framePixels();
+    startShowing();
+}
+
+void MyImageView::startShowing()
+{
     m_frame = 0;
     m_opacity = 0;
     m_fade.stop();
     m_fade.start();
-    // The frame to blit is made at the first paint, so a view never painted (a banner
-    // page behind the one in front) makes none.
-    if (m_image->isAnimated())
-        m_frameTimer.start(qMax(20, m_image->delaysMs.value(0)));
     update();
     emit imageShown();
+}
+
+bool MyImageView::underEffect() const
+{
+    // A page drawn through an effect may not be drawn at all (a banner page waiting behind
+    // the one in front): its views make their pictures at their first paint, if any.
+    for (const QWidget *widget = this; widget; widget = widget->parentWidget()) {
+        if (widget->graphicsEffect())
+            return true;
+    }
+    return false;
+}
+
+QSize MyImageView::framePixels() const
+{
+    const qreal dpr = devicePixelRatioF();
+    return QSize(qMax(1, qRound(width() * dpr)), qMax(1, qRound(height() * dpr)));
+}
+
+QString MyImageView::pictureSpec() const
+{
+    const QSize pixels = framePixels();
+    QString spec = QStringLiteral("%1x%2@%3/%4")
+                       .arg(pixels.width())
+                       .arg(pixels.height())
+                       .arg(devicePixelRatioF())
+                       .arg(int(m_mode));
+    for (int i = 0; i < m_clip.elementCount(); ++i) {
+        const QPainterPath::Element element = m_clip.elementAt(i);
+        spec += QStringLiteral("/%1,%2,%3").arg(int(element.type)).arg(element.x).arg(element.y);
+    }
+    return spec;
+}
+
+bool MyImageView::takePicture()
+{
+    if (!m_loadable || (m_image && m_image->isAnimated()))
+        return false;
+    ImageLoader::Picture picture;
+    if (!ImageLoader::shared().picture(m_address, pictureSpec(), &picture))
+        return false;
+    m_scaled = picture.pixmap;
+    m_scaledFor = framePixels();
+    m_image.reset();
+    return true;
+}
+
+void MyImageView::refetch()
+{
+    if (m_refetch || !m_loadable)
+        return;
+    m_refetch = ImageLoader::shared().load(m_address, this, [this](const ImageHandle &image) {
+        m_refetch = 0;
+        if (image && m_hasImage && !m_image) {
+            m_image = image;
+            update();
+        }
+    });
 }
 
 void MyImageView::dropImage()
@@ -167,8 +249,14 @@ void MyImageView::dropImage()
     }
     m_fade.stop();
     m_frameTimer.stop();
+    if (m_refetch) {
+        ImageLoader::shared().cancel(m_refetch);
+        m_refetch = 0;
+    }
     m_opacity = 0;
     m_image.reset();
+    m_imageSize = QSize();
+    m_hasImage = false;
     m_scaled = QPixmap();
     m_scaledFor = QSize();
     update();
@@ -187,7 +275,7 @@ void MyImageView::advanceFrame()
 
 QRectF MyImageView::imageRect() const
 {
-    if (!m_show || !m_image)
+    if (!m_show || !m_hasImage)
         return {};
     QRectF target;
     QRectF source;
@@ -197,7 +285,7 @@ QRectF MyImageView::imageRect() const
 
 void MyImageView::placement(QRectF *target, QRectF *source) const
 {
-    const QSizeF image = QSizeF(m_image->size());
+    const QSizeF image = QSizeF(m_imageSize);
     const QRectF frame(rect());
     *source = QRectF(QPointF(0, 0), image);
     if (image.isEmpty() || frame.isEmpty()) {
@@ -220,12 +308,23 @@ void MyImageView::placement(QRectF *target, QRectF *source) const
 const QPixmap &MyImageView::framePixmap()
 {
     const qreal dpr = devicePixelRatioF();
-    const QSize pixels(qMax(1, qRound(width() * dpr)), qMax(1, qRound(height() * dpr)));
+    const QSize pixels = framePixels();
     if (m_scaledFor == pixels && !m_scaled.isNull() && m_scaled.devicePixelRatio() == dpr)
         return m_scaled;
+    // Another view of this frame may have made the picture already.
+    if (takePicture())
+        return m_scaled;
+    if (!m_image) {
+        if (ImageHandle hit = ImageLoader::shared().cached(m_address)) {
+            m_image = hit;
+        } else {
+            refetch();
+            return m_scaled;
+        }
+    }
     // Made once per image, size and clip: painting then only blits it, which keeps
-    // scrolling and the fade cheap. This copy is all a view holds, and it goes when the
-    // view leaves the screen.
+    // scrolling and the fade cheap. The loader's memory keeps it for the next view of this
+    // frame, in place of the decoded image.
     QRectF target;
     QRectF source;
     placement(&target, &source);
@@ -262,12 +361,16 @@ const QPixmap &MyImageView::framePixmap()
     }
     m_scaled.setDevicePixelRatio(dpr);
     m_scaledFor = pixels;
+    if (!m_image->isAnimated() && m_loadable) {
+        ImageLoader::shared().keepPicture(m_address, pictureSpec(), {m_scaled, m_imageSize});
+        m_image.reset();
+    }
     return m_scaled;
 }
 
 void MyImageView::paintEvent(QPaintEvent *)
 {
-    if (!m_show || !m_image || m_opacity <= 0)
+    if (!m_show || !m_hasImage || m_opacity <= 0)
         return;
     QRectF target;
     QRectF source;
@@ -276,7 +379,7 @@ void MyImageView::paintEvent(QPaintEvent *)
         return;
     QPainter painter(this);
     painter.setOpacity(m_opacity);
-    if (m_image->isAnimated()) {
+    if (m_image && m_image->isAnimated()) {
         painter.setRenderHint(QPainter::SmoothPixmapTransform);
         painter.setRenderHint(QPainter::Antialiasing);
         if (!m_clip.isEmpty())
@@ -284,12 +387,16 @@ void MyImageView::paintEvent(QPaintEvent *)
         painter.drawImage(target, m_image->frames.at(m_frame), source);
         return;
     }
-    painter.drawPixmap(QPoint(0, 0), framePixmap());
+    const QPixmap &picture = framePixmap();
+    if (m_scaledFor == framePixels())
+        painter.drawPixmap(QPoint(0, 0), picture);
+    else if (!picture.isNull()) // the last frame's picture, while this frame's is on its way
+        painter.drawPixmap(QRectF(rect()), picture, QRectF(picture.rect()));
 }
 
 void MyImageView::resizeEvent(QResizeEvent *event)
 {
-    m_scaled = QPixmap();
+    // The old picture stands in until the new one is made.
     m_scaledFor = QSize();
     QWidget::resizeEvent(event);
 }

@@ -38,11 +38,11 @@ public:
     void setShow(bool show);
 
     bool isOnScreen() const { return m_onScreen; }
-    bool hasImage() const { return bool(m_image); }
+    bool hasImage() const { return m_hasImage; }
     bool isWaiting() const { return m_ticket != 0; }
     qreal opacity() const { return m_opacity; }
     const QVariantAnimation &fade() const { return m_fade; }
-    QSize imageSize() const { return m_image ? m_image->size() : QSize(); }
+    QSize imageSize() const { return m_hasImage ? m_imageSize : QSize(); }
     // Where the image is drawn in the widget (before clipping); empty without an image.
     QRectF imageRect() const;
 
@@ -78,12 +78,23 @@ private:
     static void requestPurge();
     void request();
     void setImage(const ImageHandle &image);
-    void dropImage();
+    void showPicture(const ImageLoader::Picture &picture);
+    void startShowing();
+    // What identifies the picture of this frame among the pictures of the same image.
+    QString pictureSpec() const;
+    QSize framePixels() const;
+    // The picture of this frame from the loader's memory, if some view made it.
+    bool takePicture();
+    // The image again, for a new frame once its decoded pixels were let go; the picture
+    // made for the last frame stands in meanwhile.
+    void refetch();
+    bool underEffect() const;    void dropImage();
     void advanceFrame();
     // Where the image lands in the widget and which part of it is drawn.
     void placement(QRectF *target, QRectF *source) const;
     // The picture as painted in the whole frame: placed, scaled, clipped, at the screen's
-    // pixel ratio.
+    // pixel ratio. Once made, a still image's decoded pixels are let go: the picture is all
+    // this view and the loader's memory hold of it.
     const QPixmap &framePixmap();
 
     QString m_url;
@@ -93,8 +104,11 @@ private:
     ContentMode m_mode;
     bool m_show;
     bool m_onScreen = false;
-    ImageHandle m_image;
+    ImageHandle m_image; // kept while no picture stands for it (and for animations)
+    QSize m_imageSize;
+    bool m_hasImage = false;
     ImageLoader::Ticket m_ticket = 0;
+    ImageLoader::Ticket m_refetch = 0;
     QPixmap m_scaled;
     QSize m_scaledFor;
     int m_frame = 0;
