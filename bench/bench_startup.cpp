@@ -34,6 +34,9 @@ struct Run
 // first and last poster drawn, its slide-in ended (either may come first), everything in sight drawn.
 const char *const kMilestones[] = {"window", "gateclosed", "home", "feed", "firstposter", "lastposter", "slid", "done"};
 
+// The home screen's slide-in after the gate closes (Transitions::slideInFromBottom).
+const int kSlideInMs = 300;
+
 double median(QList<double> values)
 {
     std::sort(values.begin(), values.end());
@@ -105,6 +108,7 @@ int main(int argc, char *argv[])
     QList<double> appTimes;
     QList<double> floorTimes;
     QList<double> bareKb;
+    QList<double> floorPainted;
     QHash<QString, QList<double>> marks;
     int gl = 0;
     for (int i = 0; i < runs; ++i) {
@@ -117,6 +121,8 @@ int main(int argc, char *argv[])
         if (f.ms > 0)
             floorTimes << f.ms;
         bareKb << f.values.value(QStringLiteral("bare")).value(0).toDouble();
+        if (f.at.contains(QStringLiteral("bare")))
+            floorPainted << f.at.value(QStringLiteral("bare"));
         gl += a.values.value(QStringLiteral("gl")).value(0) == QLatin1String("1");
     }
     const double appMs = median(appTimes);
@@ -128,7 +134,11 @@ int main(int argc, char *argv[])
     std::printf("  the app's way there (medians, ms from process start):");
     for (const char *mark : kMilestones)
         std::printf(" %s %.0f", mark, median(marks.value(QLatin1String(mark))));
-    std::printf("\n");
+    std::printf("\n  the floor's bare window painted at %.0f ms (median)\n", median(floorPainted));
+    // The home screen's slide-in is required and the floor has none; this shows what it
+    // costs. It is not the goal's figure.
+    std::printf("  for reading only, not the goal: the app less its %d ms slide-in %.0f ms, %.2f x the floor\n",
+                kSlideInMs, appMs - kSlideInMs, (appMs - kSlideInMs) / floorMs);
 
     const Run memory = runChild(appProgram, {QStringLiteral("--pages"), QStringLiteral("10")}, server.base(), childEnv);
     const double rss = memory.values.value(QStringLiteral("rss")).value(0).toDouble();

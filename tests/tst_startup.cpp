@@ -7,6 +7,11 @@
 #include "app/ServiceSettings.h"
 #include "app/SettingsStore.h"
 #include "app/TovrinForMacApp.h"
+#include "home/HeaderBar.h"
+#include "home/HeaderChip.h"
+#include "home/HomeView.h"
+#include "support/Drawn.h"
+#include "widgets/Colors.h"
 #include "support/TestSupport.h"
 
 #include <QApplication>
@@ -143,6 +148,57 @@ private slots:
                  qPrintable(QStringLiteral("%1 posts in %2 periods").arg(posted.size()).arg(periods)));
         QCOMPARE(posted.last(), QSizeF(1500, 810));
         QCOMPARE(Consts::screenWidth, 1500.0);
+    }
+
+    // The home screen is made while the gate waits for its reply, hidden and asking for
+    // nothing; it is shown and started (its requests, its slide) when the gate closes.
+    // A configuration that changes V meanwhile changes the header made before it came.
+    void homeMadeWhileTheGateWaits_data()
+    {
+        QTest::addColumn<bool>("v");
+        QTest::newRow("V off") << false;
+        QTest::newRow("V on") << true;
+    }
+    void homeMadeWhileTheGateWaits()
+    {
+        QFETCH(bool, v);
+        const QByteArray body = QByteArray(R"({"code":1,"msg":"ok","isJiami":0,"data":{"V":)") +
+                                (v ? "true" : "false") + R"(,"config":{"LABELS":{}}}})";
+        m_server->script("/tvapi/Index/getAppConfig", DevServer::Answer{200, body, "application/json", 800});
+        TovrinForMacApp app([](Application *a, QWidget *parent) { return new HomeView(a, parent); });
+        app.show();
+        QVERIFY(QTest::qWaitForWindowExposed(app.window()));
+        MainView *main = app.mainView();
+        QTRY_VERIFY(main->findChild<HomeView *>());
+        HomeView *made = main->findChild<HomeView *>();
+        QVERIFY(main->showLang());
+        QVERIFY(!main->home());
+        QVERIFY(!made->isVisible());
+        QVERIFY(m_server->requestsTo("/tvapi/Index/getCats").isEmpty());
+        // Only the gate is drawn: the header's place shows the plain background.
+        const QRect headerPlace(QPoint(0, 0), QSize(main->width(), made->header()->sizeHint().height()));
+        const QImage gate = app.window()->grab(headerPlace).toImage();
+        QCOMPARE(gate.pixelColor(gate.width() / 2, gate.height() / 2), namedColor(QStringLiteral("Bg2")));
+        QCOMPARE(gate.pixelColor(20, gate.height() / 2), namedColor(QStringLiteral("Bg2")));
+
+        QTRY_VERIFY_WITH_TIMEOUT(main->showHome(), 10000);
+        QCOMPARE(main->home(), made);
+        QTRY_COMPARE_WITH_TIMEOUT(TestSupport::inWindow(made), main->rect(), 5000);
+        QTRY_VERIFY(!m_server->requestsTo("/tvapi/Index/getCats").isEmpty());
+        QStringList paths;
+        for (const DevServer::Request &request : m_server->requests())
+            paths << request.path;
+        QVERIFY(paths.indexOf("/tvapi/Index/getAppConfig") < paths.indexOf("/tvapi/Index/getCats"));
+        QCOMPARE(main->findChildren<HomeView *>().size(), 1);
+
+        HeaderBar *header = made->header();
+        QCOMPARE(header->vipChip() != nullptr, !v);
+        const QRect window = main->window()->rect();
+        QVERIFY(window.contains(TestSupport::inWindow(header->accountChip())));
+        if (!v)
+            QVERIFY(window.contains(TestSupport::inWindow(header->vipChip())));
+        // The chips of the header made first are gone, not drawn beside the new ones.
+        QTRY_COMPARE(header->findChildren<HeaderChip *>().size(), v ? 4 : 5);
     }
 
     void sizeText()

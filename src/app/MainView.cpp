@@ -19,6 +19,7 @@ MainView::MainView(Application *app, HomeFactory homeFactory, QWidget *parent)
         app, Binding<bool>([this] { return m_showLang; }, [this](bool v) { setShowLang(v); }), this);
     m_gate->setGeometry(rect());
     m_gate->show();
+    m_gate->installEventFilter(this);
 }
 
 void MainView::setShowLang(bool show)
@@ -30,14 +31,46 @@ void MainView::setShowLang(bool show)
         m_gate->hide();
         m_gate->deleteLater();
     }
-    // The gate's disappearance brings in the home screen.
-    QTimer::singleShot(0, this, &MainView::presentHome);
+    // The gate's disappearance brings in the home screen, at once: it starts below the
+    // window, so the next frame still shows only the background.
+    presentHome();
+}
+
+bool MainView::eventFilter(QObject *watched, QEvent *event)
+{
+    // Once the gate is on screen, the wait for its reply is spent making the home screen,
+    // so that it can start moving in as soon as the gate closes.
+    if (watched == m_gate && event->type() == QEvent::Paint && !m_prepareQueued) {
+        m_prepareQueued = true;
+        m_gate->removeEventFilter(this);
+        QTimer::singleShot(0, this, &MainView::prepareHome);
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void MainView::prepareHome()
+{
+    if (m_showHome || m_preparedHome || !m_homeFactory)
+        return;
+    QWidget *home = m_homeFactory(m_app, this);
+    if (!home)
+        return;
+    // Hidden below the window: nothing of it shows, and its requests wait for it to appear.
+    home->hide();
+    home->setGeometry(rect().translated(0, height()));
+    home->ensurePolished();
+    // Sizing the texts now loads their fonts and shapes them while the gate still waits,
+    // instead of when the home screen is first laid out.
+    for (QWidget *child : home->findChildren<QWidget *>())
+        (void)child->sizeHint();
+    m_preparedHome = home;
 }
 
 void MainView::presentHome()
 {
     m_showHome = true;
-    QWidget *home = m_homeFactory ? m_homeFactory(m_app, this) : nullptr;
+    QWidget *home = m_preparedHome ? m_preparedHome.data() : m_homeFactory ? m_homeFactory(m_app, this) : nullptr;
+    m_preparedHome = nullptr;
     if (!home) {
         home = new QWidget(this); // nothing to show yet: the plain page background
     }

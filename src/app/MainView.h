@@ -25,9 +25,11 @@ signals:
 
 protected:
     void resizeEvent(QResizeEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     void setShowLang(bool show);
+    void prepareHome();
     void presentHome();
 
     Application *m_app;
@@ -36,4 +38,7 @@ private:
     bool m_showHome = false;
     QPointer<QWidget> m_gate;
     QPointer<QWidget> m_home;
+    // Made hidden while the gate waits for its reply, shown (and so started) when it closes.
+    QPointer<QWidget> m_preparedHome;
+    bool m_prepareQueued = false;
 };

@@ -105,8 +105,10 @@ HeaderChip *HeaderBar::simpleChip(const QString &symbol, const QSizeF &iconFrame
 void HeaderBar::rebuild()
 {
     while (QLayoutItem *item = m_layout->takeAt(0)) {
-        if (QWidget *w = item->widget())
+        if (QWidget *w = item->widget()) {
+            w->hide(); // not drawn beside its replacement until it goes
             w->deleteLater();
+        }
         delete item;
     }
     const double side = sizeRule(40);

@@ -27,6 +27,7 @@ HomeView::HomeView(Application *app, QWidget *parent)
     layout->setSpacing(0);
     const int side = qRound(sizeRule(16));
 
+    m_headerV = Consts::V;
     m_header = new HeaderBar(this, m_content);
     m_header->layout()->setContentsMargins(side, 10, side, 10);
     layout->addWidget(m_header);
@@ -171,6 +172,11 @@ void HomeView::showEvent(QShowEvent *event)
                  [this](const QVariant &v) { handleShowPage(v); });
     if (!m_launched) {
         m_launched = true;
+        // Made while the start-up gate waited: its reply may have changed what the header shows.
+        if (m_headerV != Consts::V || m_user != Consts::currentUser) {
+            m_headerV = Consts::V;
+            syncUser();
+        }
         if (Consts::currentUser)
             Consts::refreshUserInfo(this, [this] { syncUser(); });
     }

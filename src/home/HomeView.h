@@ -97,6 +97,7 @@ private:
     ObserverdParam *m_showRankParam;
 
     bool m_launched = false;
+    bool m_headerV = false; // the configuration's V the header was built for
     QWidget *m_content = nullptr;
     HeaderBar *m_header = nullptr;
     TabChildView *m_tabChildView = nullptr;
