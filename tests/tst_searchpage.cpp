@@ -251,9 +251,9 @@ private slots:
         QVERIFY(!page->list());
     }
 
-    // Return sends the query and leaves the caret in the field: the next keys refine the
-    // query in place, and what is drawn there grows with them.
-    void typingGoesOnAfterReturn()
+    // Return sends the query and gives the focus up, the query still drawn in the field; a
+    // click puts the caret back, and the next keys extend the same query.
+    void returnSendsAndDropsTheFocus()
     {
         SearchPage *page = readyPage();
         QVERIFY(page);
@@ -266,8 +266,8 @@ private slots:
         QTest::keyClick(edit, Qt::Key_Return);
         QVERIFY(settled(page));
         QCOMPARE(searches(), 1);
-        QVERIFY(edit->hasFocus());
-        QVERIFY(page->searchFocus());
+        QVERIFY(!edit->hasFocus());
+        QVERIFY(!page->searchFocus());
         auto inkWidth = [page, edit] {
             const QImage shot = page->grab().toImage();
             return inkBounds(shot, inWindow(edit), isWhite).width();
@@ -275,19 +275,16 @@ private slots:
         const int before = inkWidth();
         QVERIFY(before > 0);
 
+        QTest::mouseClick(edit, Qt::LeftButton, {}, edit->rect().center());
+        QTRY_VERIFY(edit->hasFocus());
+        QTest::keyClick(edit, Qt::Key_End);
         QTest::keyClicks(edit, QStringLiteral("de"));
         QCOMPARE(page->searchText(), QStringLiteral("abcde"));
         QVERIFY(inkWidth() > before);
         QTest::keyClick(edit, Qt::Key_Return);
         QTRY_COMPARE(searches(), 2);
         QCOMPARE(m_server->requestsTo(kSearchPath).last().query.queryItemValue("text"), QStringLiteral("abcde"));
-        QVERIFY(edit->hasFocus());
-
-        // An empty field still gives the focus up on Return.
-        edit->clear();
-        QTest::keyClick(edit, Qt::Key_Return);
         QVERIFY(!edit->hasFocus());
-        QVERIFY(!page->searchFocus());
     }
 
     // Pages follow one another as the loading row comes into view, until an empty one.

@@ -199,13 +199,11 @@ private slots:
                                      10000);
         }
         const QImage image = shot(page, shotName);
-        // The close button lines up with the card, clear of the window's rounded corner, and
-        // its white mark is drawn there.
+        // The close button's white mark is drawn inside the window.
         const QRect close = inWindow(page->navBar()->closeButton());
-        QCOMPARE(close.left(), inWindow(page->profileCard()).left());
+        QVERIFY(image.rect().contains(close));
         const QRect mark = inkBounds(image, close, TestSupport::isWhite);
         QVERIFY(!mark.isEmpty());
-        QVERIFY(mark.left() > side);
 
         QCOMPARE(page->signOutButton() != nullptr, signedIn);
         QCOMPARE(page->deleteButton() != nullptr, signedIn);

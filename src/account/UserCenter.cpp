@@ -223,14 +223,8 @@ UserCenter::UserCenter(Application *app, std::shared_ptr<const UserData> user, B
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
-    // The bar keeps the tile row's side spaces (set with the row), so its close button lines
-    // up with the profile card instead of touching the window's rounded corner.
-    auto *barBox = new QWidget(this);
-    auto *barLayout = new QHBoxLayout(barBox);
-    barLayout->setContentsMargins(0, 0, 0, 0);
-    m_navBar = new NavBar(QString(), m_showUser, 0, false, barBox);
-    barLayout->addWidget(m_navBar);
-    column->addWidget(barBox);
+    m_navBar = new NavBar(QString(), m_showUser, 0, false, this);
+    column->addWidget(m_navBar);
     m_rowBox = new QWidget(this);
     auto *box = new QVBoxLayout(m_rowBox);
     box->setSpacing(0);
@@ -269,7 +263,6 @@ void UserCenter::rebuildRow()
     m_builtForWidth = Consts::screenWidth;
     const int side = qRound(sizeRule(36));
     m_rowBox->layout()->setContentsMargins(side, 16, side, 16);
-    m_navBar->parentWidget()->layout()->setContentsMargins(side, 0, side, 0);
 
     m_row = new QWidget(m_rowBox);
     m_row->setFixedHeight(qRound(m_sectionHeight));

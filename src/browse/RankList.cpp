@@ -47,11 +47,8 @@ QDateTime now()
     return injectedClock() ? injectedClock()() : QDateTime::currentDateTime();
 }
 
-// The rank number's right end stands this far past the row's right edge.
+// The rank number stands this far past the row's right edge.
 constexpr int kNumberShift = 100;
-// The least room between the row and its number: a number too wide for the shift (10 and
-// on) moves right by what it lacks rather than running into the poster.
-constexpr int kNumberGap = 20;
 
 // One entry of the list: the row as a button, centred, with the space under it, and for
 // the "rank" kind the row's place as a large number that reaches past its right edge.
@@ -83,9 +80,8 @@ protected:
         const int x = (width() - m_button->width()) / 2;
         m_button->move(x, 0);
         if (m_number) {
-            const int rowEnd = x + m_button->width();
-            const int left = qMax(rowEnd + kNumberShift - m_number->width(), rowEnd + kNumberGap);
-            m_number->move(left, (m_button->height() - m_number->height()) / 2);
+            const int right = x + m_button->width() + kNumberShift;
+            m_number->move(right - m_number->width(), (m_button->height() - m_number->height()) / 2);
         }
     }
 

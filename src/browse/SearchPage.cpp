@@ -343,16 +343,9 @@ void SearchPage::setSearchText(const QString &text)
 
 void SearchPage::cancelFocus()
 {
-    settleField(false);
-}
-
-void SearchPage::settleField(bool keepFocus)
-{
     logLine(QStringLiteral("cancelFocus : ") + m_searchText);
-    if (!keepFocus) {
-        m_searchFocus = false;
-        m_field->setFocusState(false);
-    }
+    m_searchFocus = false;
+    m_field->setFocusState(false);
     if (m_searchText.isEmpty()) {
         clearList();
         updateContent();
@@ -371,9 +364,7 @@ void SearchPage::clearList()
 
 void SearchPage::searchDone()
 {
-    // Return with a query leaves the focus in the field, so the user can go on typing to
-    // refine it; with nothing typed it drops, as a click beside the field does.
-    settleField(!m_searchText.isEmpty());
+    cancelFocus();
     if (m_searchText.isEmpty() || m_searchText == m_finalText)
         return;
     logLine(QStringLiteral("searchDone !!!"));

@@ -95,7 +95,6 @@ protected:
 private:
     void search();
     void handleResultPage(const std::optional<QJsonObject> &reply, int asked);
-    void settleField(bool keepFocus);
     void clearList();
     void buildBar(QVBoxLayout *column);
     void buildContent();
