@@ -191,15 +191,9 @@ class RightToLeftLabel : public QLabel
 public:
     RightToLeftLabel(const QString &text, const QFont &font, const QColor &color)
     {
-        setTextFormat(Qt::PlainText);
-        setFont(font);
-        QPalette pal = palette();
-        pal.setColor(QPalette::WindowText, color);
-        setPalette(pal);
-        setForegroundRole(QPalette::WindowText); // not the button's text colour
+        setUpPlainLabel(this, text, font, color);
         setAlignment(Qt::AlignCenter);
         setWordWrap(true);
-        setText(text);
     }
 
 protected:

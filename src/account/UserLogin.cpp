@@ -78,7 +78,6 @@ UserLogin::UserLogin(Binding<bool> show, Application *app, QWidget *parent)
     m_column = new QWidget(this);
     auto *column = new QVBoxLayout(m_column);
     const int side = qRound(sizeRule(36));
-    m_columnLayout = column;
     column->setContentsMargins(side, kEdgeGap, side, kEdgeGap);
     column->setSpacing(0);
     column->addWidget(new NavBar(QStringLiteral("كىرىمەن"), m_show, 0, false, m_column));
@@ -346,16 +345,17 @@ void UserLogin::fitHeight()
     // parts give way, all by the same share, so the agreement line stays on screen; the
     // panels keep their sizes.
     const int gaps = 2 * kEdgeGap + kNavGap + kAgreementGap;
-    const QMargins margins = m_columnLayout->contentsMargins();
+    auto *column = static_cast<QVBoxLayout *>(m_column->layout());
+    const QMargins margins = column->contentsMargins();
     const int current = margins.top() + margins.bottom() + m_navGap->sizeHint().height() +
                         m_agreementGap->sizeHint().height();
-    const int parts = m_columnLayout->sizeHint().height() - current;
+    const int parts = column->sizeHint().height() - current;
     const double share = qBound(0.0, double(height() - parts) / gaps, 1.0);
     auto scaled = [share](int gap) { return int(gap * share); };
-    m_columnLayout->setContentsMargins(margins.left(), scaled(kEdgeGap), margins.right(), scaled(kEdgeGap));
+    column->setContentsMargins(margins.left(), scaled(kEdgeGap), margins.right(), scaled(kEdgeGap));
     m_navGap->changeSize(0, scaled(kNavGap), QSizePolicy::Minimum, QSizePolicy::Fixed);
     m_agreementGap->changeSize(0, scaled(kAgreementGap), QSizePolicy::Minimum, QSizePolicy::Fixed);
-    m_columnLayout->invalidate();
+    column->invalidate();
 }
 
 bool UserLogin::eventFilter(QObject *watched, QEvent *event)

@@ -17,7 +17,6 @@ class MyImageView;
 class PlaintButton;
 class QLabel;
 class QSpacerItem;
-class QVBoxLayout;
 class QStackedLayout;
 class TWToastView;
 
@@ -143,7 +142,6 @@ private:
     bool m_markedShowing = false;
 
     QWidget *m_column = nullptr;
-    QVBoxLayout *m_columnLayout = nullptr;
     QSpacerItem *m_navGap = nullptr;
     QSpacerItem *m_agreementGap = nullptr;
     QWidget *m_qrBox = nullptr;

@@ -88,7 +88,8 @@ private:
     // The image again, for a new frame once its decoded pixels were let go; the picture
     // made for the last frame stands in meanwhile.
     void refetch();
-    bool underEffect() const;    void dropImage();
+    bool underEffect() const;
+    void dropImage();
     void advanceFrame();
     // Where the image lands in the widget and which part of it is drawn.
     void placement(QRectF *target, QRectF *source) const;

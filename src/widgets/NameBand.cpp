@@ -2,7 +2,6 @@
 
 #include "widgets/OneLineLabel.h"
 
-#include <QEvent>
 #include <QLinearGradient>
 #include <QPainter>
 #include <QtMath>
@@ -25,16 +24,7 @@ void NameBand::setClipPath(const QPainterPath &path)
 
 int NameBand::preferredHeight() const
 {
-    if (m_preferredHeight < 0)
-        m_preferredHeight = qCeil(fontMetrics().height() + 2 * m_padding);
-    return m_preferredHeight;
-}
-
-void NameBand::changeEvent(QEvent *event)
-{
-    if (event->type() == QEvent::FontChange)
-        m_preferredHeight = -1;
-    QWidget::changeEvent(event);
+    return qCeil(fontMetrics().height() + 2 * m_padding);
 }
 
 QRectF NameBand::textArea() const

@@ -22,12 +22,10 @@ public:
 
 protected:
     void paintEvent(QPaintEvent *event) override;
-    void changeEvent(QEvent *event) override;
 
 private:
     QString m_text;
     Qt::Alignment m_alignment;
     qreal m_padding;
     QPainterPath m_clip;
-    mutable int m_preferredHeight = -1; // from the font; kept until it changes
 };

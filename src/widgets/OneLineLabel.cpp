@@ -68,7 +68,6 @@ void OneLineLabel::changeEvent(QEvent *event)
 {
     if (event->type() == QEvent::FontChange) {
         m_hint = QSize();
-        m_hintHeight = -1;
         updateGeometry();
     }
     QWidget::changeEvent(event);
@@ -76,9 +75,8 @@ void OneLineLabel::changeEvent(QEvent *event)
 
 int OneLineLabel::hintHeight() const
 {
-    if (m_hintHeight < 0)
-        m_hintHeight = m_hint.isValid() ? m_hint.height() : qCeil(fontMetrics().height() + 2 * m_padding);
-    return m_hintHeight;
+    // The font's line height: cheap, unlike the width, which shapes the whole text.
+    return qCeil(fontMetrics().height() + 2 * m_padding);
 }
 
 QSize OneLineLabel::minimumSizeHint() const

@@ -43,5 +43,4 @@ private:
     Qt::Alignment m_alignment;
     qreal m_padding;
     mutable QSize m_hint; // shaping the text is the dear part of a hint: kept until text or font change
-    mutable int m_hintHeight = -1;
 };

@@ -5,6 +5,12 @@
 QLabel *plainLabel(const QString &text, const QFont &font, const QColor &color, QWidget *parent)
 {
     auto *label = new QLabel(parent);
+    setUpPlainLabel(label, text, font, color);
+    return label;
+}
+
+void setUpPlainLabel(QLabel *label, const QString &text, const QFont &font, const QColor &color)
+{
     label->setTextFormat(Qt::PlainText);
     label->setFont(font);
     QPalette palette = label->palette();
@@ -13,5 +19,4 @@ QLabel *plainLabel(const QString &text, const QFont &font, const QColor &color, 
     // Inside a button the inherited role would be the button's text colour.
     label->setForegroundRole(QPalette::WindowText);
     label->setText(text);
-    return label;
 }
