@@ -96,13 +96,9 @@ void GridRow::build(const QSizeF &childSize)
         card->setCastsShadow(false);
         button->setLabel(card);
         button->setAccessibleName(tile.name);
-        MyImageView *poster = card->poster();
-        auto repaintShadow = [this, button] {
+        connect(card, &MovieCard::shadowChanged, this, [this, button] {
             update(button->geometry().marginsAdded(Shadow::cardShadowRoom()));
-        };
-        connect(poster, &MyImageView::imageShown, this, repaintShadow);
-        connect(poster, &MyImageView::disappeared, this, repaintShadow);
-        connect(&poster->fade(), &QVariantAnimation::valueChanged, this, repaintShadow);
+        });
         connect(button, &QAbstractButton::clicked, this, [this, tile] {
             if (m_openDetail)
                 m_openDetail(tilePlayerData(tile));

@@ -29,14 +29,16 @@ ViewType7::ViewType7(const HomeItem &row, double feedWidth, OpenDetail openDetai
             MovieCard::Item{tile.src1.value_or(QString()), tile.labels.value_or(QString()), tile.name}, true,
             first ? Qt::AlignTrailing : Qt::AlignHCenter, first ? ContentMode::Fill : ContentMode::Fit, size,
             sizeRule(24), this);
-        layout->addWidget(new TileButton(
-                              card,
-                              [this, tile] {
-                                  if (m_openDetail)
-                                      m_openDetail(tilePlayerData(tile));
-                              },
-                              this),
-                          0, Qt::AlignTop);
+        auto *button = new TileButton(
+            card,
+            [this, tile] {
+                if (m_openDetail)
+                    m_openDetail(tilePlayerData(tile));
+            },
+            this);
+        // The card draws its name: assistive tools read it from the button.
+        button->setAccessibleName(tile.name);
+        layout->addWidget(button, 0, Qt::AlignTop);
     }
     layout->addStretch(1);
 }
