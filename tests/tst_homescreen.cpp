@@ -21,6 +21,7 @@
 #include "widgets/PlaintButton.h"
 #include "widgets/SizeRule.h"
 
+#include <QAccessible>
 #include <QDir>
 #include <QGuiApplication>
 #include <QLabel>
@@ -238,8 +239,10 @@ private slots:
         QVERIFY(!wideText.isEmpty());
         QVERIFY2(wideName.right() - wideText.right() <= qCeil(sizeRule(16)) + 4, qPrintable(span(wideName, wideText)));
         QVERIFY(wideText.left() > wideName.width() / 2);
-        // Read out by assistive tools from its button, as the card draws it.
-        QCOMPARE(wide->parentWidget()->accessibleName(), wide->item().name);
+        // Read out by assistive tools from the card, which draws it.
+        QAccessibleInterface *read = QAccessible::queryAccessibleInterface(wide);
+        QVERIFY(read);
+        QCOMPARE(read->text(QAccessible::Name), wide->item().name);
     }
 };
 

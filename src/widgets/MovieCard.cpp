@@ -10,6 +10,7 @@
 #include "widgets/Shadow.h"
 #include "widgets/SizeRule.h"
 
+#include <QAccessibleWidget>
 #include <QEvent>
 #include <QPainter>
 #include <QtMath>
@@ -18,6 +19,27 @@
 namespace {
 
 constexpr qreal kBottomNameRadius = 16;
+
+// A card that is only the face of another button reads as the plain widget it was; one
+// that is a button itself gets the button's interface, which Qt gives by default.
+QAccessibleInterface *faceInterface(const QString &className, QObject *object)
+{
+    if (className != QLatin1String("MovieCard"))
+        return nullptr;
+    auto *card = static_cast<MovieCard *>(object);
+    if (card->focusPolicy() != Qt::NoFocus)
+        return nullptr;
+    return new QAccessibleWidget(card, QAccessible::Client);
+}
+
+void installAccessibleFactory()
+{
+    static const bool installed = [] {
+        QAccessible::installFactory(faceInterface);
+        return true;
+    }();
+    Q_UNUSED(installed);
+}
 
 // A width as the image host is asked for it: a whole number keeps its ".0" (300.0).
 QString widthText(qreal width)
@@ -31,20 +53,25 @@ QString widthText(qreal width)
 
 MovieCard::MovieCard(const Item &item, bool nameIsBottom, Qt::Alignment labelAlignment, ContentMode imageMode,
                      const QSizeF &size, qreal textSize, QWidget *parent)
-    : QWidget(parent), m_item(item), m_nameIsBottom(nameIsBottom), m_labelAlignment(labelAlignment),
+    : QAbstractButton(parent), m_item(item), m_nameIsBottom(nameIsBottom), m_labelAlignment(labelAlignment),
       m_imageMode(imageMode), m_size(size), m_textSize(textSize)
 {
+    installAccessibleFactory();
+    // The face of another button until its holder makes it a button of its own.
+    setFocusPolicy(Qt::NoFocus);
     setAttribute(Qt::WA_TranslucentBackground);
     setSizePolicy(nameIsBottom ? QSizePolicy::Preferred : QSizePolicy::Fixed, QSizePolicy::Fixed);
 
     m_poster = new MyImageView(posterUrl(item.src1, size.width()), size, imageMode, true, this);
+    // A tap anywhere on the card is the card's.
+    m_poster->setAttribute(Qt::WA_TransparentForMouseEvents);
 
     // The shadow follows the poster's pixels: none before the image is in, fading with it.
     connect(m_poster, &MyImageView::imageShown, this, &MovieCard::posterChanged);
     connect(m_poster, &MyImageView::disappeared, this, &MovieCard::posterChanged);
     connect(&m_poster->fade(), &QVariantAnimation::valueChanged, this, &MovieCard::posterChanged);
 
-    if (!nameIsBottom)
+    if (!nameIsBottom) // NameBand takes no mouse events itself
         m_band =
             new NameBand(item.name, UgFont(textSize), overlayNameAlignment(Consts::lang), sizeRule(16), this);
 
@@ -52,6 +79,7 @@ MovieCard::MovieCard(const Item &item, bool nameIsBottom, Qt::Alignment labelAli
         const qreal side = badgeSide(size);
         m_badge = new MyImageView(Consts::fullUrl(Consts::getLabel(m_item.labels)), QSizeF(side, side),
                                   ContentMode::Fit, true, card);
+        m_badge->setAttribute(Qt::WA_TransparentForMouseEvents);
     });
 
     if (nameIsBottom) {
@@ -149,7 +177,7 @@ void MovieCard::posterChanged()
 void MovieCard::resizeEvent(QResizeEvent *event)
 {
     layoutChildren();
-    QWidget::resizeEvent(event);
+    QAbstractButton::resizeEvent(event);
 }
 
 void MovieCard::layoutChildren()
@@ -186,7 +214,7 @@ void MovieCard::changeEvent(QEvent *event)
         updateGeometry();
         update();
     }
-    QWidget::changeEvent(event);
+    QAbstractButton::changeEvent(event);
 }
 
 QRectF MovieCard::shadowArea() const

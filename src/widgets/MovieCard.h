@@ -2,11 +2,11 @@
 
 #include "widgets/ContentMode.h"
 
+#include <QAbstractButton>
 #include <QFont>
 #include <QPainterPath>
 #include <QSizeF>
 #include <QString>
-#include <QWidget>
 
 class MyImageView;
 class NameBand;
@@ -15,7 +15,11 @@ class NameBand;
 // image's top-trailing corner (a third of the shorter side), and its name on one line,
 // either below the image (drawn by the card itself, cut with an ellipsis) or over the
 // image's lower edge on a dark gradient.
-class MovieCard : public QWidget
+// The card is a button, so a row of tiles needs no widget around each card to take its
+// taps: made focusable (setFocusPolicy), it is one, and assistive tools read it as one.
+// Left unfocusable, as it is made, it is the plain face of another button and reads as
+// a plain widget.
+class MovieCard : public QAbstractButton
 {
     Q_OBJECT
 public:
