@@ -31,6 +31,7 @@
 #include "support/Drawn.h"
 #include "support/TestSupport.h"
 #include "widgets/ImageLoader.h"
+#include "widgets/MovieCard.h"
 #include "widgets/MyImageView.h"
 #include "widgets/NavBar.h"
 #include "widgets/PlaintButton.h"

@@ -16,11 +16,39 @@
 #include <QPainter>
 #include <QTest>
 #include <QTextOption>
-#include <functional>
 
 using namespace WidgetFixtures;
 using TestSupport::inkBounds;
 using TestSupport::isWhite;
+
+namespace {
+// One line of white text on black, at the right of rect, laid out in direction.
+QImage whiteLineAtTheRight(const QSize &size, const QFont &font, const QRectF &rect, const QString &text,
+                           Qt::LayoutDirection direction)
+{
+    QImage image(size, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::black);
+    QPainter p(&image);
+    p.setRenderHint(QPainter::TextAntialiasing);
+    p.setFont(font);
+    p.setPen(Qt::white);
+    QTextOption option(Qt::AlignRight | Qt::AlignAbsolute | Qt::AlignVCenter);
+    option.setTextDirection(direction);
+    option.setWrapMode(QTextOption::NoWrap);
+    p.drawText(rect, text, option);
+    return image;
+}
+
+// widget with its children as drawn on black.
+QImage onBlack(QWidget &widget)
+{
+    QImage image(widget.size(), QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::black);
+    QPainter painter(&image);
+    widget.render(&painter, QPoint(), QRegion(), QWidget::DrawChildren);
+    return image;
+}
+} // namespace
 
 class TestWidgetsCard : public QObject
 {
@@ -227,25 +255,10 @@ private slots:
         OneLineLabel label(text, UgFont(24), Qt::white, Qt::AlignTrailing);
         QCOMPARE(label.layoutDirection(), Qt::LeftToRight);
         label.resize(width, label.sizeHint().height());
-        auto render = [&label](const std::function<void(QPainter &)> &paint) {
-            QImage image(label.size(), QImage::Format_ARGB32_Premultiplied);
-            image.fill(Qt::black);
-            QPainter painter(&image);
-            paint(painter);
-            return image;
-        };
-        const QImage drawn =
-            render([&label](QPainter &p) { label.render(&p, QPoint(), QRegion(), QWidget::DrawChildren); });
+        const QImage drawn = onBlack(label);
         auto laidOut = [&](Qt::LayoutDirection direction) {
-            return render([&](QPainter &p) {
-                p.setRenderHint(QPainter::TextAntialiasing);
-                p.setFont(label.font());
-                p.setPen(Qt::white);
-                QTextOption option(Qt::AlignRight | Qt::AlignAbsolute | Qt::AlignVCenter);
-                option.setTextDirection(direction);
-                option.setWrapMode(QTextOption::NoWrap);
-                p.drawText(QRectF(label.rect()), label.shownText(), option);
-            });
+            return whiteLineAtTheRight(label.size(), label.font(), QRectF(label.rect()), label.shownText(),
+                                       direction);
         };
         QVERIFY(drawn == laidOut(Qt::RightToLeft));
         QVERIFY(drawn != laidOut(Qt::LeftToRight));
@@ -265,26 +278,13 @@ private slots:
         MovieCard card(item(QString(), text), true, Qt::AlignTrailing, ContentMode::Fill, QSizeF(width, 100), 24);
         card.resize(width, card.sizeHint().height());
         QCOMPARE(card.layoutDirection(), Qt::LeftToRight);
-        QImage drawn(card.size(), QImage::Format_ARGB32_Premultiplied);
-        drawn.fill(Qt::black);
-        {
-            QPainter p(&drawn);
-            card.render(&p, QPoint(), QRegion(), QWidget::DrawChildren);
-        }
+        const QImage drawn = onBlack(card);
         const QRect name = card.nameRect();
         const qreal pad = sizeRule(16);
         auto laidOut = [&](Qt::LayoutDirection direction) {
-            QImage image(card.size(), QImage::Format_ARGB32_Premultiplied);
-            image.fill(Qt::black);
-            QPainter p(&image);
-            p.setRenderHint(QPainter::TextAntialiasing);
-            p.setFont(card.nameFont());
-            p.setPen(Qt::white);
-            QTextOption option(Qt::AlignRight | Qt::AlignAbsolute | Qt::AlignVCenter);
-            option.setTextDirection(direction);
-            option.setWrapMode(QTextOption::NoWrap);
-            p.drawText(QRectF(name).adjusted(pad, pad, -pad, -pad), card.shownName(), option);
-            return image.copy(name);
+            return whiteLineAtTheRight(card.size(), card.nameFont(), QRectF(name).adjusted(pad, pad, -pad, -pad),
+                                       card.shownName(), direction)
+                .copy(name);
         };
         QVERIFY(drawn.copy(name) == laidOut(Qt::RightToLeft));
         QVERIFY(drawn.copy(name) != laidOut(Qt::LeftToRight));

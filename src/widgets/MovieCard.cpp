@@ -147,7 +147,7 @@ int MovieCard::nameHeight() const
 {
     // The font's line height and the padding: cheap, unlike the width, which shapes the text.
     if (m_nameHeight < 0)
-        m_nameHeight = qCeil(QFontMetrics(nameFont()).height() + 2 * m_namePadding);
+        m_nameHeight = qCeil(Fonts::lineHeight(nameFont()) + 2 * m_namePadding);
     return m_nameHeight;
 }
 

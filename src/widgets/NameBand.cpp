@@ -1,5 +1,6 @@
 #include "widgets/NameBand.h"
 
+#include "widgets/Fonts.h"
 #include "widgets/OneLineLabel.h"
 
 #include <QLinearGradient>
@@ -28,7 +29,7 @@ QFont NameBand::nameFont() const
 
 int NameBand::preferredHeight() const
 {
-    return qCeil(QFontMetrics(nameFont()).height() + 2 * m_padding);
+    return qCeil(Fonts::lineHeight(nameFont()) + 2 * m_padding);
 }
 
 QRectF NameBand::textArea() const
