@@ -525,12 +525,19 @@ int main(int argc, char *argv[])
                     images, tall);
         setShape(server, HomeFeed::Shape{});
     }
-    // "shot file.png": the window with its first page drawn, to compare what two builds draw.
+    // "shot file.png [screens]": the window with its first page drawn, to compare what two
+    // builds draw; screens > 0 scrolls the feed down that many screens first (the rows with
+    // their names below the posters stand further down).
     if (const int at = int(args.indexOf(QStringLiteral("shot"))); at > 0) {
         HomeView view(&application);
         view.resize(kWindow);
         view.show();
         waitFor([&] { return firstPageShown(view); }, 30000);
+        if (const int screens = args.value(at + 2).toInt(); screens > 0) {
+            QScrollArea *area = view.tabChildView()->feedScrollArea();
+            area->verticalScrollBar()->setValue(screens * area->viewport()->height());
+            waitFor([&] { return firstPageShown(view); }, 30000);
+        }
         QElapsedTimer settle; // the background's fade to the category's colours
         settle.start();
         waitFor([&] { return settle.elapsed() > 600; }, 1000);

@@ -31,6 +31,7 @@
 #include "widgets/SymbolView.h"
 #include "widgets_fixtures.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -528,9 +529,33 @@ private slots:
         grid->show();
         QVERIFY(QTest::qWaitForWindowExposed(grid.get()));
 
-        PlaintButton *button = grid->cardButtons().at(1);
-        QTest::mouseClick(button, Qt::LeftButton, {}, button->rect().center());
+        MovieCard *button = grid->cardButtons().at(1);
+        // Dimmed while held down, as drawn: its white name goes grey.
+        auto brightest = [&] {
+            const QImage shot = grid->grab(button->geometry()).toImage();
+            int most = 0;
+            for (int y = 0; y < shot.height(); ++y)
+                for (int x = 0; x < shot.width(); ++x)
+                    most = qMax(most, qGray(shot.pixel(x, y)));
+            return most;
+        };
+        const int up = brightest();
+        QTest::mousePress(button, Qt::LeftButton, {}, button->rect().center());
+        const int down = brightest();
+        QVERIFY2(up > 200 && down < up * 0.7, qPrintable(QStringLiteral("%1 -> %2").arg(up).arg(down)));
+        QTest::mouseRelease(button, Qt::LeftButton, {}, button->rect().center());
+        QCOMPARE(brightest(), up);
         QCOMPARE(opened.size(), 1);
+        // A button to the keyboard and to assistive tools too: reached by tab, pressed by
+        // space, read out by its title's name.
+        QCOMPARE(button->focusPolicy(), Qt::TabFocus);
+        QAccessibleInterface *read = QAccessible::queryAccessibleInterface(button);
+        QVERIFY(read);
+        QCOMPARE(read->role(), QAccessible::Button);
+        QCOMPARE(read->text(QAccessible::Name), r.data->at(1).name);
+        QTest::keyClick(button, Qt::Key_Space);
+        QCOMPARE(opened.size(), 2);
+        opened.removeLast();
         const PlayerData &d = opened.first();
         QCOMPARE(d.movie_id, movieId);
         QCOMPARE(d.is_toplam, toplam);
@@ -619,6 +644,35 @@ private slots:
         // One wide card and three others, 36 apart, leave 72 of the 1280: half on each side.
         QVERIFY2(qAbs(left - 36) <= 1 && qAbs((stage.width() - right) - 36) <= 1,
                  qPrintable(QStringLiteral("%1 .. %2").arg(left).arg(right)));
+    }
+
+    // A tap on a card of the poster line opens its title; the card, which draws its name,
+    // gives that name to assistive tools.
+    void posterLineTapOpensItsTile()
+    {
+        Stage stage(1280);
+        stage.layout()->setContentsMargins(0, 0, 0, 0);
+        QList<PlayerData> opened;
+        const HomeItem r = row(7, 4);
+        auto *line = new ViewType7(r, 1280, [&](const PlayerData &d) { opened.append(d); });
+        stage.add(line);
+        stage.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&stage));
+        settle();
+        QList<MovieCard *> cards = line->findChildren<MovieCard *>();
+        std::sort(cards.begin(), cards.end(), [](MovieCard *a, MovieCard *b) { return a->x() < b->x(); });
+        QCOMPARE(cards.size(), 4);
+        // Where the third card's poster is drawn in the window, a click opens the third title.
+        MovieCard *third = cards.at(2);
+        const QPoint at = third->mapTo(&stage, third->imageRect().center());
+        QWidget *hit = stage.childAt(at);
+        QCOMPARE(hit, third);
+        QTest::mouseClick(hit, Qt::LeftButton, {}, hit->mapFrom(&stage, at));
+        QCOMPARE(opened.size(), 1);
+        QCOMPARE(opened.first().movie_id, tilePlayerData(r.data->at(2)).movie_id);
+        QAccessibleInterface *read = QAccessible::queryAccessibleInterface(third);
+        QVERIFY(read);
+        QCOMPARE(read->text(QAccessible::Name), r.data->at(2).name);
     }
 
     // The studio strip: round avatars side by side at their full size, wider together than

@@ -18,10 +18,10 @@
 #include "widgets/MovieCard.h"
 #include "widgets/MyImageView.h"
 #include "widgets/NameBand.h"
-#include "widgets/OneLineLabel.h"
 #include "widgets/PlaintButton.h"
 #include "widgets/SizeRule.h"
 
+#include <QAccessible>
 #include <QDir>
 #include <QGuiApplication>
 #include <QLabel>
@@ -233,13 +233,16 @@ private slots:
         QVERIFY(cards.size() > 1);
         MovieCard *wide = cards.first(); // the first tile leads: the left one
         QVERIFY(wide->width() > 2 * cards.at(1)->width());
-        OneLineLabel *wideName = wide->nameLabel();
-        QVERIFY(wideName);
-        const QRect wideText = whiteText(wideName, wideName->rect());
+        const QRect wideName = wide->nameRect();
+        QVERIFY(!wideName.isEmpty());
+        const QRect wideText = whiteText(wide, wideName);
         QVERIFY(!wideText.isEmpty());
-        QVERIFY2(wideName->width() - 1 - wideText.right() <= qCeil(wideName->padding()) + 4,
-                 qPrintable(span(wideName->rect(), wideText)));
-        QVERIFY(wideText.left() > wideName->width() / 2);
+        QVERIFY2(wideName.right() - wideText.right() <= qCeil(sizeRule(16)) + 4, qPrintable(span(wideName, wideText)));
+        QVERIFY(wideText.left() > wideName.width() / 2);
+        // Read out by assistive tools from the card, which draws it.
+        QAccessibleInterface *read = QAccessible::queryAccessibleInterface(wide);
+        QVERIFY(read);
+        QCOMPARE(read->text(QAccessible::Name), wide->item().name);
     }
 };
 

@@ -31,6 +31,7 @@
 #include "support/Drawn.h"
 #include "support/TestSupport.h"
 #include "widgets/ImageLoader.h"
+#include "widgets/MovieCard.h"
 #include "widgets/MyImageView.h"
 #include "widgets/NavBar.h"
 #include "widgets/PlaintButton.h"
@@ -195,8 +196,8 @@ private slots:
 private:
     HomeView *home() const { return qobject_cast<HomeView *>(m_program->mainView()->home()); }
     TabChildView *feed() const { return home()->tabChildView(); }
-    QList<PlaintButton *> postersInSight() const;
-    DetailView *openFromPoster(PlaintButton *poster);
+    QList<QAbstractButton *> postersInSight() const;
+    DetailView *openFromPoster(QAbstractButton *poster);
     bool closeDetail(DetailView *detail);
     bool settle();
     int randomDelay() { return 300 + int(m_random.bounded(501)); }
@@ -247,11 +248,11 @@ void TestSoak::cleanupTestCase()
     PageOverlay::clearFactories();
 }
 
-QList<PlaintButton *> TestSoak::postersInSight() const
+QList<QAbstractButton *> TestSoak::postersInSight() const
 {
-    QList<PlaintButton *> out;
+    QList<QAbstractButton *> out;
     for (GridRow *row : feed()->findChildren<GridRow *>()) {
-        for (PlaintButton *button : row->cardButtons()) {
+        for (QAbstractButton *button : row->cardButtons()) {
             if (onScreen(button))
                 out << button;
         }
@@ -259,7 +260,7 @@ QList<PlaintButton *> TestSoak::postersInSight() const
     return out;
 }
 
-DetailView *TestSoak::openFromPoster(PlaintButton *poster)
+DetailView *TestSoak::openFromPoster(QAbstractButton *poster)
 {
     tap(poster);
     if (!home()->showDetail())
@@ -297,17 +298,17 @@ bool TestSoak::settle()
 
 void TestSoak::titlePageOpenedAndClosedAHundredTimes()
 {
-    const QList<PlaintButton *> posters = postersInSight();
+    const QList<QAbstractButton *> posters = postersInSight();
     QVERIFY(posters.size() >= 4);
     // Four different titles in turn, each by its own poster.
-    QList<QPointer<PlaintButton>> turn;
+    QList<QPointer<QAbstractButton>> turn;
     for (int i = 0; i < 4; ++i)
         turn << posters.at(i * (posters.size() - 1) / 3);
 
     QMap<QByteArray, int> afterTen;
     QSet<qint64> titles;
     for (int round = 1; round <= 100; ++round) {
-        PlaintButton *poster = turn.at(round % turn.size());
+        QAbstractButton *poster = turn.at(round % turn.size());
         QVERIFY2(poster && onScreen(poster), qPrintable(QString::number(round)));
         DetailView *detail = openFromPoster(poster);
         QVERIFY2(detail, qPrintable(QString::number(round)));
@@ -351,7 +352,7 @@ void TestSoak::playerOpenedAndClosedTwentyTimes()
 {
     // A title, not a collection, so its page has the play tile.
     QPointer<DetailView> detail;
-    for (PlaintButton *poster : postersInSight()) {
+    for (QAbstractButton *poster : postersInSight()) {
         detail = openFromPoster(poster);
         QVERIFY(detail);
         QTRY_VERIFY_WITH_TIMEOUT(detail->detailItem() || detail->toplamInfo(), kReplyMs);
@@ -472,9 +473,9 @@ void TestSoak::categoriesAndTitlesSwitchedWhileRepliesAreHeld()
     // page's own close while it still loads (it shows no control then), half loaded and
     // closed from the comments tab while the comments are held.
     for (int round = 0; round < 20; ++round) {
-        const QList<PlaintButton *> posters = postersInSight();
+        const QList<QAbstractButton *> posters = postersInSight();
         QVERIFY(!posters.isEmpty());
-        PlaintButton *poster = posters.at(round % posters.size());
+        QAbstractButton *poster = posters.at(round % posters.size());
         QPointer<DetailView> detail = openFromPoster(poster);
         QVERIFY(detail);
         if (round % 2 == 0) {

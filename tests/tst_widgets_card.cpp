@@ -1,6 +1,7 @@
 // The poster card: the size it asks the image host for, where the badge sits and how
 // big it is, and a name that never takes more than one line.
 #include "app/Consts.h"
+#include "support/Drawn.h"
 #include "support/TestSupport.h"
 #include "widgets/Fonts.h"
 #include "widgets/MovieCard.h"
@@ -15,9 +16,39 @@
 #include <QPainter>
 #include <QTest>
 #include <QTextOption>
-#include <functional>
 
 using namespace WidgetFixtures;
+using TestSupport::inkBounds;
+using TestSupport::isWhite;
+
+namespace {
+// One line of white text on black, at the right of rect, laid out in direction.
+QImage whiteLineAtTheRight(const QSize &size, const QFont &font, const QRectF &rect, const QString &text,
+                           Qt::LayoutDirection direction)
+{
+    QImage image(size, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::black);
+    QPainter p(&image);
+    p.setRenderHint(QPainter::TextAntialiasing);
+    p.setFont(font);
+    p.setPen(Qt::white);
+    QTextOption option(Qt::AlignRight | Qt::AlignAbsolute | Qt::AlignVCenter);
+    option.setTextDirection(direction);
+    option.setWrapMode(QTextOption::NoWrap);
+    p.drawText(rect, text, option);
+    return image;
+}
+
+// widget with its children as drawn on black.
+QImage onBlack(QWidget &widget)
+{
+    QImage image(widget.size(), QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::black);
+    QPainter painter(&image);
+    widget.render(&painter, QPoint(), QRegion(), QWidget::DrawChildren);
+    return image;
+}
+} // namespace
 
 class TestWidgetsCard : public QObject
 {
@@ -181,12 +212,23 @@ private slots:
         const int line = QFontMetrics(UgFont(textSize)).height();
         const int pad = qCeil(2 * sizeRule(16));
         if (nameIsBottom) {
-            OneLineLabel *name = card.nameLabel();
-            QVERIFY(name);
-            QCOMPARE(name->height(), line + pad);
-            QVERIFY(name->shownText().endsWith(QChar(0x2026)));
-            QVERIFY(!name->shownText().contains('\n'));
+            const QRect name = card.nameRect();
+            QCOMPARE(name, QRect(0, 300 + MovieCard::kNameSpacing, card.width(), line + pad));
+            QVERIFY(card.shownName().endsWith(QChar(0x2026)));
+            QVERIFY(!card.shownName().contains('\n'));
             QCOMPARE(card.height(), 300 + MovieCard::kNameSpacing + line + pad);
+            // Drawn on one line: the white text stays inside the line's padding, nowhere else
+            // below the image.
+            const QImage shot = card.grab().toImage();
+            const QRect below(0, 300, card.width(), card.height() - 300);
+            const QRect ink = inkBounds(shot, below, isWhite);
+            QVERIFY(!ink.isEmpty());
+            const QRect inner = name.adjusted(pad / 2 - 2, pad / 2 - 2, 2 - pad / 2, 2 - pad / 2);
+            QVERIFY2(inner.contains(ink), qPrintable(QStringLiteral("%1,%2 %3x%4")
+                                                         .arg(ink.x())
+                                                         .arg(ink.y())
+                                                         .arg(ink.width())
+                                                         .arg(ink.height())));
         } else {
             QVERIFY(card.nameBand());
             QCOMPARE(card.nameBand()->height(), line + pad);
@@ -213,25 +255,10 @@ private slots:
         OneLineLabel label(text, UgFont(24), Qt::white, Qt::AlignTrailing);
         QCOMPARE(label.layoutDirection(), Qt::LeftToRight);
         label.resize(width, label.sizeHint().height());
-        auto render = [&label](const std::function<void(QPainter &)> &paint) {
-            QImage image(label.size(), QImage::Format_ARGB32_Premultiplied);
-            image.fill(Qt::black);
-            QPainter painter(&image);
-            paint(painter);
-            return image;
-        };
-        const QImage drawn =
-            render([&label](QPainter &p) { label.render(&p, QPoint(), QRegion(), QWidget::DrawChildren); });
+        const QImage drawn = onBlack(label);
         auto laidOut = [&](Qt::LayoutDirection direction) {
-            return render([&](QPainter &p) {
-                p.setRenderHint(QPainter::TextAntialiasing);
-                p.setFont(label.font());
-                p.setPen(Qt::white);
-                QTextOption option(Qt::AlignRight | Qt::AlignAbsolute | Qt::AlignVCenter);
-                option.setTextDirection(direction);
-                option.setWrapMode(QTextOption::NoWrap);
-                p.drawText(QRectF(label.rect()), label.shownText(), option);
-            });
+            return whiteLineAtTheRight(label.size(), label.font(), QRectF(label.rect()), label.shownText(),
+                                       direction);
         };
         QVERIFY(drawn == laidOut(Qt::RightToLeft));
         QVERIFY(drawn != laidOut(Qt::LeftToRight));
@@ -239,6 +266,33 @@ private slots:
         QVERIFY(label.textRect().right() >= width - 1);
         if (width < 300)
             QVERIFY(label.shownText().endsWith(QChar(0x2026)));
+    }
+
+    // The card draws the name below its poster itself: the same line a label would give,
+    // Uyghur reading right to left at the trailing (right) side, cut with an ellipsis.
+    void nameBelowIsDrawnRightToLeft_data() { uyghurRunsRightToLeftInALeftToRightLayout_data(); }
+    void nameBelowIsDrawnRightToLeft()
+    {
+        QFETCH(QString, text);
+        QFETCH(int, width);
+        MovieCard card(item(QString(), text), true, Qt::AlignTrailing, ContentMode::Fill, QSizeF(width, 100), 24);
+        card.resize(width, card.sizeHint().height());
+        QCOMPARE(card.layoutDirection(), Qt::LeftToRight);
+        const QImage drawn = onBlack(card);
+        const QRect name = card.nameRect();
+        const qreal pad = sizeRule(16);
+        auto laidOut = [&](Qt::LayoutDirection direction) {
+            return whiteLineAtTheRight(card.size(), card.nameFont(), QRectF(name).adjusted(pad, pad, -pad, -pad),
+                                       card.shownName(), direction)
+                .copy(name);
+        };
+        QVERIFY(drawn.copy(name) == laidOut(Qt::RightToLeft));
+        QVERIFY(drawn.copy(name) != laidOut(Qt::LeftToRight));
+        const QRect ink = inkBounds(drawn, name, isWhite);
+        QVERIFY(!ink.isEmpty());
+        QVERIFY2(ink.right() >= width - 1 - qCeil(pad) - 2, qPrintable(QString::number(ink.right())));
+        if (width < 300)
+            QVERIFY(card.shownName().endsWith(QChar(0x2026)));
     }
 
     // The label keeps its size hint between asks; a new text or font gives a new one, and
@@ -255,24 +309,25 @@ private slots:
         QCOMPARE(label.sizeHint().height(), label.hintHeight());
 
         QWidget window;
-        window.resize(400, 600);
-        auto *card = new MovieCard(item(QString()), true, Qt::AlignCenter, ContentMode::Fill, QSizeF(200, 300),
-                                   20, &window);
-        card->resize(card->sizeHint());
+        window.resize(400, 900);
+        auto *small = new MovieCard(item(QString()), true, Qt::AlignCenter, ContentMode::Fill, QSizeF(200, 300),
+                                    20, &window);
+        auto *large = new MovieCard(item(QString()), true, Qt::AlignCenter, ContentMode::Fill, QSizeF(200, 300),
+                                    40, &window);
+        for (MovieCard *card : {small, large})
+            card->resize(card->sizeHint());
+        large->move(0, 450);
         window.show();
-        const int small = card->nameLabel()->height();
-        card->nameLabel()->setFont(UgFont(40));
-        card->resize(card->sizeHint());
-        QVERIFY(card->nameLabel()->height() > small);
-        QCOMPARE(card->nameLabel()->geometry().bottom(), card->height() - 1);
-        // The bigger name is drawn: white text in the lower half of its taller line.
-        const QImage shot = card->grab().toImage();
-        const QRect name = card->nameLabel()->geometry();
-        int white = 0;
-        for (int y = name.center().y(); y <= name.bottom(); ++y)
-            for (int x = name.left(); x <= name.right(); ++x)
-                white += qGray(shot.pixel(x, y)) > 200 && qAlpha(shot.pixel(x, y)) > 200;
-        QVERIFY(white > 0);
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QVERIFY(large->nameRect().height() > small->nameRect().height());
+        QCOMPARE(large->height() - small->height(), large->nameRect().height() - small->nameRect().height());
+        QCOMPARE(large->nameRect().bottom(), large->height() - 1);
+        // The bigger name is drawn: white text reaching into the lower half of its taller line.
+        const QImage shot = large->grab().toImage();
+        const QRect name = large->nameRect();
+        const QRect ink = inkBounds(shot, QRect(0, name.center().y(), name.width(), name.bottom() - name.center().y() + 1),
+                                    isWhite);
+        QVERIFY(!ink.isEmpty());
     }
 
     void imageOnlyWhileOnScreenAndShadowFollowsIt()

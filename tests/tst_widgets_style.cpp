@@ -160,6 +160,20 @@ private slots:
         QCOMPARE(SanFont(0.2).pixelSize(), 1);
     }
 
+    // The kept line heights are each font's own: a family, a size or a weight asked for
+    // after another gets its height, not the one kept before it.
+    void lineHeightsAreKeptPerFont()
+    {
+        QFont bold = UgFont(24);
+        bold.setBold(true);
+        QFont points = UgFont(24);
+        points.setPointSizeF(30);
+        for (const QFont &font : {UgFont(24), UgFont(48), SanFont(24), bold, UgFont(24), points, points}) {
+            QCOMPARE(Fonts::lineHeight(font), QFontMetrics(font).height());
+        }
+        QVERIFY(Fonts::lineHeight(UgFont(48)) > Fonts::lineHeight(UgFont(24)));
+    }
+
     void everySymbolIsOneMaterialGlyph()
     {
         const QFont font = Icons::font(24);

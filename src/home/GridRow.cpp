@@ -8,10 +8,24 @@
 #include "widgets/SizeRule.h"
 
 #include <QEvent>
+#include <QGraphicsOpacityEffect>
 #include <QPainter>
 #include <QRandomGenerator>
 #include <QtMath>
 #include <algorithm>
+
+void GridRow::makeTileButton(MovieCard *card)
+{
+    // As a plain button holding the card would: focus by tab, the hand, dimmed while pressed.
+    card->setFocusPolicy(Qt::TabFocus);
+    card->setCursor(Qt::PointingHandCursor);
+    connect(card, &QAbstractButton::pressed, card, [card] {
+        auto *effect = new QGraphicsOpacityEffect(card);
+        effect->setOpacity(0.6);
+        card->setGraphicsEffect(effect);
+    });
+    connect(card, &QAbstractButton::released, card, [card] { card->setGraphicsEffect(nullptr); });
+}
 
 int GridRow::foldCount(int tiles, int columns, int from)
 {
@@ -55,8 +69,7 @@ void GridRow::foldTiles(int from)
 
 MovieCard *GridRow::card(int index) const
 {
-    PlaintButton *button = m_buttons.value(index);
-    return button ? static_cast<MovieCard *>(button->label()) : nullptr;
+    return m_buttons.value(index);
 }
 
 int GridRow::lineCount() const
@@ -69,8 +82,8 @@ QList<QWidget *> GridRow::cells() const
 {
     QList<QWidget *> out;
     out.reserve(m_buttons.size() + 1);
-    for (PlaintButton *button : m_buttons)
-        out.append(button);
+    for (MovieCard *card : m_buttons)
+        out.append(card);
     if (m_more)
         out.append(m_more);
     return out;
@@ -86,29 +99,24 @@ void GridRow::build(const QSizeF &childSize)
 
     const qreal textSize = sizeRule(24);
     for (const ChildItem &tile : std::as_const(m_dataList)) {
-        // The card is made in its place: moving a finished card under the button would
-        // resolve its fonts and the on-screen watch of its images once more.
-        auto *button = new PlaintButton(nullptr, this);
+        // The card is the tile's button: a widget around each card would add one more to
+        // what a row builds, shows and polishes for every tile.
         auto *card = new MovieCard(
             MovieCard::Item{tile.src1.value_or(QString()), tile.labels.value_or(QString()), tile.name},
-            m_nameIsBottom, Qt::AlignHCenter, ContentMode::Fit, childSize, textSize, button);
+            m_nameIsBottom, Qt::AlignHCenter, ContentMode::Fit, childSize, textSize, this);
+        makeTileButton(card);
         // The row draws the card's shadow, with room around the card (see paintEvent).
         card->setCastsShadow(false);
-        button->setLabel(card);
-        button->setAccessibleName(tile.name);
-        MyImageView *poster = card->poster();
-        auto repaintShadow = [this, button] {
-            update(button->geometry().marginsAdded(Shadow::cardShadowRoom()));
-        };
-        connect(poster, &MyImageView::imageShown, this, repaintShadow);
-        connect(poster, &MyImageView::disappeared, this, repaintShadow);
-        connect(&poster->fade(), &QVariantAnimation::valueChanged, this, repaintShadow);
-        connect(button, &QAbstractButton::clicked, this, [this, tile] {
+        card->setAccessibleName(tile.name);
+        connect(card, &MovieCard::shadowChanged, this, [this, card] {
+            update(card->geometry().marginsAdded(Shadow::cardShadowRoom()));
+        });
+        connect(card, &QAbstractButton::clicked, this, [this, tile] {
             if (m_openDetail)
                 m_openDetail(tilePlayerData(tile));
         });
-        button->show();
-        m_buttons.append(button);
+        card->show();
+        m_buttons.append(card);
     }
     if (!m_dataListEnd.isEmpty()) {
         if (QWidget *label = makeMoreLabel()) {

@@ -12,7 +12,7 @@ class MovieCard;
 class PlaintButton;
 
 // What the grid rows share: poster cards in a fixed number of flexible columns, each
-// card a button that opens its title, and optionally a closing "more" tile in the last
+// card itself a button that opens its title, and optionally a closing "more" tile in the last
 // cell. Lines follow each other with the line spacing; the first tile sits on the
 // leading side. The row's height follows from the tile size and the number of lines; its
 // bottom contents margin is room for the last line's shadows.
@@ -20,6 +20,10 @@ class GridRow : public QWidget
 {
     Q_OBJECT
 public:
+    // Makes a card a tile button of its own: focusable by tab, a pointing hand, dimmed
+    // while pressed (the face a plain button gives its label).
+    static void makeTileButton(MovieCard *card);
+
     // How many of `tiles` fold into the "more" tile of a grid of `columns`: none below
     // `from` tiles; otherwise the fewest, at least four, that leave the cards one short of
     // full lines, so the "more" tile completes the last line.
@@ -36,7 +40,7 @@ public:
     qreal lineSpacing() const { return m_lineSpacing; }
     int lineCount() const;
 
-    const QList<PlaintButton *> &cardButtons() const { return m_buttons; }
+    const QList<MovieCard *> &cardButtons() const { return m_buttons; } // the cards are the buttons
     MovieCard *card(int index) const;
     PlaintButton *moreTile() const { return m_more; } // null when the row has none
 
@@ -70,7 +74,7 @@ private:
     QSizeF m_childSize;
     QList<ChildItem> m_dataList;
     QStringList m_dataListEnd;
-    QList<PlaintButton *> m_buttons;
+    QList<MovieCard *> m_buttons;
     PlaintButton *m_more = nullptr;
     QList<int> m_lineHeights;
 };

@@ -1,6 +1,5 @@
 #include "home/ViewType7.h"
 
-#include "home/TileButton.h"
 #include "widgets/MovieCard.h"
 #include "widgets/SizeRule.h"
 
@@ -29,14 +28,15 @@ ViewType7::ViewType7(const HomeItem &row, double feedWidth, OpenDetail openDetai
             MovieCard::Item{tile.src1.value_or(QString()), tile.labels.value_or(QString()), tile.name}, true,
             first ? Qt::AlignTrailing : Qt::AlignHCenter, first ? ContentMode::Fill : ContentMode::Fit, size,
             sizeRule(24), this);
-        layout->addWidget(new TileButton(
-                              card,
-                              [this, tile] {
-                                  if (m_openDetail)
-                                      m_openDetail(tilePlayerData(tile));
-                              },
-                              this),
-                          0, Qt::AlignTop);
+        // The card takes its own taps: no widget around it.
+        card->setCursor(Qt::PointingHandCursor);
+        // It draws its name: assistive tools read it from the card.
+        card->setAccessibleName(tile.name);
+        connect(card, &QAbstractButton::clicked, this, [this, tile] {
+            if (m_openDetail)
+                m_openDetail(tilePlayerData(tile));
+        });
+        layout->addWidget(card, 0, Qt::AlignTop);
     }
     layout->addStretch(1);
 }

@@ -1,5 +1,7 @@
 #include "widgets/Fonts.h"
 
+#include <QFontMetrics>
+#include <QHash>
 #include <QtMath>
 
 namespace Fonts {
@@ -32,6 +34,21 @@ QFont font(const QString &family, qreal size)
     // Sizes are in points of a 1:1 logical pixel grid; whole pixels keep glyphs crisp.
     f.setPixelSize(qMax(1, qRound(size)));
     return f;
+}
+
+int lineHeight(const QFont &font)
+{
+    // Fonts compare equal whatever screen they were resolved for: only pixel sizes, which
+    // no screen changes, are kept. GUI thread only, as every widget is.
+    if (font.pixelSize() <= 0)
+        return QFontMetrics(font).height();
+    static QHash<QFont, int> heights;
+    auto found = heights.constFind(font);
+    if (found != heights.cend())
+        return *found;
+    const int height = QFontMetrics(font).height();
+    heights.insert(font, height);
+    return height;
 }
 
 } // namespace Fonts

@@ -27,4 +27,7 @@ const QList<std::pair<QString, QStringList>> &substitutionTable();
 void installSubstitutions();
 // A family at a size in points, rounded to whole pixels.
 QFont font(const QString &family, qreal size);
+// QFontMetrics(font).height(), kept per font: finding a new font's engine again for every
+// tile of a page is a dear part of building it.
+int lineHeight(const QFont &font);
 } // namespace Fonts

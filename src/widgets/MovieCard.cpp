@@ -10,6 +10,7 @@
 #include "widgets/Shadow.h"
 #include "widgets/SizeRule.h"
 
+#include <QAccessibleWidget>
 #include <QEvent>
 #include <QPainter>
 #include <QtMath>
@@ -18,6 +19,27 @@
 namespace {
 
 constexpr qreal kBottomNameRadius = 16;
+
+// A card that is only the face of another button reads as the plain widget it was; one
+// that is a button itself gets the button's interface, which Qt gives by default.
+QAccessibleInterface *faceInterface(const QString &className, QObject *object)
+{
+    if (className != QLatin1String("MovieCard"))
+        return nullptr;
+    auto *card = static_cast<MovieCard *>(object);
+    if (card->focusPolicy() != Qt::NoFocus)
+        return nullptr;
+    return new QAccessibleWidget(card, QAccessible::Client);
+}
+
+void installAccessibleFactory()
+{
+    static const bool installed = [] {
+        QAccessible::installFactory(faceInterface);
+        return true;
+    }();
+    Q_UNUSED(installed);
+}
 
 // A width as the image host is asked for it: a whole number keeps its ".0" (300.0).
 QString widthText(qreal width)
@@ -31,20 +53,25 @@ QString widthText(qreal width)
 
 MovieCard::MovieCard(const Item &item, bool nameIsBottom, Qt::Alignment labelAlignment, ContentMode imageMode,
                      const QSizeF &size, qreal textSize, QWidget *parent)
-    : QWidget(parent), m_item(item), m_nameIsBottom(nameIsBottom), m_labelAlignment(labelAlignment),
+    : QAbstractButton(parent), m_item(item), m_nameIsBottom(nameIsBottom), m_labelAlignment(labelAlignment),
       m_imageMode(imageMode), m_size(size), m_textSize(textSize)
 {
+    installAccessibleFactory();
+    // The face of another button until its holder makes it a button of its own.
+    setFocusPolicy(Qt::NoFocus);
     setAttribute(Qt::WA_TranslucentBackground);
     setSizePolicy(nameIsBottom ? QSizePolicy::Preferred : QSizePolicy::Fixed, QSizePolicy::Fixed);
 
     m_poster = new MyImageView(posterUrl(item.src1, size.width()), size, imageMode, true, this);
+    // A tap anywhere on the card is the card's.
+    m_poster->setAttribute(Qt::WA_TransparentForMouseEvents);
 
     // The shadow follows the poster's pixels: none before the image is in, fading with it.
-    connect(m_poster, &MyImageView::imageShown, this, qOverload<>(&QWidget::update));
-    connect(m_poster, &MyImageView::disappeared, this, qOverload<>(&QWidget::update));
-    connect(&m_poster->fade(), &QVariantAnimation::valueChanged, this, qOverload<>(&QWidget::update));
+    connect(m_poster, &MyImageView::imageShown, this, &MovieCard::posterChanged);
+    connect(m_poster, &MyImageView::disappeared, this, &MovieCard::posterChanged);
+    connect(&m_poster->fade(), &QVariantAnimation::valueChanged, this, &MovieCard::posterChanged);
 
-    if (!nameIsBottom)
+    if (!nameIsBottom) // NameBand takes no mouse events itself
         m_band =
             new NameBand(item.name, UgFont(textSize), overlayNameAlignment(Consts::lang), sizeRule(16), this);
 
@@ -52,13 +79,16 @@ MovieCard::MovieCard(const Item &item, bool nameIsBottom, Qt::Alignment labelAli
         const qreal side = badgeSide(size);
         m_badge = new MyImageView(Consts::fullUrl(Consts::getLabel(m_item.labels)), QSizeF(side, side),
                                   ContentMode::Fit, true, card);
+        m_badge->setAttribute(Qt::WA_TransparentForMouseEvents);
     });
 
     if (nameIsBottom) {
-        m_name = new OneLineLabel(item.name, UgFont(textSize), Qt::white, labelAlignment, sizeRule(16), this);
-        m_name->setAttribute(Qt::WA_TransparentForMouseEvents);
+        m_nameText = OneLineLabel::oneLine(item.name);
+        m_nameFont = UgFont(textSize);
+        m_namePadding = sizeRule(16);
     }
-    layoutChildren();
+    // The children are placed by the first resize event, which every widget gets before it
+    // is first shown or rendered: placing them here as well would only be done again.
 }
 
 QString MovieCard::posterUrl(const QString &src1, qreal width)
@@ -104,13 +134,50 @@ QSize MovieCard::sizeHint() const
     const int h = m_poster->height();
     if (!m_nameIsBottom)
         return {w, h};
-    return {w, h + kNameSpacing + m_name->hintHeight()};
+    return {w, h + kNameSpacing + nameHeight()};
+}
+
+QFont MovieCard::nameFont() const
+{
+    // Resolved against the card's own font, as a child label's would be.
+    return QFont(m_nameFont.resolve(font()), this);
+}
+
+int MovieCard::nameHeight() const
+{
+    // The font's line height and the padding: cheap, unlike the width, which shapes the text.
+    if (m_nameHeight < 0)
+        m_nameHeight = qCeil(Fonts::lineHeight(nameFont()) + 2 * m_namePadding);
+    return m_nameHeight;
+}
+
+QRect MovieCard::nameRect() const
+{
+    if (!m_nameIsBottom)
+        return {};
+    return QRect(0, imageRect().bottom() + 1 + kNameSpacing, width(), nameHeight());
+}
+
+QString MovieCard::shownName() const
+{
+    if (!m_nameIsBottom)
+        return {};
+    const QRectF inner =
+        QRectF(nameRect()).adjusted(m_namePadding, m_namePadding, -m_namePadding, -m_namePadding);
+    return QFontMetrics(nameFont()).elidedText(m_nameText, Qt::ElideRight, qMax(0, qFloor(inner.width())));
+}
+
+void MovieCard::posterChanged()
+{
+    if (m_castsShadow)
+        update();
+    emit shadowChanged();
 }
 
 void MovieCard::resizeEvent(QResizeEvent *event)
 {
     layoutChildren();
-    QWidget::resizeEvent(event);
+    QAbstractButton::resizeEvent(event);
 }
 
 void MovieCard::layoutChildren()
@@ -136,17 +203,18 @@ void MovieCard::layoutChildren()
         m_badge->setClipPath(rounded.translated(-at));
         m_badge->raise();
     }
-    if (m_name) {
-        const int y = image.bottom() + 1 + kNameSpacing;
-        m_name->setGeometry(0, y, width(), m_name->hintHeight());
-    }
 }
 
 void MovieCard::changeEvent(QEvent *event)
 {
     if (event->type() == QEvent::LayoutDirectionChange)
         layoutChildren();
-    QWidget::changeEvent(event);
+    if (event->type() == QEvent::FontChange && m_nameIsBottom) {
+        m_nameHeight = -1;
+        updateGeometry();
+        update();
+    }
+    QAbstractButton::changeEvent(event);
 }
 
 QRectF MovieCard::shadowArea() const
@@ -168,10 +236,23 @@ void MovieCard::paintEvent(QPaintEvent *)
     // The shadow of what the poster draws. With the name below, it falls on the card;
     // with the name over the image it shows only where a fitted image leaves room, unless
     // the card's holder draws it with room around the card.
-    const QRectF area = shadowArea();
-    if (!m_castsShadow || area.isEmpty())
+    const QRectF area = m_castsShadow ? shadowArea() : QRectF();
+    if (area.isEmpty() && !m_nameIsBottom)
         return;
     QPainter painter(this);
-    painter.setOpacity(m_poster->opacity());
-    Shadow::drawCardShadow(painter, area, cornerRadius());
+    if (!area.isEmpty()) {
+        painter.save();
+        painter.setOpacity(m_poster->opacity());
+        Shadow::drawCardShadow(painter, area, cornerRadius());
+        painter.restore();
+    }
+    if (m_nameIsBottom) {
+        // Over the shadow, in white, on one line inside its padding.
+        painter.setRenderHint(QPainter::TextAntialiasing);
+        painter.setFont(m_nameFont);
+        painter.setPen(Qt::white);
+        const QRectF inner =
+            QRectF(nameRect()).adjusted(m_namePadding, m_namePadding, -m_namePadding, -m_namePadding);
+        OneLineLabel::drawLine(painter, inner, m_nameText, m_labelAlignment, layoutDirection());
+    }
 }

@@ -2,19 +2,24 @@
 
 #include "widgets/ContentMode.h"
 
+#include <QAbstractButton>
+#include <QFont>
 #include <QPainterPath>
 #include <QSizeF>
 #include <QString>
-#include <QWidget>
 
 class MyImageView;
 class NameBand;
-class OneLineLabel;
 
 // The poster tile of one title: its image at a given size, its label badge in the
 // image's top-trailing corner (a third of the shorter side), and its name on one line,
-// either below the image or over the image's lower edge on a dark gradient.
-class MovieCard : public QWidget
+// either below the image (drawn by the card itself, cut with an ellipsis) or over the
+// image's lower edge on a dark gradient.
+// The card is a button, so a row of tiles needs no widget around each card to take its
+// taps: made focusable (setFocusPolicy), it is one, and assistive tools read it as one.
+// Left unfocusable, as it is made, it is the plain face of another button and reads as
+// a plain widget.
+class MovieCard : public QAbstractButton
 {
     Q_OBJECT
 public:
@@ -45,8 +50,14 @@ public:
     qreal cornerRadius() const;
     MyImageView *poster() const { return m_poster; }
     MyImageView *badge() const { return m_badge; } // null when the title has no label
-    OneLineLabel *nameLabel() const { return m_name; }
     NameBand *nameBand() const { return m_band; } // null when the name is below
+    // The line the name below the image is drawn in, padding included; empty when the
+    // name is over the image.
+    QRect nameRect() const;
+    // The name below the image as drawn at the card's width (elided when too long).
+    QString shownName() const;
+    // The name's font below the image, as the card resolves it.
+    QFont nameFont() const;
     QRect imageRect() const;
     // Where the poster's shadow is cast (the drawn image, in card coordinates); empty
     // while no image shows. Its strength follows poster()->opacity().
@@ -57,6 +68,10 @@ public:
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override { return sizeHint(); }
 
+signals:
+    // The poster's image came, went or faded a step: whoever draws the shadow draws it again.
+    void shadowChanged();
+
 protected:
     void paintEvent(QPaintEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
@@ -65,6 +80,8 @@ protected:
 private:
     void layoutChildren();
     QPainterPath roundedImagePath() const; // the image's rounded shape, in card coordinates
+    int nameHeight() const;
+    void posterChanged();
 
     Item m_item;
     bool m_nameIsBottom;
@@ -74,7 +91,11 @@ private:
     qreal m_textSize;
     MyImageView *m_poster = nullptr;
     MyImageView *m_badge = nullptr;
-    OneLineLabel *m_name = nullptr;
     NameBand *m_band = nullptr;
     bool m_castsShadow = true;
+    // The name below the image: drawn by the card, so a tile needs no widget for it.
+    QString m_nameText;
+    QFont m_nameFont;
+    qreal m_namePadding = 0;
+    mutable int m_nameHeight = -1; // kept until the font changes
 };

@@ -20,9 +20,13 @@ MyImageView::MyImageView(const QString &url, const QSizeF &size, ContentMode mod
 {
     setAttribute(Qt::WA_TranslucentBackground);
     setFrameSize(size);
-    m_loadable = wantsRequest(url);
-    if (m_loadable)
+    // Parsed once: the address is both the test of wantsRequest and what is asked for.
+    if (url.contains(QLatin1String("http"))) {
         m_address = QUrl(url);
+        m_loadable = ImageLoader::isLoadable(m_address);
+        if (!m_loadable)
+            m_address = QUrl();
+    }
 
     m_fade.setStartValue(0.0);
     m_fade.setEndValue(1.0);

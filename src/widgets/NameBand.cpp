@@ -1,5 +1,6 @@
 #include "widgets/NameBand.h"
 
+#include "widgets/Fonts.h"
 #include "widgets/OneLineLabel.h"
 
 #include <QLinearGradient>
@@ -8,10 +9,9 @@
 
 NameBand::NameBand(const QString &text, const QFont &font, Qt::Alignment alignment, qreal padding,
                    QWidget *parent)
-    : QWidget(parent), m_text(text), m_alignment(alignment), m_padding(padding)
+    : QWidget(parent), m_text(text), m_font(font), m_alignment(alignment), m_padding(padding)
 {
     m_text.replace(QLatin1Char('\n'), QLatin1Char(' '));
-    setFont(font);
     setAttribute(Qt::WA_TranslucentBackground);
     setAttribute(Qt::WA_TransparentForMouseEvents);
 }
@@ -22,9 +22,14 @@ void NameBand::setClipPath(const QPainterPath &path)
     update();
 }
 
+QFont NameBand::nameFont() const
+{
+    return QFont(m_font.resolve(font()), this);
+}
+
 int NameBand::preferredHeight() const
 {
-    return qCeil(fontMetrics().height() + 2 * m_padding);
+    return qCeil(Fonts::lineHeight(nameFont()) + 2 * m_padding);
 }
 
 QRectF NameBand::textArea() const
@@ -45,5 +50,6 @@ void NameBand::paintEvent(QPaintEvent *)
     // A filled path keeps the rounded corners antialiased, as the poster's are.
     painter.fillPath(m_clip.isEmpty() ? area : m_clip.intersected(area), gradient);
     painter.setPen(Qt::white);
+    painter.setFont(m_font);
     OneLineLabel::drawLine(painter, textArea(), m_text, m_alignment, layoutDirection());
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QFont>
 #include <QPainterPath>
 #include <QString>
 #include <QWidget>
@@ -24,7 +25,10 @@ protected:
     void paintEvent(QPaintEvent *event) override;
 
 private:
+    QFont nameFont() const;
+
     QString m_text;
+    QFont m_font; // set on the painter, not the widget: a widget font is resolved and sent round
     Qt::Alignment m_alignment;
     qreal m_padding;
     QPainterPath m_clip;

@@ -7,15 +7,13 @@
 #include <QStyle>
 #include <QtMath>
 
-namespace {
-QString oneLine(QString text)
+QString OneLineLabel::oneLine(QString text)
 {
     text.replace(QLatin1Char('\n'), QLatin1Char(' '));
     text.replace(QChar::LineSeparator, QLatin1Char(' '));
     text.replace(QChar::ParagraphSeparator, QLatin1Char(' '));
     return text;
 }
-} // namespace
 
 OneLineLabel::OneLineLabel(const QString &text, const QFont &font, const QColor &color,
                            Qt::Alignment alignment, qreal padding, QWidget *parent)

@@ -28,6 +28,9 @@ public:
     // The hint's height alone, without laying the text out for its width.
     int hintHeight() const;
 
+    // text with its line breaks made spaces, as it is drawn on one line.
+    static QString oneLine(QString text);
+
     // Draws one line of text into rect the same way (for views that paint their own);
     // direction is the layout's, which decides the side that alignment names.
     static void drawLine(QPainter &painter, const QRectF &rect, const QString &text, Qt::Alignment alignment,
