@@ -1,5 +1,7 @@
 #include "widgets/ImageLoader.h"
 
+#include "app/HeapPolicy.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QNetworkAccessManager>
@@ -11,33 +13,12 @@
 #include <QTimer>
 #include <memory>
 
-#if defined(__GLIBC__)
-#include <malloc.h>
-#endif
-
 namespace {
 // The answers worth remembering as broken: the host says the image is not there (or
 // not for us). Time-outs, 5xx and lost connections may heal, so they are tried again.
 bool permanentHttpFailure(int status)
 {
     return status >= 400 && status < 500 && status != 408 && status != 429;
-}
-
-// Images let go by the memory cache free their pixels into the allocator's arenas (the
-// decoders' threads keep their own), where they stay resident. Once scrolling has been
-// quiet for a second, they are handed back to the system.
-void releaseFreedPixelsWhenQuiet()
-{
-#if defined(__GLIBC__)
-    static QPointer<QTimer> quiet;
-    if (!quiet) {
-        quiet = new QTimer(QCoreApplication::instance());
-        quiet->setSingleShot(true);
-        quiet->setInterval(1000);
-        QObject::connect(quiet, &QTimer::timeout, [] { malloc_trim(0); });
-    }
-    quiet->start();
-#endif
 }
 } // namespace
 
@@ -50,6 +31,12 @@ ImageLoader::Options ImageLoader::defaultOptions()
     // Scrolling back past the posters kept decoded decodes a screenful again from the
     // disk cache: half the cores, up to four, bring it back within a few frames.
     options.decodeThreads = qBound(2, QThread::idealThreadCount() / 2, 4);
+    // Read quietly, the app keeps the pictures on screen and no more (about 6 MB at
+    // 1280 x 800, where a full memory holds four screens). Scrolling back from a screen
+    // read for a while decodes the screen before it again from the disk cache, as
+    // scrolling further back always does.
+    options.idleKeepsShownPicturesOnly = true;
+    options.idleMemoryBytes = 0;
     return options;
 }
 
@@ -74,6 +61,10 @@ ImageLoader::ImageLoader(const Options &options, QObject *parent)
     m_memory.setMaxCost(options.memoryCacheBytes);
     m_pictures.setMaxCost(options.pictureCacheBytes);
     m_decoders.setMaxThreadCount(qMax(1, options.decodeThreads));
+    m_quiet = new QTimer(this);
+    m_quiet->setSingleShot(true);
+    m_quiet->setInterval(qMax(0, options.quietMs));
+    connect(m_quiet, &QTimer::timeout, this, &ImageLoader::settle);
     if (!options.diskCacheDir.isEmpty()) {
         QDir().mkpath(options.diskCacheDir);
         m_disk = new QNetworkDiskCache(this);
@@ -134,22 +125,52 @@ bool ImageLoader::picture(const QUrl &url, const QString &spec, Picture *out)
 void ImageLoader::keepPicture(const QUrl &url, const QString &spec, const Picture &picture)
 {
     const QString key = keyOf(url);
-    auto pictureCost = [](const QPixmap &pixmap) {
-        return qsizetype(pixmap.width()) * pixmap.height() * pixmap.depth() / 8;
-    };
     std::unique_ptr<QList<KeptPicture>> kept(m_pictures.take(key));
     if (!kept)
         kept = std::make_unique<QList<KeptPicture>>();
     kept->removeIf([&spec](const KeptPicture &one) { return one.spec == spec; });
     kept->append({spec, picture});
-    qsizetype cost = 0;
-    for (const KeptPicture &one : std::as_const(*kept))
-        cost += pictureCost(one.picture.pixmap);
-    const qint64 before = memoryBytes();
+    const qsizetype cost = costOf(*kept);
     m_memory.remove(key);
-    m_pictures.insert(key, kept.release(), qMax<qsizetype>(1, cost));
-    if (memoryBytes() < before + cost)
-        releaseFreedPixelsWhenQuiet();
+    m_pictures.insert(key, kept.release(), cost);
+    settleWhenQuiet();
+}
+
+qsizetype ImageLoader::costOf(const QList<KeptPicture> &pictures)
+{
+    qsizetype cost = 0;
+    for (const KeptPicture &one : pictures)
+        cost += qsizetype(one.picture.pixmap.width()) * one.picture.pixmap.height() * one.picture.pixmap.depth() / 8;
+    return qMax<qsizetype>(1, cost);
+}
+
+void ImageLoader::settleWhenQuiet()
+{
+    m_quiet->start();
+}
+
+void ImageLoader::settle()
+{
+    if (m_options.idleKeepsShownPicturesOnly) {
+        // A picture only this memory holds is one no view shows.
+        const QList<QString> keys = m_pictures.keys();
+        for (const QString &key : keys) {
+            std::unique_ptr<QList<KeptPicture>> kept(m_pictures.take(key));
+            kept->removeIf([](const KeptPicture &one) { return one.picture.pixmap.isDetached(); });
+            if (!kept->isEmpty()) {
+                const qsizetype cost = costOf(*kept);
+                m_pictures.insert(key, kept.release(), cost);
+            }
+        }
+    }
+    if (m_options.idleMemoryBytes >= 0 && m_memory.totalCost() > m_options.idleMemoryBytes) {
+        const qint64 full = m_memory.maxCost();
+        m_memory.setMaxCost(m_options.idleMemoryBytes); // lets go of the least recently used first
+        m_memory.setMaxCost(full);
+    }
+    // Images let go free their pixels into the allocator's heaps, where they stay
+    // resident; handed back once, now that scrolling has settled.
+    HeapPolicy::releaseFree();
 }
 
 ImageHandle ImageLoader::cached(const QUrl &url)
@@ -334,11 +355,8 @@ void ImageLoader::finish(const QString &key, const ImageHandle &image)
     const Job job = std::move(*found);
     m_jobs.erase(found);
     if (image) {
-        const qint64 before = m_memory.totalCost();
-        const qsizetype cost = qMax<qsizetype>(1, image->bytes);
-        m_memory.insert(key, new ImageHandle(image), cost);
-        if (m_memory.totalCost() < before + cost)
-            releaseFreedPixelsWhenQuiet(); // older images were let go to make room
+        m_memory.insert(key, new ImageHandle(image), qMax<qsizetype>(1, image->bytes));
+        settleWhenQuiet();
     } else
         ++m_stats.failures;
     for (const Waiter &waiter : job.waiters)
@@ -353,11 +371,9 @@ void ImageLoader::clear()
 {
     m_memory.clear();
     m_pictures.clear();
-#if defined(__GLIBC__)
     // Freed pixels otherwise stay in the allocator's arenas (the decoders' threads keep
     // their own); handing them back is what makes the purge show in the footprint.
-    malloc_trim(0);
-#endif
+    HeapPolicy::releaseFree();
 }
 
 void ImageLoader::clearDiskCache()

@@ -12,6 +12,7 @@
 #include <QSet>
 #include <QString>
 #include <QThreadPool>
+#include <QTimer>
 #include <QUrl>
 #include <functional>
 #include <optional>
@@ -47,6 +48,13 @@ public:
         // again off the GUI thread, which keeps the app's footprint near what the screen
         // shows.
         qint64 pictureCacheBytes = 24LL * 1024 * 1024;
+        // Once scrolling has been quiet for quietMs, the memory can shrink to what the
+        // screen shows: a person reading a screen needs the pictures on it, which its
+        // views hold anyway, not the screens scrolled past. Scrolling fills it up to its
+        // full size again.
+        bool idleKeepsShownPicturesOnly = false;
+        qint64 idleMemoryBytes = -1; // decoded images kept once quiet; negative: all
+        int quietMs = 1000;
         // Four at once: enough to fill a row quickly, not enough to stall the host or
         // the decoders.
         int maxDownloads = 4;
@@ -147,6 +155,10 @@ private:
     void decodeLater(const QString &key, const QByteArray &bytes, const QByteArray &contentType);
     void finish(const QString &key, const ImageHandle &image);
     void deliverLater(QObject *context, Ticket ticket, Callback done, ImageHandle image);
+    // Something came or went: the memory is settled (shrunk, freed pages handed back)
+    // once nothing has for quietMs.
+    void settleWhenQuiet();
+    void settle();
 
     Options m_options;
     QNetworkAccessManager *m_network = nullptr;
@@ -158,6 +170,7 @@ private:
         Picture picture;
     };
     QCache<QString, QList<KeptPicture>> m_pictures; // by address
+    static qsizetype costOf(const QList<KeptPicture> &pictures);
     QHash<QString, Job> m_jobs;
     QList<QString> m_queue;
     QHash<Ticket, QString> m_tickets;
@@ -168,5 +181,6 @@ private:
     Ticket m_nextTicket = 1;
     int m_inFlight = 0;
     Stats m_stats;
+    QTimer *m_quiet = nullptr;
     QThreadPool m_decoders;
 };
