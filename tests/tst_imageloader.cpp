@@ -89,6 +89,8 @@ private slots:
         loader.clearDiskCache();
         loader.resetStats();
         loader.setMemoryLimit(ImageLoader::Options{}.memoryCacheBytes);
+        // Only the tests of the quiet memory let it settle while they run.
+        loader.setQuietMs(600000);
         m_purgeRequests = 0;
         MyImageView::setDisappearHook([this] { ++m_purgeRequests; });
     }
@@ -313,6 +315,96 @@ private slots:
         QVERIFY(!loader.inMemory(QUrl(url("/movie/bound0.png"))));
         loader.clear();
         QCOMPARE(loader.memoryBytes(), 0);
+    }
+
+    // Once nothing has come or gone for a while, the memory keeps the pictures views show
+    // and lets go of the rest (pictures of screens scrolled past, decoded images nobody
+    // drew); until then, and without that setting, everything stays.
+    void quietMemoryKeepsWhatViewsShow_data()
+    {
+        QTest::addColumn<bool>("shownOnly");
+        QTest::addColumn<qint64>("idleMemoryBytes");
+        QTest::addColumn<bool>("unshownKept");
+        QTest::addColumn<bool>("decodedKept");
+        QTest::newRow("the app's setting") << true << qint64(0) << false << false;
+        QTest::newRow("decoded images kept") << true << qint64(-1) << false << true;
+        QTest::newRow("nothing let go") << false << qint64(-1) << true << true;
+    }
+    void quietMemoryKeepsWhatViewsShow()
+    {
+        QFETCH(bool, shownOnly);
+        QFETCH(qint64, idleMemoryBytes);
+        QFETCH(bool, unshownKept);
+        QFETCH(bool, decodedKept);
+        ImageLoader::Options options;
+        options.idleKeepsShownPicturesOnly = shownOnly;
+        options.idleMemoryBytes = idleMemoryBytes;
+        options.quietMs = 50;
+        ImageLoader loader(options);
+        m_server->script("/movie/quiet.png", png({40, 40}, Qt::gray));
+        QVERIFY(loadAndWait(loader, url("/movie/quiet.png")).image);
+
+        const QUrl shown(url("/movie/shown.png"));
+        const QUrl left(url("/movie/left.png"));
+        const QString spec = QStringLiteral("60x90@1/0");
+        auto pixmap = [](const QColor &color) {
+            QPixmap out(60, 90);
+            out.fill(color);
+            return out;
+        };
+        const QPixmap held = pixmap(Qt::red); // what a view on screen holds
+        loader.keepPicture(shown, spec, {held, QSize(60, 90)});
+        loader.keepPicture(left, spec, {pixmap(Qt::blue), QSize(60, 90)});
+        auto has = [&loader, &spec](const QUrl &address) {
+            ImageLoader::Picture out;
+            return loader.picture(address, spec, &out);
+        };
+        QVERIFY(has(shown) && has(left) && loader.cached(QUrl(url("/movie/quiet.png"))));
+
+        QTest::qWait(300);
+        QVERIFY(has(shown));
+        QCOMPARE(has(left), unshownKept);
+        QCOMPARE(bool(loader.cached(QUrl(url("/movie/quiet.png")))), decodedKept);
+        QCOMPARE(loader.pictureBytes(), (unshownKept ? 2 : 1) * 60 * 90 * 4);
+
+        // Scrolling again fills the memory as before.
+        loader.keepPicture(left, spec, {pixmap(Qt::blue), QSize(60, 90)});
+        QCOMPARE(loader.pictureBytes(), 2 * 60 * 90 * 4);
+    }
+
+    // A poster read for a while keeps what it draws while the memory settles; scrolled
+    // away and back, it comes back from the disk cache, not from the network.
+    void aViewKeepsItsPictureWhileTheMemorySettles()
+    {
+        m_server->script("/movie/settle.png", png({60, 90}, Qt::darkGreen));
+        QScrollArea area;
+        area.resize(300, 300);
+        auto *content = new QWidget;
+        content->setFixedSize(280, 2000);
+        auto *view = new MyImageView(url("/movie/settle.png"), QSizeF(60, 90), ContentMode::Fill, true, content);
+        view->move(20, 20);
+        area.setWidget(content);
+        area.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&area));
+        QTRY_COMPARE(view->opacity(), 1.0);
+        ImageLoader &loader = ImageLoader::shared();
+        QCOMPARE(loader.pictureBytes(), 60 * 90 * 4);
+
+        loader.setQuietMs(20);
+        area.verticalScrollBar()->setValue(1); // something moved: the memory settles after it
+        loader.keepPicture(QUrl(url("/movie/gone.png")), QStringLiteral("60x90@1/0"), {QPixmap(60, 90), QSize(60, 90)});
+        QTRY_COMPARE(loader.pictureBytes(), 60 * 90 * 4); // the picture no view shows is gone
+        QCOMPARE(area.viewport()->grab().toImage().pixelColor(50, 60), QColor(Qt::darkGreen));
+
+        area.verticalScrollBar()->setValue(1500);
+        QTRY_VERIFY(!view->isOnScreen());
+        QTRY_COMPARE(loader.pictureBytes(), 0);
+        area.verticalScrollBar()->setValue(0);
+        QTRY_VERIFY(view->isOnScreen());
+        QTRY_COMPARE(view->opacity(), 1.0);
+        QCOMPARE(area.viewport()->grab().toImage().pixelColor(50, 60), QColor(Qt::darkGreen));
+        QCOMPARE(m_server->requestsTo("/movie/settle.png").size(), 1);
+        QCOMPARE(loader.stats().diskHits, 1);
     }
 
     void theAppPurgeEmptiesThisMemory()

@@ -109,6 +109,9 @@ public:
     // same frame take the picture, others decode the image again from the disk cache.
     void keepPicture(const QUrl &url, const QString &spec, const Picture &picture);
 
+    // A view let go of its image or picture: the memory settles once all is quiet.
+    void released() { settleWhenQuiet(); }
+
     // Empties the memory cache (the disk cache stays).
     void clear() override;
     void clearDiskCache();
@@ -119,6 +122,8 @@ public:
     qint64 pictureBytes() const { return m_pictures.totalCost(); }
     qint64 memoryLimit() const { return m_memory.maxCost(); }
     void setMemoryLimit(qint64 bytes) { m_memory.setMaxCost(bytes); }
+    // How long scrolling must be quiet before the memory settles.
+    void setQuietMs(int ms) { m_quiet->setInterval(qMax(0, ms)); }
     bool inMemory(const QUrl &url) const;
     int downloadsInFlight() const { return m_inFlight; }
     int queuedDownloads() const { return int(m_queue.size()); }
