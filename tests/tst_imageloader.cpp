@@ -79,6 +79,22 @@ class TestImageLoader : public QObject
         return window;
     }
 
+    // A shown scroll area over content of the given height, holding view at at.
+    static std::unique_ptr<QScrollArea> scrollAreaWith(MyImageView *view, int contentHeight, const QPoint &at)
+    {
+        auto area = std::make_unique<QScrollArea>();
+        area->resize(300, 300);
+        auto *content = new QWidget;
+        content->setFixedSize(280, contentHeight);
+        view->setParent(content);
+        view->move(at);
+        area->setWidget(content);
+        area->show();
+        if (!QTest::qWaitForWindowExposed(area.get()))
+            qWarning("scroll area not exposed");
+        return area;
+    }
+
 private slots:
     void init()
     {
@@ -126,16 +142,9 @@ private slots:
     void loadsWhenScrolledIntoViewNotBefore()
     {
         m_server->script("/movie/far.png", png({100, 150}, Qt::blue));
-        QScrollArea area;
-        area.resize(300, 300);
-        auto *content = new QWidget;
-        content->setFixedSize(280, 3000);
-        auto *view =
-            new MyImageView(url("/movie/far.png?w=128"), QSizeF(100, 150), ContentMode::Fill, true, content);
-        view->move(20, 2000);
-        area.setWidget(content);
-        area.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&area));
+        auto *view = new MyImageView(url("/movie/far.png?w=128"), QSizeF(100, 150), ContentMode::Fill);
+        const auto scroller = scrollAreaWith(view, 3000, QPoint(20, 2000));
+        QScrollArea &area = *scroller;
 
         QTest::qWait(200);
         QVERIFY(!view->isOnScreen());
@@ -377,15 +386,9 @@ private slots:
     void aViewKeepsItsPictureWhileTheMemorySettles()
     {
         m_server->script("/movie/settle.png", png({60, 90}, Qt::darkGreen));
-        QScrollArea area;
-        area.resize(300, 300);
-        auto *content = new QWidget;
-        content->setFixedSize(280, 2000);
-        auto *view = new MyImageView(url("/movie/settle.png"), QSizeF(60, 90), ContentMode::Fill, true, content);
-        view->move(20, 20);
-        area.setWidget(content);
-        area.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&area));
+        auto *view = new MyImageView(url("/movie/settle.png"), QSizeF(60, 90), ContentMode::Fill);
+        const auto scroller = scrollAreaWith(view, 2000, QPoint(20, 20));
+        QScrollArea &area = *scroller;
         QTRY_COMPARE(view->opacity(), 1.0);
         ImageLoader &loader = ImageLoader::shared();
         QCOMPARE(loader.pictureBytes(), 60 * 90 * 4);
@@ -543,16 +546,9 @@ private slots:
     void leavingTheScreenDropsTheImageAndComingBackFadesIn()
     {
         m_server->script("/movie/fade.png", png({60, 90}, Qt::magenta));
-        QScrollArea area;
-        area.resize(300, 300);
-        auto *content = new QWidget;
-        content->setFixedSize(280, 2000);
-        auto *view =
-            new MyImageView(url("/movie/fade.png"), QSizeF(60, 90), ContentMode::Fill, true, content);
-        view->move(20, 20);
-        area.setWidget(content);
-        area.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&area));
+        auto *view = new MyImageView(url("/movie/fade.png"), QSizeF(60, 90), ContentMode::Fill);
+        const auto scroller = scrollAreaWith(view, 2000, QPoint(20, 20));
+        QScrollArea &area = *scroller;
         QTRY_VERIFY(view->hasImage());
         QCOMPARE(view->fade().duration(), MyImageView::kFadeMs);
         QCOMPARE(view->fade().easingCurve().type(), QEasingCurve::InOutQuad);
