@@ -331,22 +331,24 @@ private slots:
     // drew); until then, and without that setting, everything stays.
     void quietMemoryKeepsWhatViewsShow_data()
     {
-        QTest::addColumn<bool>("shownOnly");
+        QTest::addColumn<qint64>("unshownBytes");
         QTest::addColumn<qint64>("idleMemoryBytes");
         QTest::addColumn<bool>("unshownKept");
         QTest::addColumn<bool>("decodedKept");
-        QTest::newRow("the app's setting") << true << qint64(0) << false << false;
-        QTest::newRow("decoded images kept") << true << qint64(-1) << false << true;
-        QTest::newRow("nothing let go") << false << qint64(-1) << true << true;
+        const qint64 onePicture = 60 * 90 * 4;
+        QTest::newRow("shown only") << qint64(0) << qint64(0) << false << false;
+        QTest::newRow("decoded images kept") << qint64(0) << qint64(-1) << false << true;
+        QTest::newRow("room for one more, the latest") << onePicture << qint64(0) << true << false;
+        QTest::newRow("nothing let go") << qint64(-1) << qint64(-1) << true << true;
     }
     void quietMemoryKeepsWhatViewsShow()
     {
-        QFETCH(bool, shownOnly);
+        QFETCH(qint64, unshownBytes);
         QFETCH(qint64, idleMemoryBytes);
         QFETCH(bool, unshownKept);
         QFETCH(bool, decodedKept);
         ImageLoader::Options options;
-        options.idleKeepsShownPicturesOnly = shownOnly;
+        options.idleUnshownPictureBytes = unshownBytes;
         options.idleMemoryBytes = idleMemoryBytes;
         options.quietMs = 50;
         ImageLoader loader(options);
@@ -361,28 +363,35 @@ private slots:
             out.fill(color);
             return out;
         };
+        const QUrl older(url("/movie/older.png"));
         const QPixmap held = pixmap(Qt::red); // what a view on screen holds
+        loader.keepPicture(older, spec, {pixmap(Qt::green), QSize(60, 90)});
         loader.keepPicture(shown, spec, {held, QSize(60, 90)});
         loader.keepPicture(left, spec, {pixmap(Qt::blue), QSize(60, 90)});
         auto has = [&loader, &spec](const QUrl &address) {
             ImageLoader::Picture out;
             return loader.picture(address, spec, &out);
         };
-        QVERIFY(has(shown) && has(left) && loader.cached(QUrl(url("/movie/quiet.png"))));
+        // Used in this order: older first, left last.
+        QVERIFY(has(older) && has(shown) && has(left) && loader.cached(QUrl(url("/movie/quiet.png"))));
 
         QTest::qWait(300);
+        const bool olderKept = unshownBytes < 0;
+        QCOMPARE(has(older), olderKept);
         QVERIFY(has(shown));
         QCOMPARE(has(left), unshownKept);
         QCOMPARE(bool(loader.cached(QUrl(url("/movie/quiet.png")))), decodedKept);
-        QCOMPARE(loader.pictureBytes(), (unshownKept ? 2 : 1) * 60 * 90 * 4);
+        QCOMPARE(loader.pictureBytes(), (1 + unshownKept + olderKept) * 60 * 90 * 4);
 
         // Scrolling again fills the memory as before.
         loader.keepPicture(left, spec, {pixmap(Qt::blue), QSize(60, 90)});
-        QCOMPARE(loader.pictureBytes(), 2 * 60 * 90 * 4);
+        loader.keepPicture(older, spec, {pixmap(Qt::green), QSize(60, 90)});
+        QCOMPARE(loader.pictureBytes(), 3 * 60 * 90 * 4);
     }
 
-    // A poster read for a while keeps what it draws while the memory settles; scrolled
-    // away and back, it comes back from the disk cache, not from the network.
+    // A poster read for a while keeps what it draws while the memory settles. Scrolled
+    // away, its picture stays among the latest few no view shows; pushed out by later
+    // ones, it comes back from the disk cache, not from the network.
     void aViewKeepsItsPictureWhileTheMemorySettles()
     {
         m_server->script("/movie/settle.png", png({60, 90}, Qt::darkGreen));
@@ -391,23 +400,42 @@ private slots:
         QScrollArea &area = *scroller;
         QTRY_COMPARE(view->opacity(), 1.0);
         ImageLoader &loader = ImageLoader::shared();
-        QCOMPARE(loader.pictureBytes(), 60 * 90 * 4);
+        const qint64 small = 60 * 90 * 4;
+        QCOMPARE(loader.pictureBytes(), small);
+        QCOMPARE(m_server->requestsTo("/movie/settle.png").size(), 1);
 
+        // More than the app keeps of pictures no view shows.
+        const qint64 budget = ImageLoader::defaultOptions().idleUnshownPictureBytes;
+        QVERIFY(budget >= small && budget < 1024 * 1024 * 4);
+        auto keepBig = [&loader, this](const QString &path) {
+            QPixmap big(1024, 1024);
+            big.fill(Qt::gray);
+            loader.keepPicture(QUrl(url(path)), QStringLiteral("1024x1024@1/0"), {big, QSize(1024, 1024)});
+        };
         loader.setQuietMs(20);
-        area.verticalScrollBar()->setValue(1); // something moved: the memory settles after it
-        loader.keepPicture(QUrl(url("/movie/gone.png")), QStringLiteral("60x90@1/0"), {QPixmap(60, 90), QSize(60, 90)});
-        QTRY_COMPARE(loader.pictureBytes(), 60 * 90 * 4); // the picture no view shows is gone
+        keepBig(QStringLiteral("/movie/big1.png"));
+        QTRY_COMPARE(loader.pictureBytes(), small);
         QCOMPARE(area.viewport()->grab().toImage().pixelColor(50, 60), QColor(Qt::darkGreen));
 
         area.verticalScrollBar()->setValue(1500);
         QTRY_VERIFY(!view->isOnScreen());
+        QTest::qWait(100);
+        QCOMPARE(loader.pictureBytes(), small); // the latest no view shows
+        area.verticalScrollBar()->setValue(0);
+        QTRY_VERIFY(view->isOnScreen());
+        QVERIFY(view->hasImage()); // from memory, at once
+        QCOMPARE(loader.stats().diskHits, 0);
+
+        area.verticalScrollBar()->setValue(1500);
+        QTRY_VERIFY(!view->isOnScreen());
+        keepBig(QStringLiteral("/movie/big2.png"));
         QTRY_COMPARE(loader.pictureBytes(), 0);
         area.verticalScrollBar()->setValue(0);
         QTRY_VERIFY(view->isOnScreen());
         QTRY_COMPARE(view->opacity(), 1.0);
         QCOMPARE(area.viewport()->grab().toImage().pixelColor(50, 60), QColor(Qt::darkGreen));
-        QCOMPARE(m_server->requestsTo("/movie/settle.png").size(), 1);
         QCOMPARE(loader.stats().diskHits, 1);
+        QCOMPARE(m_server->requestsTo("/movie/settle.png").size(), 1);
     }
 
     void theAppPurgeEmptiesThisMemory()

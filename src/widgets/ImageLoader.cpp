@@ -11,6 +11,7 @@
 #include <QStandardPaths>
 #include <QThread>
 #include <QTimer>
+#include <algorithm>
 #include <memory>
 
 namespace {
@@ -31,11 +32,11 @@ ImageLoader::Options ImageLoader::defaultOptions()
     // Scrolling back past the posters kept decoded decodes a screenful again from the
     // disk cache: half the cores, up to four, bring it back within a few frames.
     options.decodeThreads = qBound(2, QThread::idealThreadCount() / 2, 4);
-    // Read quietly, the app keeps the pictures on screen and no more (about 6 MB at
-    // 1280 x 800, where a full memory holds four screens). Scrolling back from a screen
-    // read for a while decodes the screen before it again from the disk cache, as
-    // scrolling further back always does.
-    options.idleKeepsShownPicturesOnly = true;
+    // Read quietly, the app keeps the pictures on screen (about 6 MB at 1280 x 800, where
+    // the full memory holds four screens) and the last used 2 MB of others, a third of a
+    // screen there. Scrolling back from a screen read for a while decodes the rest of the
+    // screen before it again from the disk cache, as scrolling further back always does.
+    options.idleUnshownPictureBytes = 2LL * 1024 * 1024;
     options.idleMemoryBytes = 0;
     return options;
 }
@@ -115,6 +116,7 @@ bool ImageLoader::picture(const QUrl &url, const QString &spec, Picture *out)
     for (const KeptPicture &one : std::as_const(*kept)) {
         if (one.spec == spec) {
             ++m_stats.memoryHits;
+            m_pictureUse.insert(keyOf(url), ++m_uses);
             *out = one.picture;
             return true;
         }
@@ -133,6 +135,7 @@ void ImageLoader::keepPicture(const QUrl &url, const QString &spec, const Pictur
     const qsizetype cost = costOf(*kept);
     m_memory.remove(key);
     m_pictures.insert(key, kept.release(), cost);
+    m_pictureUse.insert(key, ++m_uses);
     settleWhenQuiet();
 }
 
@@ -151,17 +154,33 @@ void ImageLoader::settleWhenQuiet()
 
 void ImageLoader::settle()
 {
-    if (m_options.idleKeepsShownPicturesOnly) {
-        // A picture only this memory holds is one no view shows.
+    if (m_options.idleUnshownPictureBytes >= 0) {
+        // A picture only this memory holds is one no view shows; of those, the latest used
+        // stay up to the budget.
+        QList<std::pair<quint64, QString>> byUse;
         const QList<QString> keys = m_pictures.keys();
-        for (const QString &key : keys) {
-            std::unique_ptr<QList<KeptPicture>> kept(m_pictures.take(key));
-            kept->removeIf([](const KeptPicture &one) { return one.picture.pixmap.isDetached(); });
-            if (!kept->isEmpty()) {
-                const qsizetype cost = costOf(*kept);
-                m_pictures.insert(key, kept.release(), cost);
-            }
+        for (const QString &key : keys)
+            byUse.append({m_pictureUse.value(key), key});
+        std::sort(byUse.begin(), byUse.end(), std::greater<>());
+        qint64 unshownKept = 0;
+        QList<std::pair<QString, QList<KeptPicture> *>> stay;
+        for (const auto &[use, key] : std::as_const(byUse)) {
+            QList<KeptPicture> *kept = m_pictures.take(key);
+            kept->removeIf([&](const KeptPicture &one) {
+                if (!one.picture.pixmap.isDetached())
+                    return false;
+                unshownKept += costOf({one});
+                return unshownKept > m_options.idleUnshownPictureBytes;
+            });
+            if (kept->isEmpty())
+                delete kept;
+            else
+                stay.append({key, kept});
         }
+        // Back in the order they were used, the latest last, as the memory had them.
+        for (auto it = stay.crbegin(); it != stay.crend(); ++it)
+            m_pictures.insert(it->first, it->second, costOf(*it->second));
+        m_pictureUse.removeIf([this](const auto &use) { return !m_pictures.contains(use.key()); });
     }
     if (m_options.idleMemoryBytes >= 0 && m_memory.totalCost() > m_options.idleMemoryBytes) {
         const qint64 full = m_memory.maxCost();
@@ -371,6 +390,7 @@ void ImageLoader::clear()
 {
     m_memory.clear();
     m_pictures.clear();
+    m_pictureUse.clear();
     // Freed pixels otherwise stay in the allocator's arenas (the decoders' threads keep
     // their own); handing them back is what makes the purge show in the footprint.
     HeapPolicy::releaseFree();

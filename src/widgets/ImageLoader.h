@@ -48,12 +48,12 @@ public:
         // again off the GUI thread, which keeps the app's footprint near what the screen
         // shows.
         qint64 pictureCacheBytes = 24LL * 1024 * 1024;
-        // Once scrolling has been quiet for quietMs, the memory can shrink to what the
-        // screen shows: a person reading a screen needs the pictures on it, which its
-        // views hold anyway, not the screens scrolled past. Scrolling fills it up to its
-        // full size again.
-        bool idleKeepsShownPicturesOnly = false;
-        qint64 idleMemoryBytes = -1; // decoded images kept once quiet; negative: all
+        // Once scrolling has been quiet for quietMs, the memory can shrink to about what
+        // the screen shows: a person reading a screen needs the pictures on it, which its
+        // views hold anyway, more than the screens scrolled past. Scrolling fills it up
+        // to its full size again. Negative: all kept.
+        qint64 idleUnshownPictureBytes = -1; // pictures no view shows, the latest used kept
+        qint64 idleMemoryBytes = -1;         // decoded images
         int quietMs = 1000;
         // Four at once: enough to fill a row quickly, not enough to stall the host or
         // the decoders.
@@ -175,6 +175,9 @@ private:
         Picture picture;
     };
     QCache<QString, QList<KeptPicture>> m_pictures; // by address
+    // When each address's pictures were last kept or asked for (QCache shows no order).
+    QHash<QString, quint64> m_pictureUse;
+    quint64 m_uses = 0;
     static qsizetype costOf(const QList<KeptPicture> &pictures);
     QHash<QString, Job> m_jobs;
     QList<QString> m_queue;
