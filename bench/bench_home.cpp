@@ -15,6 +15,7 @@
 #include "HomeFeed.h"
 #include "ServerThread.h"
 #include "app/Application.h"
+#include "app/HeapPolicy.h"
 #include "home/FeedContext.h"
 #include "home/HomeView.h"
 #include "home/RowBuilder.h"
@@ -265,8 +266,9 @@ struct BackFigures
 // Scrolling back: the whole feed read down a screen at a time, each screen's posters
 // shown, then back up a screen at a time. Each step up is timed from the scroll to every
 // poster in sight having its picture; after one turn of the event loop (what the next
-// frame shows) the posters still without theirs are counted.
-BackFigures scrollBack(Application &application)
+// frame shows) the posters still without theirs are counted. pauseMs: how long the end
+// of the feed is read before going back (the image memory shrinks once scrolling is quiet).
+BackFigures scrollBack(Application &application, int pauseMs)
 {
     ShownHome home(application);
     HomeView &view = home.view;
@@ -284,6 +286,8 @@ BackFigures scrollBack(Application &application)
         if (bar->value() >= bar->maximum())
             break;
     }
+    if (pauseMs > 0)
+        waitFor([] { return false; }, pauseMs);
     ImageLoader::shared().resetStats();
     BackFigures out;
     QList<double> times;
@@ -504,6 +508,8 @@ void scrollTable(Application &application, ServerThread &server)
 
 int main(int argc, char *argv[])
 {
+    // The allocator set as main.cpp sets it: building and scrolling pay what the app pays.
+    HeapPolicy::configure();
     QTemporaryDir home;
     isolate(home);
     QApplication app(argc, argv);
@@ -557,13 +563,19 @@ int main(int argc, char *argv[])
         std::printf("  slowest frames:%s\n", qPrintable(paint.worstFrames));
     }
     if (wants("back")) {
-        const BackFigures back = scrollBack(application);
-        std::printf("scrolling back a screen at a time, %d steps: every poster in sight drawn after a median %.2f "
-                    "ms, worst %.2f ms; %.1f of %.1f posters in sight still empty after one event-loop turn; "
-                    "images from memory %d, from disk %d, downloaded %d; the first two steps: %.2f ms, %.1f empty "
-                    "after one turn\n",
-                    back.steps, back.median, back.worst, back.emptyAfterOneTurn, back.inSight, back.stats.memoryHits,
-                    back.stats.diskHits, back.stats.downloads, back.firstTwo, back.emptyFirstTwo);
+        // Straight back from the end, then back after reading the end for 2 s.
+        for (const int pauseMs : {0, 2000}) {
+            const BackFigures back = scrollBack(application, pauseMs);
+            if (pauseMs > 0)
+                std::printf("after a pause of %d ms at the end: ", pauseMs);
+            std::printf("scrolling back a screen at a time, %d steps: every poster in sight drawn after a median "
+                        "%.2f ms, worst %.2f ms; %.1f of %.1f posters in sight still empty after one event-loop "
+                        "turn; images from memory %d, from disk %d, downloaded %d; the first two steps: %.2f ms, "
+                        "%.1f empty after one turn\n",
+                        back.steps, back.median, back.worst, back.emptyAfterOneTurn, back.inSight,
+                        back.stats.memoryHits, back.stats.diskHits, back.stats.downloads, back.firstTwo,
+                        back.emptyFirstTwo);
+        }
     }
     if (wants("build")) {
         setShape(server, HomeFeed::Shape{40, 8, 3});

@@ -145,6 +145,15 @@ int main(int argc, char *argv[])
     const double decoded = memory.values.value(QStringLiteral("decoded")).value(0).toDouble();
     const double bare = median(bareKb);
     const double cached = memory.values.value(QStringLiteral("cached")).value(0).toDouble();
+    // The breakdown first: the memory line stays the last one.
+    const QStringList heap = memory.values.value(QStringLiteral("heap")).value(0).split(QLatin1Char(' '));
+    if (heap.size() == 3) {
+        std::printf("  memory, where it is: pictures of posters kept %.1f MB (those on screen %.1f MB); the allocator's "
+                    "blocks in use %.1f MB, free but kept %.1f MB, mapped on their own %.1f MB\n",
+                    memory.values.value(QStringLiteral("pictures")).value(0).toDouble() / 1024,
+                    memory.values.value(QStringLiteral("framed")).value(0).toDouble() / 1024,
+                    heap.at(0).toDouble() / 1024, heap.at(1).toDouble() / 1024, heap.at(2).toDouble() / 1024);
+    }
     std::printf("memory after %s feed pages: %.0f MB resident (decoded images kept in memory %.0f MB); floor %.0f MB "
                 "(bare window %.0f MB + posters on screen %.0f MB); ratio to floor %.2f (goal <= 1.5); web engine "
                 "loaded: %s; GL driver loaded: %s\n",

@@ -4,6 +4,7 @@
 // loads n feed pages and reports its resident memory, the decoded bytes of the images on
 // screen and whether the web engine or a GL driver was loaded.
 #include "StartupProbe.h"
+#include "app/HeapPolicy.h"
 #include "app/MainView.h"
 #include "app/TovrinForMacApp.h"
 #include "home/HomeView.h"
@@ -22,6 +23,10 @@
 #include <QTimer>
 #include <memory>
 #include <utility>
+
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
 
 
 namespace {
@@ -137,14 +142,29 @@ void loadPages(HomeView *home, int pages)
         // Past the image-memory purge's 1.5 s, as a person reading the page would be.
         QTimer::singleShot(2500, home, [=] {
             qint64 decoded = 0;
+            qint64 framed = 0; // the same posters' pictures, at their frames' sizes
             for (MyImageView *view : home->findChildren<MyImageView *>()) {
-                if (view->isOnScreen() && view->hasImage())
+                if (view->isOnScreen() && view->hasImage()) {
                     decoded += qint64(view->imageSize().width()) * view->imageSize().height() * 4;
+                    const qreal dpr = view->devicePixelRatioF();
+                    framed += qint64(qRound(view->width() * dpr)) * qRound(view->height() * dpr) * 4;
+                }
             }
+            StartupProbe::report("framed", QString::number(framed / 1024));
             StartupProbe::report("pages", QString::number(feed->page()));
             StartupProbe::report("rss", QString::number(StartupProbe::residentKb()));
             StartupProbe::report("decoded", QString::number(decoded / 1024));
             StartupProbe::report("cached", QString::number(ImageLoader::shared().memoryBytes() / 1024));
+            StartupProbe::report("pictures", QString::number(ImageLoader::shared().pictureBytes() / 1024));
+#if defined(__GLIBC__)
+            // Where the allocator's memory is: blocks in use, blocks free but kept in its
+            // arenas, and blocks mapped on their own (all arenas together).
+            const struct mallinfo2 heap = mallinfo2();
+            StartupProbe::report("heap", QStringLiteral("%1 %2 %3")
+                                             .arg(heap.uordblks / 1024)
+                                             .arg(heap.fordblks / 1024)
+                                             .arg(heap.hblkhd / 1024));
+#endif
             StartupProbe::report("webengine", QString::number(StartupProbe::mapped("WebEngine")));
             StartupProbe::report("gl", QString::number(StartupProbe::mapped("mesa") || StartupProbe::mapped("LLVM")));
             qApp->quit();
@@ -157,6 +177,7 @@ void loadPages(HomeView *home, int pages)
 int main(int argc, char *argv[])
 {
     // As main.cpp does.
+    HeapPolicy::configure();
     QApplication qapp(argc, argv);
     const std::unique_ptr<TovrinForMacApp> app = startApp();
 

@@ -79,6 +79,22 @@ class TestImageLoader : public QObject
         return window;
     }
 
+    // A shown scroll area over content of the given height, holding view at at.
+    static std::unique_ptr<QScrollArea> scrollAreaWith(MyImageView *view, int contentHeight, const QPoint &at)
+    {
+        auto area = std::make_unique<QScrollArea>();
+        area->resize(300, 300);
+        auto *content = new QWidget;
+        content->setFixedSize(280, contentHeight);
+        view->setParent(content);
+        view->move(at);
+        area->setWidget(content);
+        area->show();
+        if (!QTest::qWaitForWindowExposed(area.get()))
+            qWarning("scroll area not exposed");
+        return area;
+    }
+
 private slots:
     void init()
     {
@@ -89,6 +105,8 @@ private slots:
         loader.clearDiskCache();
         loader.resetStats();
         loader.setMemoryLimit(ImageLoader::Options{}.memoryCacheBytes);
+        // Only the tests of the quiet memory let it settle while they run.
+        loader.setQuietMs(600000);
         m_purgeRequests = 0;
         MyImageView::setDisappearHook([this] { ++m_purgeRequests; });
     }
@@ -124,16 +142,9 @@ private slots:
     void loadsWhenScrolledIntoViewNotBefore()
     {
         m_server->script("/movie/far.png", png({100, 150}, Qt::blue));
-        QScrollArea area;
-        area.resize(300, 300);
-        auto *content = new QWidget;
-        content->setFixedSize(280, 3000);
-        auto *view =
-            new MyImageView(url("/movie/far.png?w=128"), QSizeF(100, 150), ContentMode::Fill, true, content);
-        view->move(20, 2000);
-        area.setWidget(content);
-        area.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&area));
+        auto *view = new MyImageView(url("/movie/far.png?w=128"), QSizeF(100, 150), ContentMode::Fill);
+        const auto scroller = scrollAreaWith(view, 3000, QPoint(20, 2000));
+        QScrollArea &area = *scroller;
 
         QTest::qWait(200);
         QVERIFY(!view->isOnScreen());
@@ -315,6 +326,118 @@ private slots:
         QCOMPARE(loader.memoryBytes(), 0);
     }
 
+    // Once nothing has come or gone for a while, the memory keeps the pictures views show
+    // and lets go of the rest (pictures of screens scrolled past, decoded images nobody
+    // drew); until then, and without that setting, everything stays.
+    void quietMemoryKeepsWhatViewsShow_data()
+    {
+        QTest::addColumn<qint64>("unshownBytes");
+        QTest::addColumn<qint64>("idleMemoryBytes");
+        QTest::addColumn<bool>("unshownKept");
+        QTest::addColumn<bool>("decodedKept");
+        const qint64 onePicture = 60 * 90 * 4;
+        QTest::newRow("shown only") << qint64(0) << qint64(0) << false << false;
+        QTest::newRow("decoded images kept") << qint64(0) << qint64(-1) << false << true;
+        QTest::newRow("room for one more, the latest") << onePicture << qint64(0) << true << false;
+        QTest::newRow("nothing let go") << qint64(-1) << qint64(-1) << true << true;
+    }
+    void quietMemoryKeepsWhatViewsShow()
+    {
+        QFETCH(qint64, unshownBytes);
+        QFETCH(qint64, idleMemoryBytes);
+        QFETCH(bool, unshownKept);
+        QFETCH(bool, decodedKept);
+        ImageLoader::Options options;
+        options.idleUnshownPictureBytes = unshownBytes;
+        options.idleMemoryBytes = idleMemoryBytes;
+        options.quietMs = 50;
+        ImageLoader loader(options);
+        m_server->script("/movie/quiet.png", png({40, 40}, Qt::gray));
+        QVERIFY(loadAndWait(loader, url("/movie/quiet.png")).image);
+
+        const QUrl shown(url("/movie/shown.png"));
+        const QUrl left(url("/movie/left.png"));
+        const QString spec = QStringLiteral("60x90@1/0");
+        auto pixmap = [](const QColor &color) {
+            QPixmap out(60, 90);
+            out.fill(color);
+            return out;
+        };
+        const QUrl older(url("/movie/older.png"));
+        const QPixmap held = pixmap(Qt::red); // what a view on screen holds
+        loader.keepPicture(older, spec, {pixmap(Qt::green), QSize(60, 90)});
+        loader.keepPicture(shown, spec, {held, QSize(60, 90)});
+        loader.keepPicture(left, spec, {pixmap(Qt::blue), QSize(60, 90)});
+        auto has = [&loader, &spec](const QUrl &address) {
+            ImageLoader::Picture out;
+            return loader.picture(address, spec, &out);
+        };
+        // Used in this order: older first, left last.
+        QVERIFY(has(older) && has(shown) && has(left) && loader.cached(QUrl(url("/movie/quiet.png"))));
+
+        QTest::qWait(300);
+        const bool olderKept = unshownBytes < 0;
+        QCOMPARE(has(older), olderKept);
+        QVERIFY(has(shown));
+        QCOMPARE(has(left), unshownKept);
+        QCOMPARE(bool(loader.cached(QUrl(url("/movie/quiet.png")))), decodedKept);
+        QCOMPARE(loader.pictureBytes(), (1 + unshownKept + olderKept) * 60 * 90 * 4);
+
+        // Scrolling again fills the memory as before.
+        loader.keepPicture(left, spec, {pixmap(Qt::blue), QSize(60, 90)});
+        loader.keepPicture(older, spec, {pixmap(Qt::green), QSize(60, 90)});
+        QCOMPARE(loader.pictureBytes(), 3 * 60 * 90 * 4);
+    }
+
+    // A poster read for a while keeps what it draws while the memory settles. Scrolled
+    // away, its picture stays among the latest few no view shows; pushed out by later
+    // ones, it comes back from the disk cache, not from the network.
+    void aViewKeepsItsPictureWhileTheMemorySettles()
+    {
+        m_server->script("/movie/settle.png", png({60, 90}, Qt::darkGreen));
+        auto *view = new MyImageView(url("/movie/settle.png"), QSizeF(60, 90), ContentMode::Fill);
+        const auto scroller = scrollAreaWith(view, 2000, QPoint(20, 20));
+        QScrollArea &area = *scroller;
+        QTRY_COMPARE(view->opacity(), 1.0);
+        ImageLoader &loader = ImageLoader::shared();
+        const qint64 small = 60 * 90 * 4;
+        QCOMPARE(loader.pictureBytes(), small);
+        QCOMPARE(m_server->requestsTo("/movie/settle.png").size(), 1);
+
+        // More than the app keeps of pictures no view shows.
+        const qint64 budget = ImageLoader::defaultOptions().idleUnshownPictureBytes;
+        QVERIFY(budget >= small && budget < 1024 * 1024 * 4);
+        auto keepBig = [&loader, this](const QString &path) {
+            QPixmap big(1024, 1024);
+            big.fill(Qt::gray);
+            loader.keepPicture(QUrl(url(path)), QStringLiteral("1024x1024@1/0"), {big, QSize(1024, 1024)});
+        };
+        loader.setQuietMs(20);
+        keepBig(QStringLiteral("/movie/big1.png"));
+        QTRY_COMPARE(loader.pictureBytes(), small);
+        QCOMPARE(area.viewport()->grab().toImage().pixelColor(50, 60), QColor(Qt::darkGreen));
+
+        area.verticalScrollBar()->setValue(1500);
+        QTRY_VERIFY(!view->isOnScreen());
+        QTest::qWait(100);
+        QCOMPARE(loader.pictureBytes(), small); // the latest no view shows
+        area.verticalScrollBar()->setValue(0);
+        QTRY_VERIFY(view->isOnScreen());
+        QVERIFY(view->hasImage()); // from memory, at once
+        QCOMPARE(loader.stats().diskHits, 0);
+
+        area.verticalScrollBar()->setValue(1500);
+        QTRY_VERIFY(!view->isOnScreen());
+        keepBig(QStringLiteral("/movie/big2.png"));
+        QTRY_COMPARE(loader.pictureBytes(), 0);
+        area.verticalScrollBar()->setValue(0);
+        QTRY_VERIFY(view->isOnScreen());
+        QTRY_COMPARE(view->opacity(), 1.0);
+        QCOMPARE(area.viewport()->grab().toImage().pixelColor(50, 60), QColor(Qt::darkGreen));
+        QCOMPARE(loader.stats().diskHits, 1);
+        QCOMPARE(m_server->requestsTo("/movie/settle.png").size(), 1);
+    }
+
     void theAppPurgeEmptiesThisMemory()
     {
         m_server->script("/movie/purge.png", png({50, 50}, Qt::gray));
@@ -451,16 +574,9 @@ private slots:
     void leavingTheScreenDropsTheImageAndComingBackFadesIn()
     {
         m_server->script("/movie/fade.png", png({60, 90}, Qt::magenta));
-        QScrollArea area;
-        area.resize(300, 300);
-        auto *content = new QWidget;
-        content->setFixedSize(280, 2000);
-        auto *view =
-            new MyImageView(url("/movie/fade.png"), QSizeF(60, 90), ContentMode::Fill, true, content);
-        view->move(20, 20);
-        area.setWidget(content);
-        area.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&area));
+        auto *view = new MyImageView(url("/movie/fade.png"), QSizeF(60, 90), ContentMode::Fill);
+        const auto scroller = scrollAreaWith(view, 2000, QPoint(20, 20));
+        QScrollArea &area = *scroller;
         QTRY_VERIFY(view->hasImage());
         QCOMPARE(view->fade().duration(), MyImageView::kFadeMs);
         QCOMPARE(view->fade().easingCurve().type(), QEasingCurve::InOutQuad);

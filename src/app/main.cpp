@@ -1,3 +1,4 @@
+#include "app/HeapPolicy.h"
 #include "app/TovrinForMacApp.h"
 #include "home/AppStart.h"
 
@@ -5,6 +6,7 @@
 
 int main(int argc, char *argv[])
 {
+    HeapPolicy::configure();
     // No GL set-up here: the web views' library is loaded, and GL set up for it, when the
     // first web view is made (player/WebModule); a window without one draws without GL.
     QApplication qapp(argc, argv);

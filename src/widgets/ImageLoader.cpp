@@ -1,5 +1,7 @@
 #include "widgets/ImageLoader.h"
 
+#include "app/HeapPolicy.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QNetworkAccessManager>
@@ -9,11 +11,8 @@
 #include <QStandardPaths>
 #include <QThread>
 #include <QTimer>
+#include <algorithm>
 #include <memory>
-
-#if defined(__GLIBC__)
-#include <malloc.h>
-#endif
 
 namespace {
 // The answers worth remembering as broken: the host says the image is not there (or
@@ -21,23 +20,6 @@ namespace {
 bool permanentHttpFailure(int status)
 {
     return status >= 400 && status < 500 && status != 408 && status != 429;
-}
-
-// Images let go by the memory cache free their pixels into the allocator's arenas (the
-// decoders' threads keep their own), where they stay resident. Once scrolling has been
-// quiet for a second, they are handed back to the system.
-void releaseFreedPixelsWhenQuiet()
-{
-#if defined(__GLIBC__)
-    static QPointer<QTimer> quiet;
-    if (!quiet) {
-        quiet = new QTimer(QCoreApplication::instance());
-        quiet->setSingleShot(true);
-        quiet->setInterval(1000);
-        QObject::connect(quiet, &QTimer::timeout, [] { malloc_trim(0); });
-    }
-    quiet->start();
-#endif
 }
 } // namespace
 
@@ -50,6 +32,12 @@ ImageLoader::Options ImageLoader::defaultOptions()
     // Scrolling back past the posters kept decoded decodes a screenful again from the
     // disk cache: half the cores, up to four, bring it back within a few frames.
     options.decodeThreads = qBound(2, QThread::idealThreadCount() / 2, 4);
+    // Read quietly, the app keeps the pictures on screen (about 6 MB at 1280 x 800, where
+    // the full memory holds four screens) and the last used 2 MB of others, a third of a
+    // screen there. Scrolling back from a screen read for a while decodes the rest of the
+    // screen before it again from the disk cache, as scrolling further back always does.
+    options.idleUnshownPictureBytes = 2LL * 1024 * 1024;
+    options.idleMemoryBytes = 0;
     return options;
 }
 
@@ -74,6 +62,10 @@ ImageLoader::ImageLoader(const Options &options, QObject *parent)
     m_memory.setMaxCost(options.memoryCacheBytes);
     m_pictures.setMaxCost(options.pictureCacheBytes);
     m_decoders.setMaxThreadCount(qMax(1, options.decodeThreads));
+    m_quiet = new QTimer(this);
+    m_quiet->setSingleShot(true);
+    m_quiet->setInterval(qMax(0, options.quietMs));
+    connect(m_quiet, &QTimer::timeout, this, &ImageLoader::settle);
     if (!options.diskCacheDir.isEmpty()) {
         QDir().mkpath(options.diskCacheDir);
         m_disk = new QNetworkDiskCache(this);
@@ -124,6 +116,7 @@ bool ImageLoader::picture(const QUrl &url, const QString &spec, Picture *out)
     for (const KeptPicture &one : std::as_const(*kept)) {
         if (one.spec == spec) {
             ++m_stats.memoryHits;
+            m_pictureUse.insert(keyOf(url), ++m_uses);
             *out = one.picture;
             return true;
         }
@@ -134,22 +127,69 @@ bool ImageLoader::picture(const QUrl &url, const QString &spec, Picture *out)
 void ImageLoader::keepPicture(const QUrl &url, const QString &spec, const Picture &picture)
 {
     const QString key = keyOf(url);
-    auto pictureCost = [](const QPixmap &pixmap) {
-        return qsizetype(pixmap.width()) * pixmap.height() * pixmap.depth() / 8;
-    };
     std::unique_ptr<QList<KeptPicture>> kept(m_pictures.take(key));
     if (!kept)
         kept = std::make_unique<QList<KeptPicture>>();
     kept->removeIf([&spec](const KeptPicture &one) { return one.spec == spec; });
     kept->append({spec, picture});
-    qsizetype cost = 0;
-    for (const KeptPicture &one : std::as_const(*kept))
-        cost += pictureCost(one.picture.pixmap);
-    const qint64 before = memoryBytes();
+    const qsizetype cost = costOf(*kept);
     m_memory.remove(key);
-    m_pictures.insert(key, kept.release(), qMax<qsizetype>(1, cost));
-    if (memoryBytes() < before + cost)
-        releaseFreedPixelsWhenQuiet();
+    m_pictures.insert(key, kept.release(), cost);
+    m_pictureUse.insert(key, ++m_uses);
+    settleWhenQuiet();
+}
+
+qsizetype ImageLoader::costOf(const QList<KeptPicture> &pictures)
+{
+    qsizetype cost = 0;
+    for (const KeptPicture &one : pictures)
+        cost += qsizetype(one.picture.pixmap.width()) * one.picture.pixmap.height() * one.picture.pixmap.depth() / 8;
+    return qMax<qsizetype>(1, cost);
+}
+
+void ImageLoader::settleWhenQuiet()
+{
+    m_quiet->start();
+}
+
+void ImageLoader::settle()
+{
+    if (m_options.idleUnshownPictureBytes >= 0) {
+        // A picture only this memory holds is one no view shows; of those, the latest used
+        // stay up to the budget.
+        QList<std::pair<quint64, QString>> byUse;
+        const QList<QString> keys = m_pictures.keys();
+        for (const QString &key : keys)
+            byUse.append({m_pictureUse.value(key), key});
+        std::sort(byUse.begin(), byUse.end(), std::greater<>());
+        qint64 unshownKept = 0;
+        QList<std::pair<QString, QList<KeptPicture> *>> stay;
+        for (const auto &[use, key] : std::as_const(byUse)) {
+            QList<KeptPicture> *kept = m_pictures.take(key);
+            kept->removeIf([&](const KeptPicture &one) {
+                if (!one.picture.pixmap.isDetached())
+                    return false;
+                unshownKept += costOf({one});
+                return unshownKept > m_options.idleUnshownPictureBytes;
+            });
+            if (kept->isEmpty())
+                delete kept;
+            else
+                stay.append({key, kept});
+        }
+        // Back in the order they were used, the latest last, as the memory had them.
+        for (auto it = stay.crbegin(); it != stay.crend(); ++it)
+            m_pictures.insert(it->first, it->second, costOf(*it->second));
+        m_pictureUse.removeIf([this](const auto &use) { return !m_pictures.contains(use.key()); });
+    }
+    if (m_options.idleMemoryBytes >= 0 && m_memory.totalCost() > m_options.idleMemoryBytes) {
+        const qint64 full = m_memory.maxCost();
+        m_memory.setMaxCost(m_options.idleMemoryBytes); // lets go of the least recently used first
+        m_memory.setMaxCost(full);
+    }
+    // Images let go free their pixels into the allocator's heaps, where they stay
+    // resident; handed back once, now that scrolling has settled.
+    HeapPolicy::releaseFree();
 }
 
 ImageHandle ImageLoader::cached(const QUrl &url)
@@ -334,11 +374,8 @@ void ImageLoader::finish(const QString &key, const ImageHandle &image)
     const Job job = std::move(*found);
     m_jobs.erase(found);
     if (image) {
-        const qint64 before = m_memory.totalCost();
-        const qsizetype cost = qMax<qsizetype>(1, image->bytes);
-        m_memory.insert(key, new ImageHandle(image), cost);
-        if (m_memory.totalCost() < before + cost)
-            releaseFreedPixelsWhenQuiet(); // older images were let go to make room
+        m_memory.insert(key, new ImageHandle(image), qMax<qsizetype>(1, image->bytes));
+        settleWhenQuiet();
     } else
         ++m_stats.failures;
     for (const Waiter &waiter : job.waiters)
@@ -353,11 +390,10 @@ void ImageLoader::clear()
 {
     m_memory.clear();
     m_pictures.clear();
-#if defined(__GLIBC__)
+    m_pictureUse.clear();
     // Freed pixels otherwise stay in the allocator's arenas (the decoders' threads keep
     // their own); handing them back is what makes the purge show in the footprint.
-    malloc_trim(0);
-#endif
+    HeapPolicy::releaseFree();
 }
 
 void ImageLoader::clearDiskCache()

@@ -12,6 +12,7 @@
 #include <QSet>
 #include <QString>
 #include <QThreadPool>
+#include <QTimer>
 #include <QUrl>
 #include <functional>
 #include <optional>
@@ -47,6 +48,13 @@ public:
         // again off the GUI thread, which keeps the app's footprint near what the screen
         // shows.
         qint64 pictureCacheBytes = 24LL * 1024 * 1024;
+        // Once scrolling has been quiet for quietMs, the memory can shrink to about what
+        // the screen shows: a person reading a screen needs the pictures on it, which its
+        // views hold anyway, more than the screens scrolled past. Scrolling fills it up
+        // to its full size again. Negative: all kept.
+        qint64 idleUnshownPictureBytes = -1; // pictures no view shows, the latest used kept
+        qint64 idleMemoryBytes = -1;         // decoded images
+        int quietMs = 1000;
         // Four at once: enough to fill a row quickly, not enough to stall the host or
         // the decoders.
         int maxDownloads = 4;
@@ -101,6 +109,9 @@ public:
     // same frame take the picture, others decode the image again from the disk cache.
     void keepPicture(const QUrl &url, const QString &spec, const Picture &picture);
 
+    // A view let go of its image or picture: the memory settles once all is quiet.
+    void released() { settleWhenQuiet(); }
+
     // Empties the memory cache (the disk cache stays).
     void clear() override;
     void clearDiskCache();
@@ -111,6 +122,8 @@ public:
     qint64 pictureBytes() const { return m_pictures.totalCost(); }
     qint64 memoryLimit() const { return m_memory.maxCost(); }
     void setMemoryLimit(qint64 bytes) { m_memory.setMaxCost(bytes); }
+    // How long scrolling must be quiet before the memory settles.
+    void setQuietMs(int ms) { m_quiet->setInterval(qMax(0, ms)); }
     bool inMemory(const QUrl &url) const;
     int downloadsInFlight() const { return m_inFlight; }
     int queuedDownloads() const { return int(m_queue.size()); }
@@ -147,6 +160,10 @@ private:
     void decodeLater(const QString &key, const QByteArray &bytes, const QByteArray &contentType);
     void finish(const QString &key, const ImageHandle &image);
     void deliverLater(QObject *context, Ticket ticket, Callback done, ImageHandle image);
+    // Something came or went: the memory is settled (shrunk, freed pages handed back)
+    // once nothing has for quietMs.
+    void settleWhenQuiet();
+    void settle();
 
     Options m_options;
     QNetworkAccessManager *m_network = nullptr;
@@ -158,6 +175,10 @@ private:
         Picture picture;
     };
     QCache<QString, QList<KeptPicture>> m_pictures; // by address
+    // When each address's pictures were last kept or asked for (QCache shows no order).
+    QHash<QString, quint64> m_pictureUse;
+    quint64 m_uses = 0;
+    static qsizetype costOf(const QList<KeptPicture> &pictures);
     QHash<QString, Job> m_jobs;
     QList<QString> m_queue;
     QHash<Ticket, QString> m_tickets;
@@ -168,5 +189,6 @@ private:
     Ticket m_nextTicket = 1;
     int m_inFlight = 0;
     Stats m_stats;
+    QTimer *m_quiet = nullptr;
     QThreadPool m_decoders;
 };

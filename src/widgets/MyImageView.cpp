@@ -258,6 +258,8 @@ void MyImageView::dropImage()
         m_refetch = 0;
     }
     m_opacity = 0;
+    if (m_hasImage)
+        ImageLoader::shared().released();
     m_image.reset();
     m_imageSize = QSize();
     m_hasImage = false;
