@@ -177,6 +177,10 @@ PaintFigures paintViewport(Application &application, int positions)
     loadAllPages(feed);
     QWidget *viewport = feed->feedScrollArea()->viewport();
     QImage canvas(viewport->size(), QImage::Format_ARGB32_Premultiplied);
+    // Written once before the first frame, as a window's backing store is by the time it
+    // scrolls: the first frame would otherwise pay for the canvas's own fresh pages (1700
+    // page faults, 20 to 70 ms in this virtual machine), which no frame of the app pays.
+    canvas.fill(Qt::black);
     QList<double> paints;
     QList<double> floors;
     qint64 drawn = 0;
@@ -537,6 +541,26 @@ int main(int argc, char *argv[])
         endFades(view);
         QCoreApplication::processEvents();
         view.grab().save(args.value(at + 1));
+        return 0;
+    }
+    // "shots prefix": the feed read to its end, then the viewport saved at ten scroll
+    // positions from top to bottom, every poster in sight drawn (prefix-N.png), to compare
+    // what two builds draw beyond the first screen.
+    if (const int at = int(args.indexOf(QStringLiteral("shots"))); at > 0) {
+        ShownHome home(application);
+        loadAllPages(home.feed);
+        QElapsedTimer settle; // the background's fade to the category's colours
+        settle.start();
+        waitFor([&] { return settle.elapsed() > 600; }, 1000);
+        QScrollBar *bar = home.feed->feedScrollArea()->verticalScrollBar();
+        for (int i = 0; i < 10; ++i) {
+            bar->setValue(qMin(bar->maximum(), i * 900));
+            OnScreenTracker::instance().checkNow();
+            waitFor([&] { return visibleImagesShown(home.view); }, 5000);
+            endFades(home.view);
+            QCoreApplication::processEvents();
+            home.view.grab().save(QStringLiteral("%1-%2.png").arg(args.value(at + 1)).arg(i));
+        }
         return 0;
     }
     if (wants("paint")) {

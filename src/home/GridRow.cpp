@@ -184,8 +184,10 @@ void GridRow::paintEvent(QPaintEvent *)
         if (area.isEmpty())
             continue;
         painter.setOpacity(c->poster()->opacity());
-        Shadow::drawCardShadow(painter, area.translated(QPointF(c->mapTo(this, QPoint(0, 0)))),
-                               c->cornerRadius());
+        const QPointF at(c->mapTo(this, QPoint(0, 0)));
+        const QWidget *button = m_buttons.at(i);
+        const QRectF covered = c->coveredArea().translated(at).intersected(QRectF(button->geometry()));
+        Shadow::drawCardShadow(painter, area.translated(at), c->cornerRadius(), covered);
     }
     if (const MoreMosaic *mosaic = m_more ? m_more->findChild<MoreMosaic *>() : nullptr) {
         painter.setOpacity(1);

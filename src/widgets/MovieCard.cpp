@@ -173,5 +173,10 @@ void MovieCard::paintEvent(QPaintEvent *)
         return;
     QPainter painter(this);
     painter.setOpacity(m_poster->opacity());
-    Shadow::drawCardShadow(painter, area, cornerRadius());
+    Shadow::drawCardShadow(painter, area, cornerRadius(), coveredArea());
+}
+
+QRectF MovieCard::coveredArea() const
+{
+    return m_poster->opaqueArea().translated(m_poster->pos()).intersected(QRectF(rect()));
 }
