@@ -41,6 +41,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <memory>
+#include <sys/resource.h>
 #include <vector>
 
 using namespace BenchSupport;
@@ -48,6 +49,15 @@ using namespace BenchSupport;
 namespace {
 
 const QSize kWindow(1920, 1080);
+
+// How often this thread has given up its core of its own accord so far (each time it
+// waited for something).
+long voluntaryWaits()
+{
+    rusage usage{};
+    getrusage(RUSAGE_THREAD, &usage);
+    return usage.ru_nvcsw;
+}
 
 double msSince(const QElapsedTimer &timer)
 {
@@ -154,6 +164,7 @@ struct PaintFigures
     double floorMedian = 0;
     double drawnPerFrame = 0;
     double inSightPerFrame = 0;
+    double waitsPerFrame = 0; // times the painting thread blocked, a frame
     QString worstFrames; // the slowest frames: time, posters drawn, of them new since the frame before
 };
 
@@ -185,6 +196,7 @@ PaintFigures paintViewport(Application &application, int positions)
     QList<double> floors;
     qint64 drawn = 0;
     qint64 inSight = 0;
+    long waits = 0;
     DrawnCounter counter;
     counter.viewport = viewport;
     QHash<QSize, QPixmap> ready; // the floor's posters: scaled already, one per size
@@ -210,9 +222,11 @@ PaintFigures paintViewport(Application &application, int positions)
             QPainter painter(&canvas);
             QElapsedTimer timer;
             counter.counting = true;
+            const long waitsBefore = voluntaryWaits();
             timer.start();
             viewport->render(&painter);
             paints << msSince(timer);
+            waits += voluntaryWaits() - waitsBefore;
             counter.counting = false;
         }
         drawn += counter.drawn;
@@ -247,6 +261,7 @@ PaintFigures paintViewport(Application &application, int positions)
     out.floorMedian = median(floors);
     out.drawnPerFrame = double(drawn) / positions;
     out.inSightPerFrame = double(inSight) / positions;
+    out.waitsPerFrame = double(waits) / positions;
     std::sort(frames.begin(), frames.end(), [](const Frame &a, const Frame &b) { return a.ms > b.ms; });
     for (const Frame &frame : frames.mid(0, 5))
         out.worstFrames += QStringLiteral(" %1 ms (%2 drawn, %3 new)").arg(frame.ms, 0, 'f', 2).arg(frame.drawn).arg(frame.fresh);
@@ -572,6 +587,9 @@ int main(int argc, char *argv[])
                     paint.median, paint.worst, paint.p95, paint.over8, paint.drawnPerFrame, paint.inSightPerFrame,
                     paint.floorMedian, paint.median / paint.floorMedian);
         std::printf("  slowest frames:%s\n", qPrintable(paint.worstFrames));
+        std::printf("  the painting thread blocked %.1f times a frame (Qt hands large fills to worker threads "
+                    "and waits for them; on a busy machine each wait may last until a core is free)\n",
+                    paint.waitsPerFrame);
     }
     if (wants("back")) {
         const BackFigures back = scrollBack(application);
