@@ -9,6 +9,7 @@
 #include "widgets_fixtures.h"
 
 #include <QBuffer>
+#include <QGraphicsOpacityEffect>
 #include <QPainter>
 #include <QTest>
 #include <QtMath>
@@ -47,6 +48,22 @@ QImage scene(const QTransform &transform, const QRegion &clip, const QRectF &are
         painter.fillRect(covered, QColor(30, 160, 90));
     }
     return image;
+}
+
+// Where two images of one size first differ, in words; empty when they are the same.
+QString firstDifference(const QImage &expected, const QImage &actual)
+{
+    for (int y = 0; y < expected.height(); ++y) {
+        for (int x = 0; x < expected.width(); ++x) {
+            if (expected.pixel(x, y) != actual.pixel(x, y))
+                return QStringLiteral("pixel %1,%2: %3 against %4")
+                    .arg(x)
+                    .arg(y)
+                    .arg(actual.pixel(x, y), 8, 16)
+                    .arg(expected.pixel(x, y), 8, 16);
+        }
+    }
+    return {};
 }
 
 // The picture of a poster view alone, on a transparent canvas.
@@ -134,16 +151,8 @@ private slots:
         const QImage actual = scene(transform, clip, area, radius, covered, true, true);
         // The shadow shows at all (the comparison is not between two plain backgrounds).
         QVERIFY(expected != background(expected.size()));
-        for (int y = 0; y < expected.height(); ++y) {
-            for (int x = 0; x < expected.width(); ++x) {
-                if (expected.pixel(x, y) != actual.pixel(x, y))
-                    QFAIL(qPrintable(QStringLiteral("pixel %1,%2: %3 against %4")
-                                         .arg(x)
-                                         .arg(y)
-                                         .arg(actual.pixel(x, y), 8, 16)
-                                         .arg(expected.pixel(x, y), 8, 16)));
-            }
-        }
+        const QString difference = firstDifference(expected, actual);
+        QVERIFY2(difference.isEmpty(), qPrintable(difference));
         // Without the cover the middle shows whether the shadow was left out there.
         const QImage bare = scene(transform, clip, area, radius, covered, true, false);
         const QPoint middle = transform.map(covered.center()).toPoint();
@@ -199,16 +208,8 @@ private slots:
         const QImage expected = paint(false);
         const QImage actual = paint(true);
         QVERIFY(expected != background(expected.size()));
-        for (int y = 0; y < expected.height(); ++y) {
-            for (int x = 0; x < expected.width(); ++x) {
-                if (expected.pixel(x, y) != actual.pixel(x, y))
-                    QFAIL(qPrintable(QStringLiteral("pixel %1,%2: %3 against %4")
-                                         .arg(x)
-                                         .arg(y)
-                                         .arg(actual.pixel(x, y), 8, 16)
-                                         .arg(expected.pixel(x, y), 8, 16)));
-            }
-        }
+        const QString difference = firstDifference(expected, actual);
+        QVERIFY2(difference.isEmpty(), qPrintable(difference));
     }
 
     void posterClaimsOnlyWhatItsPixelsCover_data()
@@ -229,8 +230,10 @@ private slots:
         m_server->script("/poster.png", png({64, 90}, Qt::blue));
         QWidget window;
         window.resize(400, 400);
+        auto *holder = new QWidget(&window);
+        holder->resize(window.size());
         auto *view =
-            new MyImageView(m_server->baseUrl() + "/poster.png", frame, ContentMode(mode), true, &window);
+            new MyImageView(m_server->baseUrl() + "/poster.png", frame, ContentMode(mode), true, holder);
         view->move(10, 10);
         if (rounded)
             view->setClipPath(RoundedCorners::path(QRectF(view->rect()), 16));
@@ -254,6 +257,14 @@ private slots:
         // The rounded corners themselves are not claimed.
         if (rounded)
             QVERIFY(!covered.contains(QPointF(1, 1)));
+
+        // Dimmed through an effect on a holder, as a pressed tile is: its pixels are not its own.
+        auto *dim = new QGraphicsOpacityEffect(holder);
+        dim->setOpacity(0.6);
+        holder->setGraphicsEffect(dim);
+        QVERIFY(view->opaqueArea().isEmpty());
+        holder->setGraphicsEffect(nullptr);
+        QCOMPARE(view->opaqueArea(), covered);
 
         view->setShow(false);
         QVERIFY(view->opaqueArea().isEmpty());

@@ -294,6 +294,10 @@ QRectF MyImageView::opaqueArea() const
         return {};
     if ((m_image && m_image->isAnimated()) || m_scaled.isNull() || m_scaledFor != framePixels())
         return {}; // a stand-in stretched from another frame's picture: not worth the care
+    // Drawn through an effect (a pressed tile's dimming, a banner page's look), its pixels
+    // do not land as they are.
+    if (underEffect())
+        return {};
     QRectF target;
     QRectF source;
     placement(&target, &source);

@@ -46,7 +46,8 @@ public:
     // Where the image is drawn in the widget (before clipping); empty without an image.
     QRectF imageRect() const;
     // Where the view now paints opaque pixels, fully covering what lies under it: a still
-    // image without transparency, faded in, inside its clip. Empty when unsure.
+    // image without transparency, faded in, inside its clip, not under a graphics effect.
+    // Empty when unsure.
     QRectF opaqueArea() const;
 
     // Whether an address is one this view fetches.
