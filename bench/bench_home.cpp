@@ -42,6 +42,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <memory>
+#include <sys/resource.h>
 #include <vector>
 
 using namespace BenchSupport;
@@ -49,6 +50,15 @@ using namespace BenchSupport;
 namespace {
 
 const QSize kWindow(1920, 1080);
+
+// How often this thread has given up its core of its own accord so far (each time it
+// waited for something).
+long voluntaryWaits()
+{
+    rusage usage{};
+    getrusage(RUSAGE_THREAD, &usage);
+    return usage.ru_nvcsw;
+}
 
 double msSince(const QElapsedTimer &timer)
 {
@@ -155,6 +165,7 @@ struct PaintFigures
     double floorMedian = 0;
     double drawnPerFrame = 0;
     double inSightPerFrame = 0;
+    double waitsPerFrame = 0; // times the painting thread blocked, a frame
     QString worstFrames; // the slowest frames: time, posters drawn, of them new since the frame before
 };
 
@@ -178,10 +189,15 @@ PaintFigures paintViewport(Application &application, int positions)
     loadAllPages(feed);
     QWidget *viewport = feed->feedScrollArea()->viewport();
     QImage canvas(viewport->size(), QImage::Format_ARGB32_Premultiplied);
+    // Written once before the first frame, as a window's backing store is by the time it
+    // scrolls: the first frame would otherwise pay for the canvas's own fresh pages (1700
+    // page faults, 20 to 70 ms in this virtual machine), which no frame of the app pays.
+    canvas.fill(Qt::black);
     QList<double> paints;
     QList<double> floors;
     qint64 drawn = 0;
     qint64 inSight = 0;
+    long waits = 0;
     DrawnCounter counter;
     counter.viewport = viewport;
     QHash<QSize, QPixmap> ready; // the floor's posters: scaled already, one per size
@@ -207,9 +223,11 @@ PaintFigures paintViewport(Application &application, int positions)
             QPainter painter(&canvas);
             QElapsedTimer timer;
             counter.counting = true;
+            const long waitsBefore = voluntaryWaits();
             timer.start();
             viewport->render(&painter);
             paints << msSince(timer);
+            waits += voluntaryWaits() - waitsBefore;
             counter.counting = false;
         }
         drawn += counter.drawn;
@@ -244,6 +262,7 @@ PaintFigures paintViewport(Application &application, int positions)
     out.floorMedian = median(floors);
     out.drawnPerFrame = double(drawn) / positions;
     out.inSightPerFrame = double(inSight) / positions;
+    out.waitsPerFrame = double(waits) / positions;
     std::sort(frames.begin(), frames.end(), [](const Frame &a, const Frame &b) { return a.ms > b.ms; });
     for (const Frame &frame : frames.mid(0, 5))
         out.worstFrames += QStringLiteral(" %1 ms (%2 drawn, %3 new)").arg(frame.ms, 0, 'f', 2).arg(frame.drawn).arg(frame.fresh);
@@ -552,6 +571,26 @@ int main(int argc, char *argv[])
         view.grab().save(args.value(at + 1));
         return 0;
     }
+    // "shots prefix": the feed read to its end, then the viewport saved at ten scroll
+    // positions from top to bottom, every poster in sight drawn (prefix-N.png), to compare
+    // what two builds draw beyond the first screen.
+    if (const int at = int(args.indexOf(QStringLiteral("shots"))); at > 0) {
+        ShownHome home(application);
+        loadAllPages(home.feed);
+        QElapsedTimer settle; // the background's fade to the category's colours
+        settle.start();
+        waitFor([&] { return settle.elapsed() > 600; }, 1000);
+        QScrollBar *bar = home.feed->feedScrollArea()->verticalScrollBar();
+        for (int i = 0; i < 10; ++i) {
+            bar->setValue(qMin(bar->maximum(), i * 900));
+            OnScreenTracker::instance().checkNow();
+            waitFor([&] { return visibleImagesShown(home.view); }, 5000);
+            endFades(home.view);
+            QCoreApplication::processEvents();
+            home.view.grab().save(QStringLiteral("%1-%2.png").arg(args.value(at + 1)).arg(i));
+        }
+        return 0;
+    }
     if (wants("paint")) {
         const PaintFigures paint = paintViewport(application, 200);
         std::printf("viewport paint, posters drawn after their fade-in: median %.2f ms (goal <= 4), worst %.2f "
@@ -561,6 +600,9 @@ int main(int argc, char *argv[])
                     paint.median, paint.worst, paint.p95, paint.over8, paint.drawnPerFrame, paint.inSightPerFrame,
                     paint.floorMedian, paint.median / paint.floorMedian);
         std::printf("  slowest frames:%s\n", qPrintable(paint.worstFrames));
+        std::printf("  the painting thread blocked %.1f times a frame (Qt hands large fills to worker threads "
+                    "and waits for them; on a busy machine each wait may last until a core is free)\n",
+                    paint.waitsPerFrame);
     }
     if (wants("back")) {
         // Straight back from the end, then back after reading the end for 2 s.

@@ -192,8 +192,8 @@ void GridRow::paintEvent(QPaintEvent *)
         if (area.isEmpty())
             continue;
         painter.setOpacity(c->poster()->opacity());
-        Shadow::drawCardShadow(painter, area.translated(QPointF(c->mapTo(this, QPoint(0, 0)))),
-                               c->cornerRadius());
+        const QPointF at(c->mapTo(this, QPoint(0, 0)));
+        Shadow::drawCardShadow(painter, area.translated(at), c->cornerRadius(), c->coveredArea().translated(at));
     }
     if (const MoreMosaic *mosaic = m_more ? m_more->findChild<MoreMosaic *>() : nullptr) {
         painter.setOpacity(1);

@@ -6,6 +6,7 @@
 #include "widgets/MovieCard.h"
 #include "widgets/MyImageView.h"
 #include "widgets/OneLineLabel.h"
+#include "widgets/PaintCache.h"
 #include "widgets/RoundedCorners.h"
 #include "widgets/SizeRule.h"
 
@@ -39,8 +40,8 @@ protected:
         painter.setRenderHint(QPainter::Antialiasing);
         painter.setRenderHint(QPainter::TextAntialiasing);
         const QRectF area(rect());
-        painter.fillPath(RoundedCorners::path(area, MoreMosaic::kCornerRadius),
-                         QColor(0, 0, 0, qRound(0.7 * 255)));
+        PaintCache::fillPath(painter, RoundedCorners::path(area, MoreMosaic::kCornerRadius),
+                             QColor(0, 0, 0, qRound(0.7 * 255)));
 
         // "More" points on along the reading direction: to the left when reading right
         // to left.
@@ -147,7 +148,8 @@ void MoreMosaic::paintEvent(QPaintEvent *)
     painter.setRenderHint(QPainter::Antialiasing);
     const QRectF area(rect());
     // Its shadow is drawn by the row that holds it, where there is room for it.
-    painter.fillPath(RoundedCorners::path(area, kCornerRadius), QColor(0, 0, 0, qRound(0.5 * 255)));
+    PaintCache::fillPath(painter, RoundedCorners::path(area, kCornerRadius),
+                         QColor(0, 0, 0, qRound(0.5 * 255)));
 }
 
 void MoreMosaic::resizeEvent(QResizeEvent *event)

@@ -69,6 +69,7 @@ public:
     {
         QPixmap pixmap;
         QSize imageSize;
+        bool opaque = false; // made of an image without transparency
     };
 
     using Callback = std::function<void(const ImageHandle &image)>; // null: no image

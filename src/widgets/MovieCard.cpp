@@ -243,7 +243,7 @@ void MovieCard::paintEvent(QPaintEvent *)
     if (!area.isEmpty()) {
         painter.save();
         painter.setOpacity(m_poster->opacity());
-        Shadow::drawCardShadow(painter, area, cornerRadius());
+        Shadow::drawCardShadow(painter, area, cornerRadius(), coveredArea());
         painter.restore();
     }
     if (m_nameIsBottom) {
@@ -255,4 +255,9 @@ void MovieCard::paintEvent(QPaintEvent *)
             QRectF(nameRect()).adjusted(m_namePadding, m_namePadding, -m_namePadding, -m_namePadding);
         OneLineLabel::drawLine(painter, inner, m_nameText, m_labelAlignment, layoutDirection());
     }
+}
+
+QRectF MovieCard::coveredArea() const
+{
+    return m_poster->opaqueArea().translated(m_poster->pos()).intersected(QRectF(rect()));
 }

@@ -62,6 +62,9 @@ public:
     // Where the poster's shadow is cast (the drawn image, in card coordinates); empty
     // while no image shows. Its strength follows poster()->opacity().
     QRectF shadowArea() const;
+    // Where the poster paints opaque pixels over its shadow (card coordinates): the shadow
+    // need not be drawn there.
+    QRectF coveredArea() const;
     // Off: the card draws no shadow, as its holder draws it with room around the card.
     void setCastsShadow(bool casts);
 

@@ -89,6 +89,7 @@ void MyImageView::setDisappearHook(DisappearHook hook)
 void MyImageView::setClipPath(const QPainterPath &path)
 {
     m_clip = path;
+    m_clipInsideKnown = false;
     // The old picture stands in until the new one is made.
     m_scaledFor = QSize();
     update();
@@ -160,6 +161,7 @@ void MyImageView::setImage(const ImageHandle &image)
     m_hasImage = true;
     m_scaled = QPixmap();
     m_scaledFor = QSize();
+    m_opaque = false;
     if (m_image->isAnimated())
         m_frameTimer.start(qMax(20, m_image->delaysMs.value(0)));
     else if (!underEffect())
@@ -174,6 +176,7 @@ void MyImageView::showPicture(const ImageLoader::Picture &picture)
     m_hasImage = true;
     m_scaled = picture.pixmap;
     m_scaledFor = framePixels();
+    m_opaque = picture.opaque;
     startShowing();
 }
 
@@ -228,6 +231,7 @@ bool MyImageView::takePicture()
         return false;
     m_scaled = picture.pixmap;
     m_scaledFor = framePixels();
+    m_opaque = picture.opaque;
     m_image.reset();
     return true;
 }
@@ -265,6 +269,7 @@ void MyImageView::dropImage()
     m_hasImage = false;
     m_scaled = QPixmap();
     m_scaledFor = QSize();
+    m_opaque = false;
     update();
 }
 
@@ -287,6 +292,40 @@ QRectF MyImageView::imageRect() const
     QRectF source;
     placement(&target, &source);
     return target.intersected(QRectF(rect()));
+}
+
+QRectF MyImageView::opaqueArea() const
+{
+    if (!m_show || !m_hasImage || !m_opaque || m_opacity < 1 || !isVisible())
+        return {};
+    if ((m_image && m_image->isAnimated()) || m_scaled.isNull() || m_scaledFor != framePixels())
+        return {}; // a stand-in stretched from another frame's picture: not worth the care
+    // Drawn through an effect (a pressed tile's dimming, a banner page's look), its pixels
+    // do not land as they are.
+    if (underEffect())
+        return {};
+    QRectF target;
+    QRectF source;
+    placement(&target, &source);
+    QRectF area = target.intersected(QRectF(rect()));
+    if (!m_clip.isEmpty()) {
+        if (!m_clipInsideKnown) {
+            // Inset from the clip's bounds until the rectangle lies wholly inside it; a
+            // rounded rectangle needs a third of its corner radius.
+            m_clipInsideKnown = true;
+            m_clipInside = QRectF();
+            const QRectF bounds = m_clip.boundingRect();
+            for (qreal inset = 0; inset * 2 < qMin(bounds.width(), bounds.height()); inset += 1) {
+                const QRectF inside = bounds.adjusted(inset, inset, -inset, -inset);
+                if (m_clip.contains(inside)) {
+                    m_clipInside = inside;
+                    break;
+                }
+            }
+        }
+        area = area.intersected(m_clipInside);
+    }
+    return area;
 }
 
 void MyImageView::placement(QRectF *target, QRectF *source) const
@@ -367,8 +406,9 @@ const QPixmap &MyImageView::framePixmap()
     }
     m_scaled.setDevicePixelRatio(dpr);
     m_scaledFor = pixels;
+    m_opaque = !image.hasAlphaChannel();
     if (!m_image->isAnimated() && m_loadable) {
-        ImageLoader::shared().keepPicture(m_address, pictureSpec(), {m_scaled, m_imageSize});
+        ImageLoader::shared().keepPicture(m_address, pictureSpec(), {m_scaled, m_imageSize, m_opaque});
         m_image.reset();
     }
     return m_scaled;

@@ -45,6 +45,10 @@ public:
     QSize imageSize() const { return m_hasImage ? m_imageSize : QSize(); }
     // Where the image is drawn in the widget (before clipping); empty without an image.
     QRectF imageRect() const;
+    // Where the view now paints opaque pixels, fully covering what lies under it: a still
+    // image without transparency, faded in, inside its clip, not under a graphics effect.
+    // Empty when unsure.
+    QRectF opaqueArea() const;
 
     // Whether an address is one this view fetches.
     static bool wantsRequest(const QString &url);
@@ -112,6 +116,9 @@ private:
     ImageLoader::Ticket m_refetch = 0;
     QPixmap m_scaled;
     QSize m_scaledFor;
+    bool m_opaque = false; // m_scaled is opaque wherever its clip and image reach
+    mutable QRectF m_clipInside; // a rectangle inside m_clip, found when first asked for
+    mutable bool m_clipInsideKnown = false;
     int m_frame = 0;
     QTimer m_frameTimer;
     QVariantAnimation m_fade;

@@ -55,12 +55,48 @@ constexpr qreal kCardOpacity = 0.4;
 
 void drawCardShadow(QPainter &painter, const QRectF &area, qreal cornerRadius)
 {
+    drawCardShadow(painter, area, cornerRadius, QRectF());
+}
+
+void drawCardShadow(QPainter &painter, const QRectF &area, qreal cornerRadius, const QRectF &covered)
+{
     if (area.isEmpty())
         return;
     const int m = margin(kCardBlur);
-    painter.drawPixmap(
-        area.topLeft() + QPointF(-m, -m + kCardOffsetY),
-        roundedRect(area.size(), cornerRadius, kCardBlur, QColor(0, 0, 0, qRound(kCardOpacity * 255))));
+    const QPointF at = area.topLeft() + QPointF(-m, -m + kCardOffsetY);
+    const QPixmap shadow =
+        roundedRect(area.size(), cornerRadius, kCardBlur, QColor(0, 0, 0, qRound(kCardOpacity * 255)));
+    // Most of a card's shadow lies under its poster; blending it there was most of the
+    // cost of a frame of posters. Left out only while the painter only shifts, so the
+    // pixmap lands on whole pixels, where the painter puts it: the pieces drawn cover
+    // exactly the pixels the whole shadow would.
+    const QTransform device = painter.deviceTransform();
+    if (covered.isEmpty() || device.type() > QTransform::TxTranslate || shadow.devicePixelRatio() != 1) {
+        painter.drawPixmap(at, shadow);
+        return;
+    }
+    const QPointF devAt = device.map(at);
+    const QPointF landed = at + QPointF(qRound(devAt.x()), qRound(devAt.y())) - devAt;
+    // The pixels of the shadow wholly inside covered.
+    const QRectF local = covered.translated(-landed);
+    const QRect hidden = QRect(QPoint(qCeil(local.left()), qCeil(local.top())),
+                               QPoint(qFloor(local.right()) - 1, qFloor(local.bottom()) - 1))
+                             .intersected(shadow.rect());
+    if (hidden.isEmpty()) {
+        painter.drawPixmap(at, shadow);
+        return;
+    }
+    const QRect all = shadow.rect();
+    const QRect pieces[] = {
+        QRect(QPoint(all.left(), all.top()), QPoint(all.right(), hidden.top() - 1)),
+        QRect(QPoint(all.left(), hidden.bottom() + 1), QPoint(all.right(), all.bottom())),
+        QRect(QPoint(all.left(), hidden.top()), QPoint(hidden.left() - 1, hidden.bottom())),
+        QRect(QPoint(hidden.right() + 1, hidden.top()), QPoint(all.right(), hidden.bottom())),
+    };
+    for (const QRect &piece : pieces) {
+        if (!piece.isEmpty())
+            painter.drawPixmap(landed + QPointF(piece.topLeft()), shadow, QRectF(piece));
+    }
 }
 
 QMargins cardShadowRoom()
