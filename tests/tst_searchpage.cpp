@@ -379,7 +379,12 @@ private slots:
         QFETCH(int, status);
         QFETCH(QString, shown);
         QFETCH(QString, logged);
-        m_server->script(kSearchPath, answer(body, 0, status));
+        // Only the first page carries the case; later ones are empty, as a real list ends,
+        // so a short first page that asks for more does not ask forever.
+        m_server->script(kSearchPath, [body, status](const DevServer::Request &r) {
+            const int asked = r.query.queryItemValue("page").toInt();
+            return asked <= 1 ? answer(body, 0, status) : answer(resultPage({}, asked));
+        });
         SearchPage *page = readyPage();
         QVERIFY(page);
         LogCapture log;
