@@ -110,13 +110,14 @@ bool ImageLoader::inMemory(const QUrl &url) const
 
 bool ImageLoader::picture(const QUrl &url, const QString &spec, Picture *out)
 {
-    QList<KeptPicture> *kept = m_pictures.object(keyOf(url));
+    const QString key = keyOf(url);
+    QList<KeptPicture> *kept = m_pictures.object(key);
     if (!kept)
         return false;
     for (const KeptPicture &one : std::as_const(*kept)) {
         if (one.spec == spec) {
             ++m_stats.memoryHits;
-            m_pictureUse.insert(keyOf(url), ++m_uses);
+            m_pictureUse.insert(key, ++m_uses);
             *out = one.picture;
             return true;
         }

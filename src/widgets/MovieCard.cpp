@@ -158,13 +158,16 @@ QRect MovieCard::nameRect() const
     return QRect(0, imageRect().bottom() + 1 + kNameSpacing, width(), nameHeight());
 }
 
+QRectF MovieCard::nameTextRect() const
+{
+    return QRectF(nameRect()).adjusted(m_namePadding, m_namePadding, -m_namePadding, -m_namePadding);
+}
+
 QString MovieCard::shownName() const
 {
     if (!m_nameIsBottom)
         return {};
-    const QRectF inner =
-        QRectF(nameRect()).adjusted(m_namePadding, m_namePadding, -m_namePadding, -m_namePadding);
-    return QFontMetrics(nameFont()).elidedText(m_nameText, Qt::ElideRight, qMax(0, qFloor(inner.width())));
+    return QFontMetrics(nameFont()).elidedText(m_nameText, Qt::ElideRight, qMax(0, qFloor(nameTextRect().width())));
 }
 
 void MovieCard::posterChanged()
@@ -251,9 +254,7 @@ void MovieCard::paintEvent(QPaintEvent *)
         painter.setRenderHint(QPainter::TextAntialiasing);
         painter.setFont(m_nameFont);
         painter.setPen(Qt::white);
-        const QRectF inner =
-            QRectF(nameRect()).adjusted(m_namePadding, m_namePadding, -m_namePadding, -m_namePadding);
-        OneLineLabel::drawLine(painter, inner, m_nameText, m_labelAlignment, layoutDirection());
+        OneLineLabel::drawLine(painter, nameTextRect(), m_nameText, m_labelAlignment, layoutDirection());
     }
 }
 

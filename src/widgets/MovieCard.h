@@ -84,6 +84,7 @@ private:
     void layoutChildren();
     QPainterPath roundedImagePath() const; // the image's rounded shape, in card coordinates
     int nameHeight() const;
+    QRectF nameTextRect() const; // nameRect() inside its padding
     void posterChanged();
 
     Item m_item;

@@ -2,6 +2,7 @@
 
 #include "app/Consts.h"
 #include "widgets/OnScreenTracker.h"
+#include "widgets/PaintCache.h"
 #include "widgets/VisibleArea.h"
 
 #include <QPainter>
@@ -210,16 +211,12 @@ QSize MyImageView::framePixels() const
 QString MyImageView::pictureSpec() const
 {
     const QSize pixels = framePixels();
-    QString spec = QStringLiteral("%1x%2@%3/%4")
-                       .arg(pixels.width())
-                       .arg(pixels.height())
-                       .arg(devicePixelRatioF())
-                       .arg(int(m_mode));
-    for (int i = 0; i < m_clip.elementCount(); ++i) {
-        const QPainterPath::Element element = m_clip.elementAt(i);
-        spec += QStringLiteral("/%1,%2,%3").arg(int(element.type)).arg(element.x).arg(element.y);
-    }
-    return spec;
+    return QStringLiteral("%1x%2@%3/%4/")
+               .arg(pixels.width())
+               .arg(pixels.height())
+               .arg(devicePixelRatioF())
+               .arg(int(m_mode)) +
+           PaintCache::pathKey(m_clip);
 }
 
 bool MyImageView::takePicture()

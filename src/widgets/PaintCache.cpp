@@ -25,13 +25,8 @@ void fillPath(QPainter &painter, const QPainterPath &path, const QColor &color)
     if (bounds.isEmpty())
         return;
     const bool antialiased = painter.testRenderHint(QPainter::Antialiasing);
-    QString key = QStringLiteral("tovrin-fill:%1:%2:").arg(color.rgba(), 0, 16).arg(int(antialiased));
-    key.reserve(key.size() + path.elementCount() * 24);
-    for (int i = 0; i < path.elementCount(); ++i) {
-        const QPainterPath::Element e = path.elementAt(i);
-        key += QString::number(int(e.type)) + QLatin1Char(',') + QString::number(e.x, 'g', 17) +
-               QLatin1Char(',') + QString::number(e.y, 'g', 17) + QLatin1Char(';');
-    }
+    const QString key =
+        QStringLiteral("tovrin-fill:%1:%2:").arg(color.rgba(), 0, 16).arg(int(antialiased)) + pathKey(path);
     QPixmap picture;
     if (!QPixmapCache::find(key, &picture)) {
         QImage image(bounds.size(), QImage::Format_ARGB32_Premultiplied);
@@ -45,6 +40,18 @@ void fillPath(QPainter &painter, const QPainterPath &path, const QColor &color)
         QPixmapCache::insert(key, picture);
     }
     painter.drawPixmap(bounds.topLeft(), picture);
+}
+
+QString pathKey(const QPainterPath &path)
+{
+    QString key;
+    key.reserve(path.elementCount() * 24);
+    for (int i = 0; i < path.elementCount(); ++i) {
+        const QPainterPath::Element e = path.elementAt(i);
+        key += QString::number(int(e.type)) + QLatin1Char(',') + QString::number(e.x, 'g', 17) +
+               QLatin1Char(',') + QString::number(e.y, 'g', 17) + QLatin1Char(';');
+    }
+    return key;
 }
 
 } // namespace PaintCache

@@ -20,4 +20,7 @@ namespace PaintCache {
 // picture stands elsewhere.
 void fillPath(QPainter &painter, const QPainterPath &path, const QColor &color);
 
+// A path's elements as text, for the keys of pictures made with it.
+QString pathKey(const QPainterPath &path);
+
 } // namespace PaintCache

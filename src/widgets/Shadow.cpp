@@ -53,11 +53,6 @@ constexpr int kCardOffsetY = 6;
 constexpr qreal kCardOpacity = 0.4;
 } // namespace
 
-void drawCardShadow(QPainter &painter, const QRectF &area, qreal cornerRadius)
-{
-    drawCardShadow(painter, area, cornerRadius, QRectF());
-}
-
 void drawCardShadow(QPainter &painter, const QRectF &area, qreal cornerRadius, const QRectF &covered)
 {
     if (area.isEmpty())

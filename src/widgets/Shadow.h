@@ -18,13 +18,10 @@ QPixmap roundedRect(const QSizeF &size, qreal cornerRadius, qreal blurRadius, co
 int margin(qreal blurRadius);
 
 // The shadow the cards and tiles cast under a rounded area: black at 0.4, blurred by 6,
-// 6 down.
-void drawCardShadow(QPainter &painter, const QRectF &area, qreal cornerRadius);
-// The same shadow less the part under covered (painter coordinates), which something
-// opaque painted over it hides: that part is not blended at all. Every pixel left drawn is
-// the one the whole shadow gives; with a transform other than a whole-pixel shift the
-// whole shadow is drawn.
-void drawCardShadow(QPainter &painter, const QRectF &area, qreal cornerRadius, const QRectF &covered);
+// 6 down. The part under covered (painter coordinates), which something opaque painted
+// over it hides, is not blended at all. Every pixel left drawn is the one the whole shadow
+// gives; with a transform other than a whole-pixel shift the whole shadow is drawn.
+void drawCardShadow(QPainter &painter, const QRectF &area, qreal cornerRadius, const QRectF &covered = QRectF());
 // How far that shadow reaches beyond the area on each side: whoever holds a card leaves
 // it this much room, or the shadow is cut off.
 QMargins cardShadowRoom();
