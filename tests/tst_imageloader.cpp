@@ -1,13 +1,13 @@
 // The remote image: what is asked of the network and when, the two caches, decoding, and
 // what a view shows as it comes into sight and leaves it.
 #include "app/Consts.h"
+#include "support/Drawn.h"
 #include "support/TestSupport.h"
 #include "widgets/ImageLoader.h"
 #include "widgets/MyImageView.h"
 #include "widgets/OnScreenTracker.h"
 #include "widgets_fixtures.h"
 
-#include <QBuffer>
 #include <QGraphicsOpacityEffect>
 #include <QPainter>
 #include <QScrollArea>
@@ -45,11 +45,7 @@ QByteArray topThirdRed(const QSize &size)
     QImage image(size, QImage::Format_RGB32);
     image.fill(Qt::blue);
     QPainter(&image).fillRect(QRect(0, 0, size.width(), size.height() / 3), Qt::red);
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "PNG");
-    return bytes;
+    return TestSupport::pngBytes(image);
 }
 
 QColor shownAt(QWidget &window, const QPoint &at)

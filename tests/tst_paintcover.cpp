@@ -1,6 +1,7 @@
 // Painting less where an opaque poster covers it: the card shadow's part under the poster
 // is left out, which must leave every pixel as the whole shadow gives it, and a poster
 // view only claims to cover what its own pixels fully cover.
+#include "support/Drawn.h"
 #include "support/TestSupport.h"
 #include "widgets/MyImageView.h"
 #include "widgets/PaintCache.h"
@@ -8,7 +9,6 @@
 #include "widgets/Shadow.h"
 #include "widgets_fixtures.h"
 
-#include <QBuffer>
 #include <QGraphicsOpacityEffect>
 #include <QPainter>
 #include <QTest>
@@ -80,11 +80,7 @@ QByteArray translucentPng(const QSize &size)
     QImage image(size, QImage::Format_ARGB32);
     image.fill(QColor(200, 40, 40, 255));
     image.setPixelColor(0, 0, QColor(200, 40, 40, 10)); // one see-through pixel
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "PNG");
-    return bytes;
+    return TestSupport::pngBytes(image);
 }
 
 } // namespace

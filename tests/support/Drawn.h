@@ -1,6 +1,8 @@
 // What was drawn, and where: ink in a rendered image, a widget's place in its window.
 #pragma once
 
+#include <QBuffer>
+#include <QByteArray>
 #include <QColor>
 #include <QImage>
 #include <QRect>
@@ -20,6 +22,16 @@ template <typename Pred> QRect inkBounds(const QImage &image, const QRect &area,
         }
     }
     return bounds;
+}
+
+// image as the bytes of a PNG file, as a service would send it.
+inline QByteArray pngBytes(const QImage &image)
+{
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    return bytes;
 }
 
 inline bool isWhite(const QColor &c)
