@@ -19,6 +19,13 @@ namespace TestSupport {
 MemoryTokenStore &resetAppState()
 {
     QStandardPaths::setTestModeEnabled(true);
+    // The image disk cache of an earlier run stays under the test folders, keyed by address;
+    // a fake service that happens to get the same port again would be answered from it.
+    static const bool cacheWiped = [] {
+        const QString cache = QStandardPaths::writableLocation(QStandardPaths::CacheLocation);
+        return cache.contains(QLatin1String("/.qttest/")) && QDir(cache).removeRecursively();
+    }();
+    Q_UNUSED(cacheWiped);
     SettingsStore::reset();
     SettingsStore::clearAll();
     ReplyCache::clearAll();
