@@ -306,6 +306,27 @@ private slots:
         }
     }
 
+    // The session id is the service's text: it goes back in the poll and in the next
+    // code request as the one value it is.
+    void sessionIdTravelsAsOneValue()
+    {
+        const QString id = QStringLiteral("u&uniq_id=2+3 %");
+        m_server->script(kQrPath, m_server->ok(QJsonObject{{"id", id},
+                                                           {"img_url", m_server->baseUrl() + "/qrlogin/1.png"}}));
+        ManualClock clock;
+        Host host;
+        QVERIFY(host.exposed());
+        QTRY_COMPARE(m_server->requestsTo(kCheckPath).size(), 1);
+        const DevServer::Request poll = m_server->requestsTo(kCheckPath).first();
+        QCOMPARE(poll.queryValue("uniq_id").value_or("(absent)"), id);
+        QCOMPARE(poll.query.queryItems().size(), 1);
+        host.page->refreshQrcode();
+        QTRY_COMPARE(m_server->requestsTo(kQrPath).size(), 2);
+        const DevServer::Request next = m_server->requestsTo(kQrPath).last();
+        QCOMPARE(next.queryValue("old_uniq_id").value_or("(absent)"), id);
+        QCOMPARE(next.query.queryItems().size(), 1);
+    }
+
     void refusedCodeRetriesAndPollWaits()
     {
         // The service refuses the first code: the first poll goes out at once without an

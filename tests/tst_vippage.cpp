@@ -433,6 +433,33 @@ private slots:
         QCOMPARE(checks(), 3);
     }
 
+    // The order number and the agreement id are the service's text: each goes back in
+    // its check as the one value it is.
+    void orderIdsTravelAsOneValue_data()
+    {
+        QTest::addColumn<bool>("zidong");
+        QTest::addColumn<QString>("id");
+        QTest::newRow("order number") << false << "VIP&out_trade_no=1+2 %";
+        QTest::newRow("agreement id") << true << QStringLiteral("7&recordId=8+9 %ئ");
+    }
+    void orderIdsTravelAsOneValue()
+    {
+        QFETCH(bool, zidong);
+        QFETCH(QString, id);
+        vip().setDefaultTab(zidong ? 0 : 1);
+        QJsonObject order{{"code_url", "d2VpeGluOi8vd3hwYXkvYml6cGF5dXJsP3ByPVZJUDExOTk5"}};
+        order.insert(zidong ? "id" : "out_trade_no", id);
+        m_server->script(kMakePayQr, json(envelope(order)));
+        VipPage *page = openPage();
+        QVERIFY(page->currentOrder());
+        tick();
+        const QString path = zidong ? kCheckQianYue : kCheckOrder;
+        QCOMPARE(count(path), 1);
+        const DevServer::Request check = m_server->requestsTo(path).first();
+        QCOMPARE(check.queryValue(zidong ? "recordId" : "out_trade_no").value_or("(absent)"), id);
+        QCOMPARE(check.query.queryItems().size(), 1);
+    }
+
     // An order is polled only while its own user is signed in: never with another's token.
     void orderOfAnotherUserIsNotPolled()
     {

@@ -91,8 +91,10 @@ void VipPage::checkPayStatus()
 void VipPage::checkOrder(const Order &order)
 {
     checkSent();
-    const QString path = QStringLiteral("/tvapi/UserController/checkOrder?out_trade_no=") + *order.item.outTradeNo;
-    Http::get(path, this, [this, order](const Http::Reply &reply) {
+    // Order numbers and record ids are the service's text: each goes as one value.
+    const QString path = QStringLiteral("/tvapi/UserController/checkOrder?out_trade_no=") +
+                         Http::queryValue(*order.item.outTradeNo);
+    Http::getEncoded(path, this, [this, order](const Http::Reply &reply) {
         if (!settled()) {
             const auto data = Http::successData(reply);
             if (data && flagOf(data->value(QStringLiteral("order_paid"))) == true)
@@ -105,8 +107,9 @@ void VipPage::checkOrder(const Order &order)
 void VipPage::checkQianYue(const Order &order)
 {
     checkSent();
-    const QString path = QStringLiteral("/api/UserCenter/checkQianYue?recordId=") + *order.item.id;
-    Http::get(path, this, [this, order](const Http::Reply &reply) {
+    const QString path =
+        QStringLiteral("/api/UserCenter/checkQianYue?recordId=") + Http::queryValue(*order.item.id);
+    Http::getEncoded(path, this, [this, order](const Http::Reply &reply) {
         if (!settled() && reply && Http::isSuccess(*reply)) {
             // Signed: the first payment follows; poll for it from the next tick.
             onPaySuccess(order);
