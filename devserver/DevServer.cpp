@@ -12,6 +12,7 @@
 #include <QJsonObject>
 #include <QMetaEnum>
 #include <QPointer>
+#include <QStringDecoder>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTimer>
@@ -36,15 +37,101 @@ bool DevServer::Request::hasHeader(const QByteArray &name) const
     return false;
 }
 
-QHash<QString, QString> DevServer::Request::form() const
+namespace {
+
+// What may travel unescaped inside one name or value: the characters a query may hold,
+// less the two that separate pairs and names from values.
+bool travelsBare(char c)
+{
+    if ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9'))
+        return true;
+    static const QByteArray extra = QByteArrayLiteral("-._~!$'()*+,;:@/?");
+    return extra.contains(c);
+}
+
+int hexDigit(char c)
+{
+    if (c >= '0' && c <= '9')
+        return c - '0';
+    if (c >= 'a' && c <= 'f')
+        return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F')
+        return c - 'A' + 10;
+    return -1;
+}
+
+// How a form body and a query differ: a form's "+" is a blank, and a query's value may
+// hold a bare "=" (the play-address key token's Base64 padding travels so).
+struct Reading
+{
+    bool plusIsBlank;
+    bool bareEquals;
+};
+constexpr Reading kForm{true, false};
+constexpr Reading kQuery{false, true};
+
+// One encoded name or value: "%XX" escapes decoded; absent for an escape cut short or not
+// hex, a character that had to be escaped, or bytes that are not UTF-8.
+std::optional<QString> decodeComponent(QByteArrayView text, Reading reading, bool isValue)
+{
+    QByteArray bytes;
+    bytes.reserve(text.size());
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const char c = text.at(i);
+        if (c == '%') {
+            const int high = i + 2 < text.size() ? hexDigit(text.at(i + 1)) : -1;
+            const int low = high >= 0 ? hexDigit(text.at(i + 2)) : -1;
+            if (low < 0)
+                return std::nullopt;
+            bytes.append(char(high * 16 + low));
+            i += 2;
+        } else if (!travelsBare(c) && !(c == '=' && isValue && reading.bareEquals)) {
+            return std::nullopt;
+        } else {
+            bytes.append(reading.plusIsBlank && c == '+' ? ' ' : c);
+        }
+    }
+    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    const QString decoded = utf8.decode(bytes);
+    if (utf8.hasError())
+        return std::nullopt;
+    return decoded;
+}
+
+// name -> value of an encoded query or form body. Strict, so a value the client failed
+// to encode shows: nothing at all when a pair lacks its "=", does not decode, or repeats
+// a name.
+std::optional<QHash<QString, QString>> decodePairs(const QByteArray &text, Reading reading)
 {
     QHash<QString, QString> out;
-    for (const QByteArray &pair : body.split('&')) {
+    if (text.isEmpty())
+        return out;
+    for (const QByteArray &pair : text.split('&')) {
         const qsizetype eq = pair.indexOf('=');
-        if (eq > 0)
-            out.insert(QString::fromUtf8(pair.left(eq)), QString::fromUtf8(pair.mid(eq + 1)));
+        if (eq < 1)
+            return std::nullopt;
+        const auto name = decodeComponent(QByteArrayView(pair).first(eq), reading, false);
+        const auto value = decodeComponent(QByteArrayView(pair).sliced(eq + 1), reading, true);
+        if (!name || !value || out.contains(*name))
+            return std::nullopt;
+        out.insert(*name, *value);
     }
     return out;
+}
+
+} // namespace
+
+QHash<QString, QString> DevServer::Request::form() const
+{
+    return decodePairs(body, kForm).value_or(QHash<QString, QString>());
+}
+
+std::optional<QString> DevServer::Request::queryValue(const QString &name) const
+{
+    const auto pairs = decodePairs(rawQuery.toUtf8(), kQuery);
+    if (!pairs || !pairs->contains(name))
+        return std::nullopt;
+    return pairs->value(name);
 }
 
 DevServer::DevServer(QObject *parent) : QObject(parent), m_server(std::make_unique<QHttpServer>())

@@ -34,8 +34,15 @@ public:
 
         QByteArray header(const QByteArray &name) const;
         bool hasHeader(const QByteArray &name) const;
-        // The form body as name -> value (for POSTs).
+        // The form body as name -> value (for POSTs), read as a form is: "%XX" escapes
+        // decoded and "+" a blank. Empty when any pair is malformed (a character that had
+        // to be escaped, a bad escape, no "=") or a name comes twice.
         QHash<QString, QString> form() const;
+        // The value of name in the query, read as the service reads a query: "%XX" escapes
+        // decoded, "+" a plus and "=" inside a value itself (the play-address key token
+        // is sent with its Base64 text bare). Absent when the name is missing or the query
+        // is malformed as a form would be.
+        std::optional<QString> queryValue(const QString &name) const;
     };
 
     struct Answer

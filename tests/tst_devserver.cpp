@@ -499,6 +499,66 @@ private slots:
         QVERIFY(answer.contains(R"("body":"x=1&y=2")"));
     }
 
+    // The fake reads a form body and a query strictly, so a value the client failed to
+    // encode shows up as a changed, missing or extra value rather than passing by. A form
+    // reads "+" as a blank; a query reads it as a plus and takes a bare "=" in a value, as
+    // the service reads the key token.
+    void formsAndQueriesAreReadStrictly_data()
+    {
+        QTest::addColumn<QByteArray>("encoded");
+        QTest::addColumn<QString>("form");  // the value of "v" read from a body; "(absent)" when refused
+        QTest::addColumn<QString>("query"); // the same read from a query
+        const QString absent = QStringLiteral("(absent)");
+        QTest::newRow("plain") << QByteArray("a=1&v=x") << "x" << "x";
+        QTest::newRow("escaped separators") << QByteArray("v=a%26b%3Dc") << "a&b=c" << "a&b=c";
+        QTest::newRow("escaped plus") << QByteArray("v=1%2B1") << "1+1" << "1+1";
+        QTest::newRow("bare plus") << QByteArray("v=1+1") << "1 1" << "1+1";
+        QTest::newRow("escaped percent") << QByteArray("v=100%25") << "100%" << "100%";
+        QTest::newRow("escaped space") << QByteArray("v=a%20b") << "a b" << "a b";
+        QTest::newRow("escaped UTF-8") << QByteArray("v=%D8%A6%D8%A7") << QString::fromUtf8("ئا")
+                                       << QString::fromUtf8("ئا");
+        QTest::newRow("lower-case hex") << QByteArray("v=%d8%a6") << QString::fromUtf8("ئ") << QString::fromUtf8("ئ");
+        QTest::newRow("empty value") << QByteArray("v=") << "" << "";
+        QTest::newRow("escape cut short") << QByteArray("v=100%") << absent << absent;
+        QTest::newRow("escape not hex") << QByteArray("v=%zz") << absent << absent;
+        QTest::newRow("bare space") << QByteArray("v=a b") << absent << absent;
+        QTest::newRow("bare equals in a value") << QByteArray("v=a=b") << absent << "a=b";
+        QTest::newRow("bare hash") << QByteArray("v=a#b") << absent << absent;
+        QTest::newRow("bare UTF-8") << QString::fromUtf8("v=ئا").toUtf8() << absent << absent;
+        QTest::newRow("not UTF-8") << QByteArray("v=%FF") << absent << absent;
+        QTest::newRow("name twice") << QByteArray("v=1&v=2") << absent << absent;
+        QTest::newRow("a pair without equals") << QByteArray("v=1&w") << absent << absent;
+        QTest::newRow("another pair malformed") << QByteArray("v=1&w=%") << absent << absent;
+    }
+    void formsAndQueriesAreReadStrictly()
+    {
+        QFETCH(QByteArray, encoded);
+        QFETCH(QString, form);
+        QFETCH(QString, query);
+        DevServer::Request request;
+        request.body = encoded;
+        request.rawQuery = QString::fromUtf8(encoded);
+        QCOMPARE(request.form().value("v", "(absent)"), form);
+        QCOMPARE(request.queryValue("v").value_or("(absent)"), query);
+        QVERIFY(!request.queryValue("nothing"));
+    }
+
+    // On the wire: the query as the client sent it, escapes and bare "+" kept apart.
+    void queryValuesOverTheWire()
+    {
+        m_server->script("/tvapi/echo", [this](const DevServer::Request &) { return m_server->ok(QJsonObject{}); });
+        const QByteArray host = "Host: 127.0.0.1:" + QByteArray::number(m_server->port()) + "\r\n";
+        QTcpSocket socket;
+        socket.connectToHost(QHostAddress::LocalHost, m_server->port());
+        QVERIFY(socket.waitForConnected(5000));
+        socket.write("GET /tvapi/echo?k=a+b/c==&q=1%2B1%26x%3D2%20%D8%A6 HTTP/1.1\r\n" + host +
+                     "Connection: close\r\n\r\n");
+        QTRY_COMPARE_WITH_TIMEOUT(m_server->requestsTo("/tvapi/echo").size(), 1, 10000);
+        const DevServer::Request request = m_server->requestsTo("/tvapi/echo").first();
+        QCOMPARE(request.queryValue("k").value_or("(absent)"), QStringLiteral("a+b/c=="));
+        QCOMPARE(request.queryValue("q").value_or("(absent)"), QString::fromUtf8("1+1&x=2 ئ"));
+    }
+
     void images_data()
     {
         QTest::addColumn<QString>("path");

@@ -169,8 +169,41 @@ private slots:
         QVERIFY(out.reply.has_value());
         const auto r = m_server->requestsTo(QStringLiteral("/api/form")).first();
         QCOMPARE(r.method, QByteArray("POST"));
-        QCOMPARE(r.body, QString::fromUtf8("a=1&b=x&name=ئا b").toUtf8());
+        QCOMPARE(r.body, QByteArray("a=1&b=x&name=%D8%A6%D8%A7%20b"));
         QCOMPARE(r.header("terminal"), QByteArray("mac-tv"));
+    }
+
+    // A form value reaches the service as the one value it is, whatever it holds. The
+    // encoded forms are Python's urllib.parse.quote(value, safe="-._~").
+    void formValuesArriveWhole_data()
+    {
+        QTest::addColumn<QString>("value");
+        QTest::addColumn<QByteArray>("encoded");
+        QTest::newRow("ampersand and equals") << "a&b=c" << QByteArray("a%26b%3Dc");
+        QTest::newRow("plus") << "1+1" << QByteArray("1%2B1");
+        QTest::newRow("percent") << "100%" << QByteArray("100%25");
+        QTest::newRow("an escape as text") << "%41" << QByteArray("%2541");
+        QTest::newRow("space") << "a b" << QByteArray("a%20b");
+        QTest::newRow("Uyghur") << QString::fromUtf8("ئا") << QByteArray("%D8%A6%D8%A7");
+        QTest::newRow("slash, question mark, hash") << "/?#" << QByteArray("%2F%3F%23");
+        QTest::newRow("unreserved stay") << "-._~" << QByteArray("-._~");
+        QTest::newRow("ordinary") << "1080p" << QByteArray("1080p");
+        QTest::newRow("empty") << "" << QByteArray("");
+    }
+    void formValuesArriveWhole()
+    {
+        QFETCH(QString, value);
+        QFETCH(QByteArray, encoded);
+        QCOMPARE(Http::formBody({{"v", value}}), "v=" + encoded);
+        m_server->script(QStringLiteral("/api/form"),
+                         DevServer::Answer{200, R"({"code":1,"msg":"ok","data":{}})", "application/json", 0});
+        QVERIFY(runPost(QStringLiteral("/api/form"), {{"v", value}, {"n", qint64(7)}}).reply.has_value());
+        const auto r = m_server->requestsTo(QStringLiteral("/api/form")).first();
+        QCOMPARE(r.body, "v=" + encoded + "&n=7");
+        const QHash<QString, QString> form = r.form();
+        QCOMPARE(form.value("v", "(absent)"), value);
+        QCOMPARE(form.value("n"), QStringLiteral("7"));
+        QCOMPARE(form.size(), 2);
     }
 
     // Every row of the reply rules: what comes back, what is logged, who stays signed in.

@@ -1,5 +1,6 @@
 // The player page without Chromium: a fake web player page drives its events, and the
 // fake service answers its play-address requests and records its progress reports.
+#include "PlayService.h"
 #include "app/Consts.h"
 #include "app/Log.h"
 #include "app/ServiceSettings.h"
@@ -176,6 +177,8 @@ private slots:
     void membershipGate();
     void playAddresses_data();
     void playAddresses();
+    void serverQualityTravelsAsOneValue_data();
+    void serverQualityTravelsAsOneValue();
     void heartbeatFromReplies_data();
     void heartbeatFromReplies();
     void failedReportKeepsHeartbeat();
@@ -723,6 +726,71 @@ void TestPlayerPage::playAddresses()
         codes.append(item.quality);
     QCOMPARE(codes, qualities);
     QCOMPARE(stage.page->currentQuality(), current);
+}
+
+// The quality code is the service's own text, and it goes back in the play-address
+// queries and the progress form: whatever it holds, the fake reads it back as the one
+// value it is, the key token and the report's signature still check out, and no
+// parameter is added or changed.
+void TestPlayerPage::serverQualityTravelsAsOneValue_data()
+{
+    QTest::addColumn<QString>("code");
+    QTest::newRow("ampersand and equals") << "720P&quality=4K";
+    QTest::newRow("equals") << "a=b";
+    QTest::newRow("plus") << "HD+";
+    QTest::newRow("percent") << "100%";
+    QTest::newRow("an escape as text") << "%41%2B";
+    QTest::newRow("space") << "HD 720";
+    QTest::newRow("Uyghur") << QStringLiteral("يۇقىرى سۈزۈك");
+    QTest::newRow("hash and question mark") << "a#b?c";
+}
+
+void TestPlayerPage::serverQualityTravelsAsOneValue()
+{
+    QFETCH(QString, code);
+    // What the fake reads for a name of the query, strictly.
+    const auto read = [](const DevServer::Request &request, const QString &name) {
+        return request.queryValue(name).value_or(QStringLiteral("(absent)"));
+    };
+    // The fake's own play-address and progress endpoints, which check the key token and
+    // the signature; a play-auth title, so the quality is kept as the service gave it.
+    m_server->clearScripts();
+    QJsonObject info = urlInfo();
+    info.insert("url_info", QJsonArray{quality(code, "x"), quality("720P", "ئادەتتىكى")});
+    info.insert("current", quality(code, "x"));
+    m_server->script(kInfoPath, answer(envelope(info)));
+    PlayerData data = series();
+    data.movie_id = PlayService::kPlayAuthTitle;
+    Stage stage(data);
+    stage.loadAndPlay(*m_server);
+    QTRY_COMPARE(stage.web->calls("play").size(), 1); // the key token checked out
+    QCOMPARE(stage.page->currentQuality(), code);
+    stage.loadAndPlay(*m_server); // asks again, now with the service's quality
+    QTRY_COMPARE(stage.web->calls("play").size(), 2);
+
+    const auto info2 = m_server->requestsTo(kInfoPath).at(1);
+    QCOMPARE(read(info2, "quality"), code);
+    QCOMPARE(read(info2, "id"), QString::number(data.movie_id));
+    QCOMPARE(info2.query.queryItems().size(), 3);
+    for (const DevServer::Request &request : m_server->requestsTo(kUrlPath)) {
+        QCOMPARE(read(request, "quality"), code);
+        QCOMPARE(read(request, "set_index"), QStringLiteral("1"));
+        QCOMPARE(read(request, "http_method"), QStringLiteral("https"));
+        QCOMPARE(request.query.queryItems().size(), 5);
+        // The key token as it was made: its Base64 text bare, nothing escaped.
+        static const QRegularExpression bareKey(QStringLiteral("&key=([A-Za-z0-9+/]+=*)&http_method=https$"));
+        const auto match = bareKey.match(request.rawQuery);
+        QVERIFY2(match.hasMatch(), qPrintable(request.rawQuery));
+        QCOMPARE(read(request, "key"), match.captured(1));
+    }
+
+    PlayService &service = PlayService::of(*m_server);
+    stage.page->savePlayData(2);
+    QTRY_COMPARE(m_server->requestsTo(kProgressPath).size(), 1);
+    QTRY_COMPARE(service.reports().size(), 1); // the signature checked out
+    QCOMPARE(m_server->requestsTo(kProgressPath).first().form().value("resolution"), code.toLower());
+    QCOMPARE(service.reports().first().value("resolution"), code.toLower());
+    QCOMPARE(service.reports().first().size(), 12);
 }
 
 void TestPlayerPage::heartbeatFromReplies_data()

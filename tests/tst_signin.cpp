@@ -18,6 +18,7 @@
 #include "support/AccountScreens.h"
 #include "support/Drawn.h"
 #include "support/HomeScreen.h"
+#include "support/ManualClock.h"
 #include "support/QrRead.h"
 #include "support/TestSupport.h"
 #include "support/ServicePaths.h"
@@ -48,61 +49,7 @@ namespace {
 using namespace TestSupport::SignInPaths;
 const QString kMobile = QStringLiteral("13800005521");
 
-// Delayed steps wait here until the test moves time on; a step whose owner is gone is
-// dropped, as a timer tied to it would be.
-class ManualClock
-{
-public:
-    ManualClock()
-    {
-        auto scheduler = [this](int delayMs, QObject *context, std::function<void()> run) {
-            m_pending.append({m_now + delayMs, m_serial++, QPointer<QObject>(context), std::move(run)});
-        };
-        Delay::setScheduler(scheduler);
-    }
-    ~ManualClock()
-    {
-        Delay::setScheduler({});
-    }
-
-    // Runs every step due within ms, in time order, then lets replies come in.
-    void advance(qint64 ms)
-    {
-        const qint64 until = m_now + ms;
-        for (;;) {
-            auto next = std::min_element(m_pending.begin(), m_pending.end(), [](const Step &a, const Step &b) {
-                return std::tie(a.due, a.serial) < std::tie(b.due, b.serial);
-            });
-            if (next == m_pending.end() || next->due > until)
-                break;
-            const Step step = *next;
-            m_pending.erase(next);
-            m_now = step.due;
-            if (step.context)
-                step.run();
-        }
-        m_now = until;
-        QCoreApplication::processEvents();
-    }
-    int pendingFor(const QObject *context) const
-    {
-        return int(std::count_if(m_pending.cbegin(), m_pending.cend(),
-                                 [context](const Step &s) { return s.context == context; }));
-    }
-
-private:
-    struct Step
-    {
-        qint64 due;
-        quint64 serial;
-        QPointer<QObject> context;
-        std::function<void()> run;
-    };
-    QList<Step> m_pending;
-    qint64 m_now = 0;
-    quint64 m_serial = 0;
-};
-
+using TestSupport::ManualClock;
 using Host = TestSupport::SignInHost;
 
 QString textOfToast(const UserLogin &page)
@@ -339,6 +286,45 @@ private slots:
         QTRY_COMPARE(m_server->requestsTo(kCheckPath).size(), 2);
         QTRY_COMPARE(host.page->maxCount(), UserLogin::kMaxPolls - 1);
         QCOMPARE(clock.pendingFor(host.page), 1);
+    }
+
+    // Each poll goes out 3 s after the answer to the one before: not a millisecond sooner,
+    // and at that moment, on the page's clock.
+    void pollPeriodIsThreeSeconds()
+    {
+        ManualClock clock;
+        Host host;
+        QVERIFY(host.exposed());
+        QTRY_COMPARE(host.page->maxCount(), UserLogin::kMaxPolls - 1); // the first poll, at once
+        for (int poll = 2; poll <= 4; ++poll) {
+            clock.advance(2999);
+            QTest::qWait(50);
+            QCOMPARE(m_server->requestsTo(kCheckPath).size(), poll - 1);
+            clock.advance(1);
+            QTRY_COMPARE(m_server->requestsTo(kCheckPath).size(), poll);
+            QTRY_COMPARE(host.page->maxCount(), UserLogin::kMaxPolls - poll);
+        }
+    }
+
+    // The session id is the service's text: it goes back in the poll and in the next
+    // code request as the one value it is.
+    void sessionIdTravelsAsOneValue()
+    {
+        const QString id = QStringLiteral("u&uniq_id=2+3 %");
+        m_server->script(kQrPath, m_server->ok(QJsonObject{{"id", id},
+                                                           {"img_url", m_server->baseUrl() + "/qrlogin/1.png"}}));
+        ManualClock clock;
+        Host host;
+        QVERIFY(host.exposed());
+        QTRY_COMPARE(m_server->requestsTo(kCheckPath).size(), 1);
+        const DevServer::Request poll = m_server->requestsTo(kCheckPath).first();
+        QCOMPARE(poll.queryValue("uniq_id").value_or("(absent)"), id);
+        QCOMPARE(poll.query.queryItems().size(), 1);
+        host.page->refreshQrcode();
+        QTRY_COMPARE(m_server->requestsTo(kQrPath).size(), 2);
+        const DevServer::Request next = m_server->requestsTo(kQrPath).last();
+        QCOMPARE(next.queryValue("old_uniq_id").value_or("(absent)"), id);
+        QCOMPARE(next.query.queryItems().size(), 1);
     }
 
     void refusedCodeRetriesAndPollWaits()

@@ -292,42 +292,91 @@ private slots:
     {
         QTest::addColumn<QByteArray>("body");
         QTest::addColumn<int>("status");
-        QTest::addColumn<bool>("taken");
+        QTest::addColumn<bool>("taken"); // the record replaces the signed-in user's
+        QTest::addColumn<QString>("token"); // the session's token afterwards
         const QJsonObject fresh = userJson(7, "tok-fresh", true);
         QJsonObject noPhone = fresh;
         noPhone.remove("phone");
+        QJsonObject stranger = userJson(4242, "tok-fresh", true);
+        stranger.insert("vip_day", 999);
+        QJsonObject strangerWithoutToken = stranger;
+        strangerWithoutToken.insert("token", "");
         DevServer fake; // only for its envelope
-        QTest::newRow("code 1") << fake.envelope(1, fresh) << 200 << true;
-        QTest::newRow("code 0 still taken") << fake.envelope(0, fresh) << 200 << true;
+        QTest::newRow("code 1") << fake.envelope(1, fresh) << 200 << true << "tok-fresh";
+        QTest::newRow("code 0 still taken") << fake.envelope(0, fresh) << 200 << true << "tok-fresh";
         QTest::newRow("enciphered") << [&] {
             fake.setReplyKey(TestSupport::kReplyKey);
             return fake.envelope(1, fresh, true);
-        }() << 200 << true;
-        QTest::newRow("no data") << QByteArray(R"({"code":1,"msg":"ok","isJiami":0})") << 200 << false;
-        QTest::newRow("data is a list") << fake.envelope(1, QJsonArray{fresh}) << 200 << false;
-        QTest::newRow("user without phone") << fake.envelope(1, noPhone) << 200 << false;
-        QTest::newRow("server error") << QByteArray("{}") << 503 << false;
+        }() << 200 << true << "tok-fresh";
+        QTest::newRow("without a token: the session keeps its own")
+            << fake.envelope(1, userJson(7, "", true)) << 200 << true << "tok-abcdef";
+        QTest::newRow("another user") << fake.envelope(1, stranger) << 200 << false << "tok-abcdef";
+        QTest::newRow("another user without a token")
+            << fake.envelope(1, strangerWithoutToken) << 200 << false << "tok-abcdef";
+        QTest::newRow("no data") << QByteArray(R"({"code":1,"msg":"ok","isJiami":0})") << 200 << false << "tok-abcdef";
+        QTest::newRow("data is a list") << fake.envelope(1, QJsonArray{fresh}) << 200 << false << "tok-abcdef";
+        QTest::newRow("user without phone") << fake.envelope(1, noPhone) << 200 << false << "tok-abcdef";
+        QTest::newRow("server error") << QByteArray("{}") << 503 << false << "tok-abcdef";
     }
     void refreshKeepsWhatTheServiceSends()
     {
         QFETCH(QByteArray, body);
         QFETCH(int, status);
         QFETCH(bool, taken);
+        QFETCH(QString, token);
         signIn(userJson(7, "tok-abcdef"));
         m_server->script(kRefresh, DevServer::Answer{status, body});
         LogCapture log;
         QObject page;
         QVERIFY(refresh(&page));
         QCOMPARE(m_server->requestsTo(kRefresh).first().header("token"), QByteArray("tok-abcdef"));
-        QCOMPARE(Consts::token, taken ? QStringLiteral("tok-fresh") : QStringLiteral("tok-abcdef"));
-        QCOMPARE(m_tokens->token(), Consts::token);
+        QCOMPARE(Consts::token, token);
+        QCOMPARE(m_tokens->token(), token);
+        QCOMPARE(Consts::currentUser->id, qint64(7));
+        QCOMPARE(Consts::currentUser->token, token);
         QCOMPARE(Consts::currentUser->isVip, taken);
+        QCOMPARE(Consts::currentUser->vipDay, taken ? std::optional<qint64>(30) : std::nullopt);
         const QJsonObject stored = jsonTextToDict(SettingsStore::text("user_info"));
+        QCOMPARE(stored.value("id").toInteger(), qint64(7));
         QCOMPARE(stored.value("isVip").toBool(), taken);
         QVERIFY(!stored.contains("token")); // the record is kept without its token
         QCOMPARE(log.lines().contains("刷新用户信息 : [tok-***]"), taken);
         for (const QString &line : log.lines())
             QVERIFY2(!line.contains("tok-fresh") && !line.contains("tok-abcdef"), qPrintable(line));
+        QCOMPARE(tokenOnNextRequest(), token.toUtf8());
+
+        // What was kept is what the next run starts with.
+        restart();
+        Application app;
+        app.loadUser();
+        QCOMPARE(Consts::currentUser->id, qint64(7));
+        QCOMPARE(Consts::token, token);
+    }
+
+    // No way in stores a session without a token: its requests would all go out signed
+    // out while the header shows a user.
+    void emptyTokenIsNeverStored_data()
+    {
+        QTest::addColumn<bool>("signedInBefore");
+        QTest::newRow("signed out") << false;
+        QTest::newRow("signed in") << true;
+    }
+    void emptyTokenIsNeverStored()
+    {
+        QFETCH(bool, signedInBefore);
+        if (signedInBefore)
+            signIn(userJson(7, "tok-abcdef"));
+        const QString recordBefore = SettingsStore::text("user_info");
+        LogCapture log;
+        const QJsonObject tokenless = userJson(8, "", true);
+        QVERIFY(!Application::keepUser(userOf(tokenless), dictToJsonText(tokenless)));
+        Application app;
+        app.saveLogin(dictToJsonText(tokenless), userOf(tokenless));
+        QVERIFY(log.lines().isEmpty());
+        QCOMPARE(Consts::token, signedInBefore ? QStringLiteral("tok-abcdef") : QString());
+        QCOMPARE(m_tokens->token(), Consts::token);
+        QCOMPARE(Consts::currentUser ? Consts::currentUser->id : 0, signedInBefore ? qint64(7) : 0);
+        QCOMPARE(SettingsStore::text("user_info"), recordBefore);
     }
 
     // A refresh that answers after the session it was asked for has ended must not bring

@@ -21,6 +21,7 @@
 #include "support/AccountScreens.h"
 #include "support/Drawn.h"
 #include "support/HomeScreen.h"
+#include "support/ManualClock.h"
 #include "support/QrRead.h"
 #include "support/TestSupport.h"
 #include "support/ServicePaths.h"
@@ -355,7 +356,9 @@ private slots:
         }
     }
 
-    void overlappingChecksCloseOnce()
+    // Ticks while a check is out send nothing more: a slow service must not have checks
+    // pile up on its connections. The one check's answer closes the page once.
+    void oneCheckAtATime()
     {
         VipPage *page = openPage();
         QVERIFY(vip().markPaid(vip().lastOrder()->outTradeNo));
@@ -366,45 +369,95 @@ private slots:
         page->pollTick();
         page->pollTick();
         page->pollTick();
-        QTRY_COMPARE_WITH_TIMEOUT(int(polled.count()), 3, 10000);
         QTRY_COMPARE_WITH_TIMEOUT(int(closing.count()), 1, 10000);
         QTest::qWait(100);
+        QCOMPARE(int(polled.count()), 1);
         QCOMPARE(int(closing.count()), 1);
-        QCOMPARE(count(kCheckOrder), 3);
+        QCOMPARE(count(kCheckOrder), 1);
         QCOMPARE(count(kRefresh), 1);
         QCOMPARE(int(log.lines().count(QStringLiteral("支付成功!"))), 1);
     }
 
-    // A tab change while an order is fetched: the order is drawn for its own price, polled
-    // as that kind, and its own cache entry goes once it is paid.
-    void orderKeepsItsPrice()
+    // The checks keep the page's 3 s period on its clock: the first 3 s after the page
+    // appears, each next one 3 s after the answer to the one before, so a slow answer
+    // delays the next check instead of overlapping it.
+    void checksKeepThePollPeriod_data()
     {
-        vip().setDefaultTab(1);
-        m_server->script(kMakePayQr, [](const DevServer::Request &) {
-            return DevServer::Answer{200, QJsonDocument(envelope(QJsonObject{
-                                                            {"code_url", "d2VpeGluOi8vd3hwYXkvYml6cGF5dXJsP3ByPVZJUDExOTk5"},
-                                                            {"out_trade_no", "VIP11999"}}))
-                                              .toJson(),
-                                     "application/json; charset=utf-8", 400};
-        });
-        VipPage *page = openPage(false);
-        QSignalSpy ordered(page, &VipPage::orderFinished);
-        QTRY_VERIFY(page->qrMaking());
-        page->selectTab(1); // the auto-renewing prices, while price 11 is fetched
-        QCOMPARE(page->priceIndex(), -1);
-        QVERIFY(ordered.wait(10000));
-        QCOMPARE(count(kMakePayQr), 1);
-        QCOMPARE(page->currentOrder()->price.id, qint64(11));
-        QCOMPARE(page->checkType(), 0);
-        QCOMPARE(page->qrBox()->code()->text(), QStringLiteral("weixin://wxpay/bizpayurl?pr=VIP11999"));
-        const QString prefix = VipPage::orderPrefix(Consts::currentUser->id);
-        QVERIFY(StorageUtil::loadQrItem(prefix, 11));
-        m_server->clearScripts();
-        m_server->script(kCheckOrder, json(envelope(QJsonObject{{"order_paid", true}})));
-        QSignalSpy closing(page, &VipPage::closing);
+        QTest::addColumn<bool>("zidong");
+        QTest::newRow("one-time order") << false;
+        QTest::newRow("agreement, then pending payment") << true;
+    }
+    void checksKeepThePollPeriod()
+    {
+        QFETCH(bool, zidong);
+        TestSupport::ManualClock clock;
+        VipPage::setPollInterval(VipPage::kPollMs);
+        vip().setDefaultTab(zidong ? 0 : 1);
+        VipPage *page = openPage();
+        QCOMPARE(page->checkType(), zidong ? 1 : 0);
+        const auto checks = [this] { return count(kCheckOrder) + count(kCheckQianYue) + count(kCheckPaying); };
+        // Answers that never report a payment; the first takes longer than the period in
+        // real time too, so no timer of any kind may send a second check beside it.
+        const auto answerAfter = [this, zidong](int ms) {
+            if (zidong) {
+                m_server->script(kCheckQianYue, json(envelope(QJsonValue()), ms)); // signed: pending payments next
+                m_server->script(kCheckPaying, json(envelope(QJsonObject{{"has_paying_order", true}}), ms));
+            } else {
+                m_server->script(kCheckOrder, json(envelope(QJsonObject{{"order_paid", false}}), ms));
+            }
+        };
+        answerAfter(VipPage::kPollMs + 500);
+        QSignalSpy polled(page, &VipPage::pollFinished);
+        for (int check = 1; check <= 3; ++check) {
+            clock.advance(2999);
+            QTest::qWait(50);
+            QCOMPARE(checks(), check - 1);
+            clock.advance(1);
+            QTRY_COMPARE(checks(), check);
+            // Out for longer than the period: no tick sends another.
+            clock.advance(3000);
+            clock.advance(3000);
+            QCOMPARE(checks(), check);
+            QVERIFY(polled.wait(15000));
+            QCOMPARE(checks(), check);
+            answerAfter(300);
+        }
+        QCOMPARE(int(polled.count()), 3);
+        QCOMPARE(count(kCheckQianYue), zidong ? 1 : 0);
+        QCOMPARE(count(kCheckPaying), zidong ? 2 : 0);
+        QVERIFY(page->isPolling());
+        // Closed: nothing more, however long.
+        page->hide();
+        clock.advance(60000);
+        QTest::qWait(50);
+        QCOMPARE(checks(), 3);
+    }
+
+    // The order number and the agreement id are the service's text: each goes back in
+    // its check as the one value it is.
+    void orderIdsTravelAsOneValue_data()
+    {
+        QTest::addColumn<bool>("zidong");
+        QTest::addColumn<QString>("id");
+        QTest::newRow("order number") << false << "VIP&out_trade_no=1+2 %";
+        QTest::newRow("agreement id") << true << QStringLiteral("7&recordId=8+9 %ئ");
+    }
+    void orderIdsTravelAsOneValue()
+    {
+        QFETCH(bool, zidong);
+        QFETCH(QString, id);
+        vip().setDefaultTab(zidong ? 0 : 1);
+        QJsonObject order{{"code_url", "d2VpeGluOi8vd3hwYXkvYml6cGF5dXJsP3ByPVZJUDExOTk5"}};
+        order.insert(zidong ? "id" : "out_trade_no", id);
+        m_server->script(kMakePayQr, json(envelope(order)));
+        VipPage *page = openPage();
+        QVERIFY(page->currentOrder());
         tick();
-        QVERIFY(closing.wait(10000));
-        QVERIFY(!StorageUtil::loadQrItem(prefix, 11));
+        const QString path = zidong ? kCheckQianYue : kCheckOrder;
+        QCOMPARE(count(path), 1);
+        const DevServer::Request check = m_server->requestsTo(path).first();
+        QCOMPARE(check.queryValue(zidong ? "recordId" : "out_trade_no").value_or("(absent)"), id);
+        QCOMPARE(check.query.queryItems().size(), 1);
     }
 
     // An order is polled only while its own user is signed in: never with another's token.

@@ -380,7 +380,9 @@ void UserLogin::requestLoginCode(std::function<void()> done)
     logLine(QStringLiteral("getLoginCode ! "));
     if (!isShown())
         return;
-    Http::get(kQrCodePath + m_uniqId, this, [this, done = std::move(done)](const Http::Reply &reply) {
+    // The id is the service's text: it goes as one value, whatever it holds.
+    const QString path = kQrCodePath + Http::queryValue(m_uniqId);
+    Http::getEncoded(path, this, [this, done = std::move(done)](const Http::Reply &reply) {
         if (!isShown())
             return;
         const std::optional<qint64> code = codeOf(reply);
@@ -410,7 +412,7 @@ void UserLogin::checkLogin()
     m_polling = true;
     // The id alone collects the session's token once it is scanned: never in full.
     logLine(maskSecret(m_uniqId));
-    Http::get(kCheckPath + m_uniqId, this, [this](const Http::Reply &reply) {
+    Http::getEncoded(kCheckPath + Http::queryValue(m_uniqId), this, [this](const Http::Reply &reply) {
         m_polling = false;
         if (!isShown())
             return;

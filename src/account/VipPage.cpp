@@ -29,6 +29,7 @@
 #include <QScrollArea>
 #include <QShowEvent>
 #include <QStackedLayout>
+#include <QTimer>
 #include <QVBoxLayout>
 #include <QVariantAnimation>
 
@@ -54,8 +55,7 @@ QWidget *centred(QWidget *child, QWidget *parent)
 VipPage::VipPage(Binding<bool> show, QWidget *parent) : QWidget(parent), m_show(std::move(show))
 {
     setAttribute(Qt::WA_OpaquePaintEvent);
-    m_timer.setInterval(g_pollMs);
-    connect(&m_timer, &QTimer::timeout, this, &VipPage::pollTick);
+    m_pollMs = g_pollMs;
 
     auto *column = new QVBoxLayout(this);
     const int side = qRound(sizeRule(36));
@@ -299,7 +299,8 @@ void VipPage::showEvent(QShowEvent *event)
     if (m_appeared || event->spontaneous())
         return;
     m_appeared = true;
-    m_timer.start();
+    m_polling = true;
+    schedulePoll();
     // After the presenter has finished showing the page: closing at once must not
     // change the presenter's state in the middle of its own change.
     QTimer::singleShot(0, this, &VipPage::loadIfLoggedIn);
@@ -328,7 +329,7 @@ void VipPage::closeVipPage()
 {
     // Nothing the page asked for may act after this: a late reply finds it closed.
     m_closed = true;
-    m_timer.stop();
+    stopPolling();
     emit closing();
     m_show.set(false);
 }

@@ -6,7 +6,6 @@
 #include <QList>
 #include <QPointer>
 #include <QString>
-#include <QTimer>
 #include <QWidget>
 #include <optional>
 
@@ -26,8 +25,9 @@ class VipTabLabel;
 
 // The membership purchase page. A signed-in user picks a one-time or an auto-renewing
 // price; the page shows the payment QR code of an order for it (a recent order of the
-// same user and price is reused), asks the service every 3 s whether it has been paid,
-// then refreshes the user and closes itself. Without a signed-in user it closes at once.
+// same user and price is reused), asks the service whether it has been paid (one check
+// at a time, 3 s after the last answer), then refreshes the user and closes itself.
+// Without a signed-in user it closes at once.
 class VipPage : public QWidget
 {
     Q_OBJECT
@@ -59,6 +59,8 @@ public:
     // The page's steps, as its controls and timer run them.
     void selectTab(int index);
     void selectPrice(int position);
+    // Sends the check the order needs, unless one is still out; the next tick follows a
+    // poll period after its answer.
     void pollTick();
     void closeVipPage();
 
@@ -75,8 +77,8 @@ public:
     bool showLoadingTip() const { return m_showLoadingTip; }
     const QString &showLoadingTipText() const { return m_showLoadingTipText; }
     bool yiQianyue() const { return m_yiQianyue; }
-    bool isPolling() const { return m_timer.isActive(); }
-    int pollInterval() const { return m_timer.interval(); }
+    bool isPolling() const { return m_polling; }
+    int pollInterval() const { return m_pollMs; }
 
     // Parts, for tests.
     PlaintButton *closeButton() const { return m_close; }
@@ -113,6 +115,10 @@ private:
     bool drawQrCode(const Order &order);
     void refuse();
 
+    void schedulePoll();
+    void checkSent();
+    void checkAnswered();
+    void stopPolling();
     void checkPayStatus();
     void checkOrder(const Order &order);
     void checkQianYue(const Order &order);
@@ -140,7 +146,10 @@ private:
     QList<PriceList> m_priceList;
     bool m_qrMaking = false;
     std::optional<Order> m_order; // the order drawn and polled
-    QTimer m_timer;
+    int m_pollMs = 0;
+    bool m_polling = false;   // from the page's appearance to its disappearance or a payment
+    bool m_checking = false;  // a check is out
+    quint64 m_pollTicket = 0; // the booked tick's; bumped to void it
     int m_checkType = -1; // -1 none, 0 order, 1 agreement, 2 pending payment
     bool m_showLoadingTip = false;
     QString m_showLoadingTipText;

@@ -1,8 +1,9 @@
-// The membership page's payment polling: one check per timer tick, chosen by the kind of
-// order drawn, until the order is paid.
+// The membership page's payment polling: one check at a time, chosen by the kind of order
+// drawn, each a poll period after the answer to the one before, until the order is paid.
 #include "account/VipPage.h"
 
 #include "app/Consts.h"
+#include "app/Delay.h"
 #include "app/Log.h"
 #include "app/StorageUtil.h"
 #include "models/UserModels.h"
@@ -20,12 +21,45 @@ const QString kPaying = QStringLiteral("پۇل تۆلىنىۋاتىدۇ...");
 
 void VipPage::pollTick()
 {
-    if (settled() || m_checkType < 0 || !m_order)
+    // A check still out is waited for: with a slow service, checks sent on every tick
+    // would hold all the connections to its host and stall every other request.
+    if (settled() || m_checking)
         return;
     // An order is polled only for its own user, with that user's token.
-    if (!Consts::currentUser || Consts::currentUser->id != m_order->userId)
+    if (m_checkType >= 0 && m_order && Consts::currentUser && Consts::currentUser->id == m_order->userId)
+        checkPayStatus();
+    if (!m_checking)
+        schedulePoll(); // nothing went out; its answer books the next tick otherwise
+}
+
+void VipPage::schedulePoll()
+{
+    if (!m_polling || settled())
         return;
-    checkPayStatus();
+    const quint64 ticket = ++m_pollTicket; // a newer booking or a stop voids this one
+    Delay::run(m_pollMs, this, [this, ticket] {
+        if (ticket == m_pollTicket && m_polling)
+            pollTick();
+    });
+}
+
+void VipPage::checkSent()
+{
+    m_checking = true;
+    ++m_pollTicket;
+}
+
+void VipPage::checkAnswered()
+{
+    m_checking = false;
+    schedulePoll();
+    emit pollFinished();
+}
+
+void VipPage::stopPolling()
+{
+    m_polling = false;
+    ++m_pollTicket;
 }
 
 void VipPage::checkPayStatus()
@@ -56,33 +90,39 @@ void VipPage::checkPayStatus()
 
 void VipPage::checkOrder(const Order &order)
 {
-    Http::get(QStringLiteral("/tvapi/UserController/checkOrder?out_trade_no=") + *order.item.outTradeNo, this,
-              [this, order](const Http::Reply &reply) {
-                  if (!settled()) {
-                      const auto data = Http::successData(reply);
-                      if (data && flagOf(data->value(QStringLiteral("order_paid"))) == true)
-                          paid(order, true);
-                  }
-                  emit pollFinished();
-              });
+    checkSent();
+    // Order numbers and record ids are the service's text: each goes as one value.
+    const QString path = QStringLiteral("/tvapi/UserController/checkOrder?out_trade_no=") +
+                         Http::queryValue(*order.item.outTradeNo);
+    Http::getEncoded(path, this, [this, order](const Http::Reply &reply) {
+        if (!settled()) {
+            const auto data = Http::successData(reply);
+            if (data && flagOf(data->value(QStringLiteral("order_paid"))) == true)
+                paid(order, true);
+        }
+        checkAnswered();
+    });
 }
 
 void VipPage::checkQianYue(const Order &order)
 {
-    Http::get(QStringLiteral("/api/UserCenter/checkQianYue?recordId=") + *order.item.id, this,
-              [this, order](const Http::Reply &reply) {
-                  if (!settled() && reply && Http::isSuccess(*reply)) {
-                      // Signed: the first payment follows; poll for it from the next tick.
-                      onPaySuccess(order);
-                      m_checkType = 2;
-                      showPayingTip();
-                  }
-                  emit pollFinished();
-              });
+    checkSent();
+    const QString path =
+        QStringLiteral("/api/UserCenter/checkQianYue?recordId=") + Http::queryValue(*order.item.id);
+    Http::getEncoded(path, this, [this, order](const Http::Reply &reply) {
+        if (!settled() && reply && Http::isSuccess(*reply)) {
+            // Signed: the first payment follows; poll for it from the next tick.
+            onPaySuccess(order);
+            m_checkType = 2;
+            showPayingTip();
+        }
+        checkAnswered();
+    });
 }
 
 void VipPage::checkPayingOrder(const Order &order)
 {
+    checkSent();
     Http::get(QStringLiteral("/api/UserCenter/checkPayingOrder"), this, [this, order](const Http::Reply &reply) {
         if (!settled()) {
             // Done only when the service says so: a missing or odd flag is no payment.
@@ -90,14 +130,14 @@ void VipPage::checkPayingOrder(const Order &order)
             if (data && flagOf(data->value(QStringLiteral("has_paying_order"))) == false)
                 paid(order, false);
         }
-        emit pollFinished();
+        checkAnswered();
     });
 }
 
 void VipPage::paid(const Order &order, bool withTip)
 {
-    m_paid = true; // overlapping checks that also report it change nothing
-    m_timer.stop();
+    m_paid = true; // a check answered after this changes nothing
+    stopPolling();
     onPaySuccess(order);
     if (withTip)
         showPayingTip();
@@ -127,5 +167,5 @@ void VipPage::stopTimer()
 {
     logLine(QStringLiteral("stop Timer !"));
     m_timerStopped = true;
-    m_timer.stop();
+    stopPolling();
 }

@@ -132,19 +132,25 @@ void Application::loadUser()
     });
 }
 
-void Application::keepUser(const UserData &user, const QString &json)
+bool Application::keepUser(const UserData &user, const QString &json)
 {
+    // Every request of a session without a token goes out signed out while the header
+    // shows a user: such a session is never made, nor kept for the next run.
+    if (user.token.isEmpty())
+        return false;
     ++g_user.generation;
     Consts::token = user.token;
     TokenStore::instance().save(user.token);
     Consts::currentUser = std::make_shared<const UserData>(user);
     SettingsStore::setText(kUserInfoKey, recordWithoutToken(json));
     tokenSettled();
+    return true;
 }
 
 void Application::saveLogin(const QString &json, const UserData &user)
 {
-    keepUser(user, json);
+    if (!keepUser(user, json))
+        return;
     logLine(QStringLiteral("登录 : [") + maskSecret(Consts::token) + QStringLiteral("]"));
 }
 

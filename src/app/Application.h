@@ -25,7 +25,8 @@ public:
     // the token waits with whenTokenKnown. A sign-in or sign-out before the answer wins
     // over it.
     void loadUser();
-    // Keeps a newly signed-in user: json is the reply's "data", user decoded from it.
+    // Keeps a newly signed-in user: json is the reply's "data", user decoded from it
+    // (refused, as by keepUser, without a token).
     void saveLogin(const QString &json, const UserData &user);
     // The account page's log-out (and after the account was deleted).
     void accountLogout();
@@ -34,8 +35,9 @@ public:
     // HTTP client's sign-out on a 401.
     static void signOut();
     // Makes user the signed-in user, with its token, and stores both: the token in the
-    // token store only, json without its "token" as the record.
-    static void keepUser(const UserData &user, const QString &json);
+    // token store only, json without its "token" as the record. A user without a token
+    // is refused (false) and nothing changes.
+    static bool keepUser(const UserData &user, const QString &json);
 
     // True from loadUser until the stored token is in Consts::token (or a sign-in or
     // sign-out made it moot).

@@ -21,10 +21,17 @@ void keepRefreshed(const Http::Reply &reply, const QString &sentWith)
     if (!data.isObject())
         return; // any "code" goes on as long as a user object came
     const QString text = dictToJsonText(data.toObject());
-    const std::optional<UserData> user = toModel<UserData>(text);
+    std::optional<UserData> user = toModel<UserData>(text);
     if (!user)
         return;
-    Application::keepUser(*user, text);
+    // A refresh updates the signed-in user; a record of anyone else is not this session's.
+    if (!Consts::currentUser || user->id != Consts::currentUser->id)
+        return;
+    // A record without a token leaves the session's own in force.
+    if (user->token.isEmpty())
+        user->token = Consts::token;
+    if (!Application::keepUser(*user, text))
+        return;
     logLine(QStringLiteral("刷新用户信息 : [") + maskSecret(Consts::token) + QStringLiteral("]"));
 }
 } // namespace

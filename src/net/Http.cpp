@@ -159,6 +159,11 @@ QString Http::encodedAddressFor(const QString &url)
     return encodeForQuery(text, true);
 }
 
+QString Http::queryValue(const QString &value)
+{
+    return QString::fromLatin1(QUrl::toPercentEncoding(value));
+}
+
 std::optional<QNetworkRequest> Http::buildRequest(const QString &url)
 {
     return requestFor(addressFor(url));
@@ -184,11 +189,14 @@ std::optional<QNetworkRequest> Http::requestFor(const QString &text)
 
 QByteArray Http::formBody(const Params &params)
 {
-    QStringList pairs;
+    // Everything but the unreserved characters is escaped, so a value holding "&", "=",
+    // "+" or "%" arrives as the one value it is ("+" would read as a blank). Signatures
+    // are worked out over the values before this, as the service reads them back.
+    QByteArrayList pairs;
     pairs.reserve(params.size());
     for (const auto &[name, value] : params)
-        pairs.append(name + QLatin1Char('=') + value.toString());
-    return pairs.join(QLatin1Char('&')).toUtf8();
+        pairs.append(QUrl::toPercentEncoding(name) + '=' + QUrl::toPercentEncoding(value.toString()));
+    return pairs.join('&');
 }
 
 void Http::get(const QString &url, QObject *context, Callback callback)

@@ -45,9 +45,15 @@ public:
     static QString percentEncodeForQuery(const QString &text);
     // The address text for getEncoded: as addressFor, but "%" escapes pass unchanged.
     static QString encodedAddressFor(const QString &url);
+    // One query value for getEncoded, percent-encoded whole (UTF-8; only letters, digits
+    // and "-._~" stay as they are): a text from the service or a person stays one value
+    // whatever "&", "=", "+", "#" or "%" it holds.
+    static QString queryValue(const QString &value);
     // The request as it is sent (headers in their fixed order, the time-out); absent
     // when the address is not a valid URL.
     static std::optional<QNetworkRequest> buildRequest(const QString &url);
+    // The POST body: name=value pairs joined by "&", each name and value percent-encoded
+    // whole (UTF-8; only letters, digits and "-._~" stay as they are).
     static QByteArray formBody(const Params &params);
 
     // The reply rules, apart from the network: status is absent for a transport error.

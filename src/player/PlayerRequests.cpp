@@ -49,9 +49,9 @@ void PlayerPage::getUrlInfo(std::function<void()> then)
     const QString address = QStringLiteral("/tvapi/MovieController/getUrlInfoV2?id=%1&set_id=%2&quality=%3")
                                 .arg(m_playerData.movie_id)
                                 .arg(m_playerData.set_index)
-                                .arg(m_currentQuality);
+                                .arg(Http::queryValue(m_currentQuality));
     const quint64 generation = m_episodeGeneration;
-    Http::get(address, this, [this, then, generation](const std::optional<QJsonObject> &reply) {
+    Http::getEncoded(address, this, [this, then, generation](const std::optional<QJsonObject> &reply) {
         if (generation == m_episodeGeneration)
             applyUrlInfoReply(reply);
         if (then)
@@ -92,13 +92,16 @@ void PlayerPage::getUrl()
     if (m_closed)
         return;
     const QString keyToken = makeUrlKey();
+    // The quality is the service's text and goes as one value. The key token goes as it
+    // is: the service reads its Base64 text ("+", "/" and "=") straight from the query,
+    // and it holds nothing that needs an escape.
     const QString address =
         QStringLiteral("/api/MovieController/getUrlV2?movie_id=%1&set_index=%2&quality=%3&key=%4&http_method=https")
             .arg(m_playerData.movie_id)
             .arg(m_playerData.set_index)
-            .arg(m_currentQuality, keyToken);
+            .arg(Http::queryValue(m_currentQuality), keyToken);
     const quint64 generation = m_episodeGeneration;
-    Http::get(address, this, [this, keyToken, generation](const std::optional<QJsonObject> &reply) {
+    Http::getEncoded(address, this, [this, keyToken, generation](const std::optional<QJsonObject> &reply) {
         if (generation == m_episodeGeneration)
             applyUrlReply(reply, keyToken);
     });
