@@ -11,6 +11,7 @@
 #include "detail/ActionTile.h"
 #include "detail/AllEpisodesBlock.h"
 #include "detail/CapsuleText.h"
+#include "detail/CommentsView.h"
 #include "detail/DetailActionRow.h"
 #include "detail/DetailTabBar.h"
 #include "detail/DetailTitlePanel.h"
@@ -43,6 +44,7 @@
 #include <QScrollArea>
 #include <QSignalSpy>
 #include <QTest>
+#include <QUrlQuery>
 
 namespace {
 
@@ -434,6 +436,38 @@ private slots:
             QVERIFY(!yellowish(shot.pixelColor(free.right() - 3, free.top() + 10)));
             QVERIFY(yellowish(shot.pixelColor(members.right() - 3, members.top() + 10)));
         }
+    }
+
+    // The episodes tab, opened first, sends nothing for the comments; they load when
+    // their own tab comes on screen, once.
+    void commentsLoadOnlyOnTheirOwnTab()
+    {
+        const QString commentsPath = QStringLiteral("/tvapi/MovieController/getCommentsV2");
+        LogCapture log;
+        DetailView *page = loadPage(DemoTitles::kSeries45);
+        QVERIFY(page->tabBar()->tabButton(2));
+        click(page->tabBar()->tabButton(2));
+        QVERIFY(page->allEpisodesBlock()->isVisible());
+        QVERIFY(!page->commentsView()->isVisible());
+        // Long enough for a request sent on the click to reach the service and come back.
+        QTest::qWait(500);
+        QVERIFY(requests(commentsPath).isEmpty());
+        QVERIFY(!log.lines().join('\n').contains(QStringLiteral("评论数量")));
+
+        click(page->tabBar()->tabButton(1));
+        QVERIFY(page->commentsView()->isVisible());
+        auto *comments = qobject_cast<CommentsView *>(page->commentsView());
+        QVERIFY(comments);
+        QTRY_VERIFY_WITH_TIMEOUT(comments->commentList().has_value() && !comments->commentLoading(), 10000);
+        const QList<DevServer::Request> asked = requests(commentsPath);
+        QVERIFY(!asked.isEmpty());
+        const QUrlQuery first = asked.first().query;
+        QCOMPARE(first.queryItemValue("type"), QStringLiteral("comment"));
+        QCOMPARE(first.queryItemValue("page"), QStringLiteral("1"));
+        int firstPages = 0;
+        for (const DevServer::Request &r : asked)
+            firstPages += r.query.queryItemValue("type") == "comment" && r.query.queryItemValue("page") == "1";
+        QCOMPARE(firstPages, 1);
     }
 
     void collection()
