@@ -419,22 +419,29 @@ private slots:
         DetailView *page = loadPage(DemoTitles::kSeries45);
         QCOMPARE(Consts::V, after);
 
-        // Both grids mark members' episodes by one rule, and none while V is set.
+        // The information tab marks members' episodes, and none while V is set; the
+        // episodes tab marks every cell either way.
         click(page->tabBar()->tabButton(2));
-        for (EpisodeGrid *grid : {page->episodeSection()->grid(), page->allEpisodesBlock()->grid()}) {
-            for (int i = 0; i < grid->episodes().size(); ++i) {
-                const bool members = grid->episodes().at(i).requireVip == 1;
-                QCOMPARE(grid->hasBadge(i), members && !after);
-            }
+        EpisodeGrid *info = page->episodeSection()->grid();
+        EpisodeGrid *all = page->allEpisodesBlock()->grid();
+        for (int i = 0; i < info->episodes().size(); ++i) {
+            const bool members = info->episodes().at(i).requireVip == 1;
+            QCOMPARE(info->hasBadge(i), members && !after);
         }
-        // Without V the first five are free, the rest are for members.
-        if (!after) {
-            const QImage shot = page->allEpisodesBlock()->grid()->grab().toImage();
-            const QRect free = page->allEpisodesBlock()->grid()->cellRect(0);
-            const QRect members = page->allEpisodesBlock()->grid()->cellRect(6);
-            const auto yellowish = [](QColor c) { return c.red() > 200 && c.green() > 160 && c.blue() < 80; };
-            QVERIFY(!yellowish(shot.pixelColor(free.right() - 3, free.top() + 10)));
-            QVERIFY(yellowish(shot.pixelColor(members.right() - 3, members.top() + 10)));
+        for (int i = 0; i < all->episodes().size(); ++i)
+            QCOMPARE(all->hasBadge(i), true);
+        // As drawn: the first five are free, the rest are for members. The badge sits in
+        // the cell's top-trailing corner.
+        const auto yellowish = [](QColor c) { return c.red() > 200 && c.green() > 160 && c.blue() < 80; };
+        const auto badgeDrawn = [&](EpisodeGrid *grid, int position) {
+            const QImage shot = grid->grab().toImage();
+            const QRect cell = grid->cellRect(position);
+            const int x = grid->isRightToLeft() ? cell.left() + 3 : cell.right() - 3;
+            return yellowish(shot.pixelColor(x, cell.top() + 10));
+        };
+        for (const int position : {0, 6}) {
+            QVERIFY(badgeDrawn(all, position));
+            QCOMPARE(badgeDrawn(info, position), position == 6 && !after);
         }
     }
 
