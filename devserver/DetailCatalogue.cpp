@@ -1,5 +1,6 @@
 #include "DetailCatalogue.h"
 
+#include "CommentsCatalogue.h"
 #include "DemoTitles.h"
 #include "DevServer.h"
 
@@ -147,7 +148,8 @@ std::optional<QJsonObject> detailData(int id, const Marks &marks)
     QJsonObject data{
         {QStringLiteral("music_list"), QJsonValue()},
         {QStringLiteral("commit"),
-         QJsonObject{{QStringLiteral("enabled"), true}, {QStringLiteral("count"), (id * 7) % 60}}},
+         QJsonObject{{QStringLiteral("enabled"), true},
+                     {QStringLiteral("count"), CommentsCatalogue::listedCount(id)}}},
         {QStringLiteral("type"), t.kind},
         {QStringLiteral("id"), t.id},
         {QStringLiteral("V"), false},

@@ -2,6 +2,7 @@
 // episode groups and grids, the action row and its gates, switching titles in place,
 // stale and bad replies, the overlays, and screenshots of each display.
 #include "Catalogue.h"
+#include "CommentsCatalogue.h"
 #include "DemoTitles.h"
 #include "DetailCatalogue.h"
 #include "app/Application.h"
@@ -475,6 +476,44 @@ private slots:
         for (const DevServer::Request &r : asked)
             firstPages += r.query.queryItemValue("type") == "comment" && r.query.queryItemValue("page") == "1";
         QCOMPARE(firstPages, 1);
+    }
+
+    // The demo's comments tab counts what it lists: comments and bullet comments alike.
+    void commentCountAgreesWithTheList_data()
+    {
+        QTest::addColumn<int>("titleId");
+        // Titles whose lists come whole without scrolling: under a page of each kind.
+        const auto first = [](const std::function<bool(const DemoTitle &, int, int)> &fits) {
+            for (const DemoTitle &t : DemoTitles::all()) {
+                const int comments = CommentsCatalogue::commentCount(t.id);
+                const int danmu = CommentsCatalogue::danmuCount(t.id);
+                if (!t.toplam && comments < 20 && danmu < 20 && fits(t, comments, danmu))
+                    return t.id;
+            }
+            return 0;
+        };
+        QTest::newRow("a film with comments") << first([](const DemoTitle &t, int comments, int) {
+            return t.kind == DemoTitles::Film && comments > 0;
+        });
+        QTest::newRow("a series with comments") << first([](const DemoTitle &t, int comments, int) {
+            return t.kind == DemoTitles::Series && comments > 0;
+        });
+        QTest::newRow("only bullet comments")
+            << first([](const DemoTitle &, int comments, int danmu) { return comments == 0 && danmu > 0; });
+        QTest::newRow("none at all")
+            << first([](const DemoTitle &, int comments, int danmu) { return comments == 0 && danmu == 0; });
+    }
+    void commentCountAgreesWithTheList()
+    {
+        QFETCH(int, titleId);
+        QVERIFY(titleId);
+        DetailView *page = loadPage(titleId);
+        QVERIFY(page->detailItem());
+        click(page->tabBar()->tabButton(1));
+        auto *comments = qobject_cast<CommentsView *>(page->commentsView());
+        QVERIFY(comments);
+        QTRY_VERIFY_WITH_TIMEOUT(!comments->commentHasMore() && !comments->commentLoading(), 10000);
+        QCOMPARE(page->tabBar()->tabFace(1)->text(), QStringLiteral("ئىنكاسلار (%1)").arg(comments->listSize()));
     }
 
     void collection()
