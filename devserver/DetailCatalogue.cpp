@@ -293,13 +293,19 @@ void install(DevServer &server)
                                                                   : DemoTitles::byId(id) != nullptr;
                       if (!idOk || !typeOk || !known)
                           return notFound();
-                      QSet<QString> &favourites = (*marks)[token].favourites;
+                      Marks &mine = (*marks)[token];
                       const QString key = favouriteKey(type, id);
-                      const bool collected = !favourites.contains(key);
+                      const bool collected = !mine.favourites.contains(key);
                       if (collected)
-                          favourites.insert(key);
+                          mine.favourites.insert(key);
                       else
-                          favourites.remove(key);
+                          mine.favourites.remove(key);
+                      // Titles, not studios, make the favourites list; a new one goes first.
+                      if (type != kStudioFavourite) {
+                          mine.favouriteList.removeAll(id);
+                          if (collected)
+                              mine.favouriteList.prepend(id);
+                      }
                       return server.reply(QJsonObject{{QStringLiteral("is_collect"), collected}}, false);
                   });
     server.handle(QStringLiteral("/tvapi/UserMovieControl/subscribe"),

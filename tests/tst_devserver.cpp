@@ -838,6 +838,62 @@ private slots:
         QVERIFY2(problems.isEmpty(), qPrintable(problems));
     }
 
+    // The favourites list is kept per token with the favourite marks: a title marked on its
+    // page is listed first, one unmarked leaves the list, and another user's list stays.
+    void favouritesAreKeptPerToken()
+    {
+        const auto listed = [](const QString &token) {
+            Consts::token = token;
+            const Http::Reply reply =
+                get(QStringLiteral("/tvapi/UserMovieControl/getFavoriteListMoreV2?limit=100&page=1&type=-1"));
+            QList<qint64> ids;
+            if (!reply)
+                return ids;
+            for (const QJsonValue &v : reply->value("data").toObject().value("data").toArray())
+                ids.append(v.toObject().value("movie_id").toInteger());
+            return ids;
+        };
+        const auto mark = [](const QString &token, const DemoTitle &t) {
+            Consts::token = token;
+            const Http::Reply reply = get(QStringLiteral("/tvapi/UserMovieControl/addFavoriteList?content_id=%1&type=%2")
+                                              .arg(t.id)
+                                              .arg(t.kind));
+            return reply ? reply->value("data").toObject().value("is_collect").toBool() : false;
+        };
+        const auto collectedOnItsPage = [](const QString &token, const DemoTitle &t) {
+            Consts::token = token;
+            const Http::Reply reply = get(QStringLiteral("/tvapi/MovieController/getDetailV4?id=%1").arg(t.id));
+            return reply && reply->value("data").toObject().value("is_collect").toBool();
+        };
+        const QList<DemoTitle> &all = DemoTitles::all();
+        const DemoTitle &a = all.at(4);
+        const DemoTitle &b = all.at(8);
+        const QList<qint64> memberBefore = listed(Catalogue::kMemberToken);
+        QVERIFY(!memberBefore.isEmpty());
+
+        QCOMPARE(listed(Catalogue::kGuestToken), QList<qint64>());
+        QVERIFY(mark(Catalogue::kGuestToken, a));
+        QVERIFY(mark(Catalogue::kGuestToken, b));
+        QCOMPARE(listed(Catalogue::kGuestToken), (QList<qint64>{b.id, a.id}));
+        QVERIFY(collectedOnItsPage(Catalogue::kGuestToken, a));
+        QVERIFY(!mark(Catalogue::kGuestToken, a)); // the second tap takes it off
+        QCOMPARE(listed(Catalogue::kGuestToken), QList<qint64>{b.id});
+        QVERIFY(!collectedOnItsPage(Catalogue::kGuestToken, a));
+        // A studio is a favourite, but not a title of the list.
+        Consts::token = Catalogue::kGuestToken;
+        QVERIFY(get(QStringLiteral("/tvapi/UserMovieControl/addFavoriteList?content_id=%1&type=20")
+                        .arg(DemoTitles::studios().first().id)));
+        QCOMPARE(listed(Catalogue::kGuestToken), QList<qint64>{b.id});
+        QCOMPARE(listed(Catalogue::kMemberToken), memberBefore);
+        // A title the member started with, marked on its page: first, and listed once.
+        const DemoTitle &again = *DemoTitles::byId(int(memberBefore.last()));
+        QVERIFY(!collectedOnItsPage(Catalogue::kMemberToken, again));
+        QVERIFY(mark(Catalogue::kMemberToken, again));
+        QList<qint64> expected = memberBefore;
+        expected.move(expected.size() - 1, 0);
+        QCOMPARE(listed(Catalogue::kMemberToken), expected);
+    }
+
     void executablePrintsItsAddress()
     {
         QProcess process;
