@@ -16,6 +16,7 @@
 #include "support/TestSupport.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QImage>
 #include <QJsonArray>
@@ -892,6 +893,45 @@ private slots:
         QList<qint64> expected = memberBefore;
         expected.move(expected.size() - 1, 0);
         QCOMPARE(listed(Catalogue::kMemberToken), expected);
+    }
+
+    // The demo executable counts a sign-in QR code as scanned about 20 s after it is shown:
+    // time enough to try the SMS sign-in by hand first.
+    void demoConfirmsTheQrCodeAfterAboutTwentySeconds()
+    {
+        QProcess process;
+        process.setProgram(QStringLiteral(TOVRIN_DEVSERVER_EXE));
+        process.setArguments({"--port", "0", "--demo-login"});
+        process.start();
+        QVERIFY(process.waitForStarted());
+        QString base;
+        QVERIFY(QTest::qWaitFor(
+            [&] {
+                const QString line = QString::fromUtf8(process.readLine()).trimmed();
+                if (line.startsWith(QStringLiteral("listening on ")))
+                    base = line.mid(13);
+                return !base.isEmpty();
+            },
+            15000));
+        const QJsonObject code = rawEnvelope(base + QStringLiteral("/tvapi/loginController/get_qrcode"));
+        QElapsedTimer shown;
+        shown.start();
+        const QString id = code.value("data").toObject().value("id").toString();
+        QVERIFY(!id.isEmpty());
+        int scanned = 0;
+        while (shown.elapsed() < 30000) {
+            const QJsonObject check =
+                rawEnvelope(base + QStringLiteral("/tvapi/loginController/checkQrLogin?uniq_id=") + id);
+            if (check.value("code").toInt() == 1) {
+                scanned = int(shown.elapsed());
+                break;
+            }
+            QCOMPARE(check.value("code").toInt(), 0); // not scanned yet
+            QTest::qWait(500);
+        }
+        process.kill();
+        process.waitForFinished();
+        QVERIFY2(scanned >= 15000 && scanned <= 25000, qPrintable(QString::number(scanned)));
     }
 
     void executablePrintsItsAddress()
