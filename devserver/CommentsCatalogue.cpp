@@ -109,6 +109,11 @@ int danmuCount(int titleId)
     return (i * 7) % 25 + 1;
 }
 
+int listedCount(int titleId)
+{
+    return commentCount(titleId) + danmuCount(titleId);
+}
+
 std::optional<QJsonObject> commentsData(const QUrlQuery &query, qint64 now)
 {
     bool idOk = false;

@@ -14,9 +14,11 @@ class DevServer;
 // every run.
 namespace CommentsCatalogue {
 
-// How many comments (not bullet comments) a title has: what its detail counts.
+// How many comments (not bullet comments) a title has, and how many bullet comments.
 int commentCount(int titleId);
 int danmuCount(int titleId);
+// Everything the comments tab lists, both kinds: what the title's detail counts.
+int listedCount(int titleId);
 
 // The "data" of "/tvapi/MovieController/getCommentsV2": one page of the kind asked for,
 // or nothing when "movie_id", "page", "limit" or "type" is not what the service takes.

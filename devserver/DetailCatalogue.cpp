@@ -1,5 +1,6 @@
 #include "DetailCatalogue.h"
 
+#include "CommentsCatalogue.h"
 #include "DemoTitles.h"
 #include "DevServer.h"
 
@@ -147,7 +148,8 @@ std::optional<QJsonObject> detailData(int id, const Marks &marks)
     QJsonObject data{
         {QStringLiteral("music_list"), QJsonValue()},
         {QStringLiteral("commit"),
-         QJsonObject{{QStringLiteral("enabled"), true}, {QStringLiteral("count"), (id * 7) % 60}}},
+         QJsonObject{{QStringLiteral("enabled"), true},
+                     {QStringLiteral("count"), CommentsCatalogue::listedCount(id)}}},
         {QStringLiteral("type"), t.kind},
         {QStringLiteral("id"), t.id},
         {QStringLiteral("V"), false},
@@ -291,13 +293,19 @@ void install(DevServer &server)
                                                                   : DemoTitles::byId(id) != nullptr;
                       if (!idOk || !typeOk || !known)
                           return notFound();
-                      QSet<QString> &favourites = (*marks)[token].favourites;
+                      Marks &mine = (*marks)[token];
                       const QString key = favouriteKey(type, id);
-                      const bool collected = !favourites.contains(key);
+                      const bool collected = !mine.favourites.contains(key);
                       if (collected)
-                          favourites.insert(key);
+                          mine.favourites.insert(key);
                       else
-                          favourites.remove(key);
+                          mine.favourites.remove(key);
+                      // Titles, not studios, make the favourites list; a new one goes first.
+                      if (type != kStudioFavourite) {
+                          mine.favouriteList.removeAll(id);
+                          if (collected)
+                              mine.favouriteList.prepend(id);
+                      }
                       return server.reply(QJsonObject{{QStringLiteral("is_collect"), collected}}, false);
                   });
     server.handle(QStringLiteral("/tvapi/UserMovieControl/subscribe"),

@@ -22,12 +22,15 @@ inline constexpr int kResumeSecond = 600;
 inline constexpr int kComingOut = 1043;
 
 // What one signed-in user has marked; keys are "<type>:<id>" for favourites and the
-// title id for subscriptions.
+// title id for subscriptions. The favourites list and the watch history hold title ids,
+// newest first.
 struct Marks
 {
     QSet<QString> favourites;
     QSet<qint64> subscriptions;
     QSet<qint64> studioSubscriptions; // studio ids
+    QList<int> favouriteList;
+    QList<int> history;
 };
 
 // Whether an episode of a title (its index; a film's only one) is for members only.

@@ -5,6 +5,7 @@
 #include "DevServer.h"
 #include "KeyTokenCheck.h"
 #include "PlayService.h"
+#include "UserCatalogue.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -72,6 +73,7 @@ DevServer::Answer playAddress(DevServer &server, PlayService &service, const Dev
 
     const int id = episode->title->id;
     const int seconds = service.mediaSeconds();
+    UserCatalogue::recordPlay(server, QString::fromUtf8(request.header("token")), id);
     if (id == PlayService::kPlayAuthTitle) {
         const QJsonObject clip{{QStringLiteral("mid"), id},
                                {QStringLiteral("set"), episode->index},

@@ -2,6 +2,7 @@
 
 #include "Catalogue.h"
 #include "DemoTitles.h"
+#include "DetailCatalogue.h"
 #include "DevServer.h"
 #include "ListPages.h"
 
@@ -52,6 +53,27 @@ QList<DemoTitle> listOf(const QString &token, const QString &kind)
     return out;
 }
 
+QList<DemoTitle> listOf(DevServer &server, const QString &token, const QString &kind)
+{
+    const DetailCatalogue::Marks marks = DetailCatalogue::marksTable(server).value(token);
+    const QList<int> &ids = kind == QLatin1String("recent") ? marks.history : marks.favouriteList;
+    QList<DemoTitle> out;
+    for (int id : ids) {
+        if (const DemoTitle *t = DemoTitles::byId(id))
+            out.append(*t);
+    }
+    return out;
+}
+
+void recordPlay(DevServer &server, const QString &token, int titleId)
+{
+    if (!server.user(token) || !DemoTitles::byId(titleId))
+        return;
+    QList<int> &history = DetailCatalogue::marksTable(server)[token].history;
+    history.removeAll(titleId);
+    history.prepend(titleId);
+}
+
 std::optional<QJsonObject> pageOf(const QList<DemoTitle> &titles, const QUrlQuery &query)
 {
     const int limit = positiveNumber(query, QStringLiteral("limit"));
@@ -74,12 +96,23 @@ std::optional<QJsonObject> pageOf(const QList<DemoTitle> &titles, const QUrlQuer
 
 void install(DevServer &server)
 {
+    // The catalogue's users start with their lists, kept with the favourite and subscribe
+    // marks from then on. The titles the member starts with as favourites are not marked
+    // on their pages (tests read those pages unmarked); marking one moves it to the front.
+    for (const QString &token : {Catalogue::kMemberToken, Catalogue::kGuestToken}) {
+        DetailCatalogue::Marks &marks = DetailCatalogue::marksTable(server)[token];
+        for (const DemoTitle &t : listOf(token, QStringLiteral("collect")))
+            marks.favouriteList.append(t.id);
+        for (const DemoTitle &t : listOf(token, QStringLiteral("recent")))
+            marks.history.append(t.id);
+    }
+
     const auto listRoute = [&server](const QString &kind) {
         return [&server, kind](const DevServer::Request &request) {
             const QString token = QString::fromUtf8(request.header("token"));
             if (!server.user(token))
                 return server.reply(QJsonValue(), false, 401, kStaleToken);
-            const auto page = pageOf(listOf(token, kind), request.query);
+            const auto page = pageOf(listOf(server, token, kind), request.query);
             if (!page)
                 return server.reply(QJsonValue(), false, 0, QStringLiteral("bad page"));
             return server.reply(*page, false);

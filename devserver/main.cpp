@@ -47,7 +47,7 @@ int main(int argc, char *argv[])
     parser.addOption(autoPayOption);
     QCommandLineOption demoLoginOption(
         QStringLiteral("demo-login"),
-        QStringLiteral("Confirm each sign-in QR code a few seconds after it is shown, and print each SMS code sent."));
+        QStringLiteral("Confirm each sign-in QR code 20 s after it is shown, and print each SMS code sent."));
     parser.addOption(demoLoginOption);
     QCommandLineOption rowsOption(QStringLiteral("rows-per-page"),
                                   QStringLiteral("Rows on every feed page (0: the demo's own)."),
@@ -78,7 +78,8 @@ int main(int argc, char *argv[])
         vip->setAutoPayMs(parser.value(autoPayOption).toInt() * 1000);
     if (parser.isSet(demoLoginOption)) {
         LoginCatalogue *login = LoginCatalogue::of(server);
-        login->setAutoConfirmMs(6000);
+        // Long enough to try the SMS sign-in by hand before the QR code signs in instead.
+        login->setAutoConfirmMs(20000);
         login->setPrintSmsCodes(true);
     }
     const HomeFeed::Shape shape{parser.value(rowsOption).toInt(), parser.value(tilesOption).toInt(),

@@ -2,6 +2,7 @@
 // episode groups and grids, the action row and its gates, switching titles in place,
 // stale and bad replies, the overlays, and screenshots of each display.
 #include "Catalogue.h"
+#include "CommentsCatalogue.h"
 #include "DemoTitles.h"
 #include "DetailCatalogue.h"
 #include "app/Application.h"
@@ -11,6 +12,7 @@
 #include "detail/ActionTile.h"
 #include "detail/AllEpisodesBlock.h"
 #include "detail/CapsuleText.h"
+#include "detail/CommentsView.h"
 #include "detail/DetailActionRow.h"
 #include "detail/DetailTabBar.h"
 #include "detail/DetailTitlePanel.h"
@@ -43,6 +45,7 @@
 #include <QScrollArea>
 #include <QSignalSpy>
 #include <QTest>
+#include <QUrlQuery>
 
 namespace {
 
@@ -417,23 +420,100 @@ private slots:
         DetailView *page = loadPage(DemoTitles::kSeries45);
         QCOMPARE(Consts::V, after);
 
-        // Both grids mark members' episodes by one rule, and none while V is set.
+        // The information tab marks members' episodes, and none while V is set; the
+        // episodes tab marks every cell either way.
         click(page->tabBar()->tabButton(2));
-        for (EpisodeGrid *grid : {page->episodeSection()->grid(), page->allEpisodesBlock()->grid()}) {
-            for (int i = 0; i < grid->episodes().size(); ++i) {
-                const bool members = grid->episodes().at(i).requireVip == 1;
-                QCOMPARE(grid->hasBadge(i), members && !after);
+        EpisodeGrid *info = page->episodeSection()->grid();
+        EpisodeGrid *all = page->allEpisodesBlock()->grid();
+        for (int i = 0; i < info->episodes().size(); ++i) {
+            const bool members = info->episodes().at(i).requireVip == 1;
+            QCOMPARE(info->hasBadge(i), members && !after);
+        }
+        for (int i = 0; i < all->episodes().size(); ++i)
+            QCOMPARE(all->hasBadge(i), true);
+        // As drawn: the first five are free, the rest are for members. The badge sits in
+        // the cell's top-trailing corner.
+        const auto yellowish = [](QColor c) { return c.red() > 200 && c.green() > 160 && c.blue() < 80; };
+        const auto badgeDrawn = [&](EpisodeGrid *grid, int position) {
+            const QImage shot = grid->grab().toImage();
+            const QRect cell = grid->cellRect(position);
+            const int x = grid->isRightToLeft() ? cell.left() + 3 : cell.right() - 3;
+            return yellowish(shot.pixelColor(x, cell.top() + 10));
+        };
+        for (const int position : {0, 6}) {
+            QVERIFY(badgeDrawn(all, position));
+            QCOMPARE(badgeDrawn(info, position), position == 6 && !after);
+        }
+    }
+
+    // The episodes tab, opened first, sends nothing for the comments; they load when
+    // their own tab comes on screen, once.
+    void commentsLoadOnlyOnTheirOwnTab()
+    {
+        const QString commentsPath = QStringLiteral("/tvapi/MovieController/getCommentsV2");
+        LogCapture log;
+        DetailView *page = loadPage(DemoTitles::kSeries45);
+        QVERIFY(page->tabBar()->tabButton(2));
+        click(page->tabBar()->tabButton(2));
+        QVERIFY(page->allEpisodesBlock()->isVisible());
+        QVERIFY(!page->commentsView()->isVisible());
+        // Long enough for a request sent on the click to reach the service and come back.
+        QTest::qWait(500);
+        QVERIFY(requests(commentsPath).isEmpty());
+        QVERIFY(!log.lines().join('\n').contains(QStringLiteral("评论数量")));
+
+        click(page->tabBar()->tabButton(1));
+        QVERIFY(page->commentsView()->isVisible());
+        auto *comments = qobject_cast<CommentsView *>(page->commentsView());
+        QVERIFY(comments);
+        QTRY_VERIFY_WITH_TIMEOUT(comments->commentList().has_value() && !comments->commentLoading(), 10000);
+        const QList<DevServer::Request> asked = requests(commentsPath);
+        QVERIFY(!asked.isEmpty());
+        const QUrlQuery first = asked.first().query;
+        QCOMPARE(first.queryItemValue("type"), QStringLiteral("comment"));
+        QCOMPARE(first.queryItemValue("page"), QStringLiteral("1"));
+        int firstPages = 0;
+        for (const DevServer::Request &r : asked)
+            firstPages += r.query.queryItemValue("type") == "comment" && r.query.queryItemValue("page") == "1";
+        QCOMPARE(firstPages, 1);
+    }
+
+    // The demo's comments tab counts what it lists: comments and bullet comments alike.
+    void commentCountAgreesWithTheList_data()
+    {
+        QTest::addColumn<int>("titleId");
+        // Titles whose lists come whole without scrolling: under a page of each kind.
+        const auto first = [](const std::function<bool(const DemoTitle &, int, int)> &fits) {
+            for (const DemoTitle &t : DemoTitles::all()) {
+                const int comments = CommentsCatalogue::commentCount(t.id);
+                const int danmu = CommentsCatalogue::danmuCount(t.id);
+                if (!t.toplam && comments < 20 && danmu < 20 && fits(t, comments, danmu))
+                    return t.id;
             }
-        }
-        // Without V the first five are free, the rest are for members.
-        if (!after) {
-            const QImage shot = page->allEpisodesBlock()->grid()->grab().toImage();
-            const QRect free = page->allEpisodesBlock()->grid()->cellRect(0);
-            const QRect members = page->allEpisodesBlock()->grid()->cellRect(6);
-            const auto yellowish = [](QColor c) { return c.red() > 200 && c.green() > 160 && c.blue() < 80; };
-            QVERIFY(!yellowish(shot.pixelColor(free.right() - 3, free.top() + 10)));
-            QVERIFY(yellowish(shot.pixelColor(members.right() - 3, members.top() + 10)));
-        }
+            return 0;
+        };
+        QTest::newRow("a film with comments") << first([](const DemoTitle &t, int comments, int) {
+            return t.kind == DemoTitles::Film && comments > 0;
+        });
+        QTest::newRow("a series with comments") << first([](const DemoTitle &t, int comments, int) {
+            return t.kind == DemoTitles::Series && comments > 0;
+        });
+        QTest::newRow("only bullet comments")
+            << first([](const DemoTitle &, int comments, int danmu) { return comments == 0 && danmu > 0; });
+        QTest::newRow("none at all")
+            << first([](const DemoTitle &, int comments, int danmu) { return comments == 0 && danmu == 0; });
+    }
+    void commentCountAgreesWithTheList()
+    {
+        QFETCH(int, titleId);
+        QVERIFY(titleId);
+        DetailView *page = loadPage(titleId);
+        QVERIFY(page->detailItem());
+        click(page->tabBar()->tabButton(1));
+        auto *comments = qobject_cast<CommentsView *>(page->commentsView());
+        QVERIFY(comments);
+        QTRY_VERIFY_WITH_TIMEOUT(!comments->commentHasMore() && !comments->commentLoading(), 10000);
+        QCOMPARE(page->tabBar()->tabFace(1)->text(), QStringLiteral("ئىنكاسلار (%1)").arg(comments->listSize()));
     }
 
     void collection()

@@ -16,6 +16,7 @@
 #include "support/TestSupport.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QImage>
 #include <QJsonArray>
@@ -896,6 +897,101 @@ private slots:
         }
         const QString problems = faulty.problems();
         QVERIFY2(problems.isEmpty(), qPrintable(problems));
+    }
+
+    // The favourites list is kept per token with the favourite marks: a title marked on its
+    // page is listed first, one unmarked leaves the list, and another user's list stays.
+    void favouritesAreKeptPerToken()
+    {
+        const auto listed = [](const QString &token) {
+            Consts::token = token;
+            const Http::Reply reply =
+                get(QStringLiteral("/tvapi/UserMovieControl/getFavoriteListMoreV2?limit=100&page=1&type=-1"));
+            QList<qint64> ids;
+            if (!reply)
+                return ids;
+            for (const QJsonValue &v : reply->value("data").toObject().value("data").toArray())
+                ids.append(v.toObject().value("movie_id").toInteger());
+            return ids;
+        };
+        const auto mark = [](const QString &token, const DemoTitle &t) {
+            Consts::token = token;
+            const Http::Reply reply = get(QStringLiteral("/tvapi/UserMovieControl/addFavoriteList?content_id=%1&type=%2")
+                                              .arg(t.id)
+                                              .arg(t.kind));
+            return reply ? reply->value("data").toObject().value("is_collect").toBool() : false;
+        };
+        const auto collectedOnItsPage = [](const QString &token, const DemoTitle &t) {
+            Consts::token = token;
+            const Http::Reply reply = get(QStringLiteral("/tvapi/MovieController/getDetailV4?id=%1").arg(t.id));
+            return reply && reply->value("data").toObject().value("is_collect").toBool();
+        };
+        const QList<DemoTitle> &all = DemoTitles::all();
+        const DemoTitle &a = all.at(4);
+        const DemoTitle &b = all.at(8);
+        const QList<qint64> memberBefore = listed(Catalogue::kMemberToken);
+        QVERIFY(!memberBefore.isEmpty());
+
+        QCOMPARE(listed(Catalogue::kGuestToken), QList<qint64>());
+        QVERIFY(mark(Catalogue::kGuestToken, a));
+        QVERIFY(mark(Catalogue::kGuestToken, b));
+        QCOMPARE(listed(Catalogue::kGuestToken), (QList<qint64>{b.id, a.id}));
+        QVERIFY(collectedOnItsPage(Catalogue::kGuestToken, a));
+        QVERIFY(!mark(Catalogue::kGuestToken, a)); // the second tap takes it off
+        QCOMPARE(listed(Catalogue::kGuestToken), QList<qint64>{b.id});
+        QVERIFY(!collectedOnItsPage(Catalogue::kGuestToken, a));
+        // A studio is a favourite, but not a title of the list.
+        Consts::token = Catalogue::kGuestToken;
+        QVERIFY(get(QStringLiteral("/tvapi/UserMovieControl/addFavoriteList?content_id=%1&type=20")
+                        .arg(DemoTitles::studios().first().id)));
+        QCOMPARE(listed(Catalogue::kGuestToken), QList<qint64>{b.id});
+        QCOMPARE(listed(Catalogue::kMemberToken), memberBefore);
+        // A title the member started with, marked on its page: first, and listed once.
+        const DemoTitle &again = *DemoTitles::byId(int(memberBefore.last()));
+        QVERIFY(!collectedOnItsPage(Catalogue::kMemberToken, again));
+        QVERIFY(mark(Catalogue::kMemberToken, again));
+        QList<qint64> expected = memberBefore;
+        expected.move(expected.size() - 1, 0);
+        QCOMPARE(listed(Catalogue::kMemberToken), expected);
+    }
+
+    // The demo executable counts a sign-in QR code as scanned about 20 s after it is shown:
+    // time enough to try the SMS sign-in by hand first.
+    void demoConfirmsTheQrCodeAfterAboutTwentySeconds()
+    {
+        QProcess process;
+        process.setProgram(QStringLiteral(TOVRIN_DEVSERVER_EXE));
+        process.setArguments({"--port", "0", "--demo-login"});
+        process.start();
+        QVERIFY(process.waitForStarted());
+        QString base;
+        QVERIFY(QTest::qWaitFor(
+            [&] {
+                const QString line = QString::fromUtf8(process.readLine()).trimmed();
+                if (line.startsWith(QStringLiteral("listening on ")))
+                    base = line.mid(13);
+                return !base.isEmpty();
+            },
+            15000));
+        const QJsonObject code = rawEnvelope(base + QStringLiteral("/tvapi/loginController/get_qrcode"));
+        QElapsedTimer shown;
+        shown.start();
+        const QString id = code.value("data").toObject().value("id").toString();
+        QVERIFY(!id.isEmpty());
+        int scanned = 0;
+        while (shown.elapsed() < 30000) {
+            const QJsonObject check =
+                rawEnvelope(base + QStringLiteral("/tvapi/loginController/checkQrLogin?uniq_id=") + id);
+            if (check.value("code").toInt() == 1) {
+                scanned = int(shown.elapsed());
+                break;
+            }
+            QCOMPARE(check.value("code").toInt(), 0); // not scanned yet
+            QTest::qWait(500);
+        }
+        process.kill();
+        process.waitForFinished();
+        QVERIFY2(scanned >= 15000 && scanned <= 25000, qPrintable(QString::number(scanned)));
     }
 
     void executablePrintsItsAddress()

@@ -1,6 +1,7 @@
 // The fake service's player side, reached over loopback through the client's own HTTP
-// code: the qualities and play-address endpoints with their key-token check, the signed
-// progress reports recorded in order with the heartbeat interval tests choose.
+// code: the qualities and play-address endpoints with their key-token check, the history
+// of what was played, the signed progress reports recorded in order with the heartbeat
+// interval tests choose.
 #include "Catalogue.h"
 #include "PlayService.h"
 #include "app/Consts.h"
@@ -199,6 +200,60 @@ private slots:
         QCOMPARE(data.value(QStringLiteral("url")).toString(),
                  m_server->baseUrl() + QStringLiteral("/static_/media/1002-3.mp4?seconds=4&quality=1080p"));
         QCOMPARE(getStringArray(data, QStringLiteral("can_play_quality")), allowed);
+    }
+
+    // What a signed-in user is given to play goes to the front of that user's history,
+    // once; nobody else's history changes, and a refused key adds nothing.
+    void playedTitlesLeadTheHistory()
+    {
+        const auto history = [](const QString &token) {
+            signIn(token);
+            const Http::Reply reply =
+                get(QStringLiteral("/tvapi/UserMovieControl/recentListMoreV2?limit=100&page=1&type=-1"));
+            QList<qint64> ids;
+            if (!reply)
+                return ids;
+            for (const QJsonValue &v : reply->value(QStringLiteral("data")).toObject().value("data").toArray())
+                ids.append(v.toObject().value(QStringLiteral("movie_id")).toInteger());
+            return ids;
+        };
+        const auto play = [](const QString &token, int id) {
+            signIn(token);
+            const Http::Reply reply = playAddress(id, 1, urlKeyToken(880347, id));
+            return reply && reply->value(QStringLiteral("code")).toInt() == 1;
+        };
+        const QList<qint64> memberBefore = history(Catalogue::kMemberToken);
+        const QList<qint64> guestBefore = history(Catalogue::kGuestToken);
+        QVERIFY(!guestBefore.isEmpty());
+        // Two titles the guest has not watched yet, and one watched before.
+        QList<int> fresh;
+        for (const DemoTitle &t : DemoTitles::all()) {
+            if (!t.toplam && !guestBefore.contains(t.id) && fresh.size() < 2)
+                fresh.append(t.id);
+        }
+        QCOMPARE(fresh.size(), 2);
+        const int one = fresh.at(0);
+        const int other = fresh.at(1);
+        const int watched = int(guestBefore.last());
+
+        QVERIFY(play(Catalogue::kGuestToken, one));
+        QCOMPARE(history(Catalogue::kGuestToken), QList<qint64>{one} + guestBefore);
+        QVERIFY(play(Catalogue::kGuestToken, other));
+        QVERIFY(play(Catalogue::kGuestToken, one));
+        QVERIFY(play(Catalogue::kGuestToken, watched));
+        QList<qint64> expected{watched, one, other};
+        for (qint64 id : guestBefore) {
+            if (id != watched)
+                expected.append(id);
+        }
+        QCOMPARE(history(Catalogue::kGuestToken), expected);
+        // A refused key plays nothing.
+        signIn(Catalogue::kGuestToken);
+        const Http::Reply refused = playAddress(other, 1, QStringLiteral("not-a-key"));
+        QVERIFY(refused);
+        QCOMPARE(refused->value(QStringLiteral("code")).toInt(), 403);
+        QCOMPARE(history(Catalogue::kGuestToken), expected);
+        QCOMPARE(history(Catalogue::kMemberToken), memberBefore);
     }
 
     void playAuthTitle()

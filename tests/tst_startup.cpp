@@ -1,4 +1,4 @@
-// Start-up: the gate's three outcomes, the window's size rules.
+// Start-up: the gate's three outcomes, the window's size rules and title.
 #include "app/AppWindow.h"
 #include "app/Consts.h"
 #include "app/EventBus.h"
@@ -18,6 +18,7 @@
 #include <QElapsedTimer>
 #include <QSizeF>
 #include <QTest>
+#include <QWindow>
 
 class TestStartup : public QObject
 {
@@ -111,6 +112,19 @@ private slots:
         QVERIFY(app.window()->width() >= 1002 && app.window()->height() >= 642);
         QCOMPARE(Consts::screenWidth, 1280.0);
         QCOMPARE(Consts::screenHeight, 800.0);
+    }
+
+    // The window carries the program's display name as its title, down to the platform
+    // window the window manager reads it from.
+    void windowHasTheDisplayNameAsItsTitle()
+    {
+        TovrinForMacApp app;
+        app.show();
+        QVERIFY(QTest::qWaitForWindowExposed(app.window()));
+        QCOMPARE(QGuiApplication::applicationDisplayName(), QStringLiteral("TovrinTV"));
+        QCOMPARE(app.window()->windowTitle(), QStringLiteral("TovrinTV"));
+        QVERIFY(app.window()->windowHandle());
+        QCOMPARE(app.window()->windowHandle()->title(), QStringLiteral("TovrinTV"));
     }
 
     void resizeIsPassedOnAtMostEveryThirdOfASecond()

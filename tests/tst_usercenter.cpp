@@ -110,6 +110,22 @@ double vipLikeness(const QImage &image, const QRect &area, const QFont &font, bo
     return best;
 }
 
+// The blank pixels between the letters "vip" drawn in font at the right end of area and
+// the nearest ink to their left on their line.
+int gapLeftOfVip(const QImage &image, const QRect &area, const QFont &font)
+{
+    const QRect ink = inkBounds(image, area, isOrangeInk);
+    const int vipWidth = QFontMetrics(font).boundingRect(QStringLiteral("vip")).width();
+    const QRect vip = inkBounds(image, QRect(ink.right() - vipWidth + 1, ink.top(), vipWidth, ink.height()),
+                                isOrangeInk);
+    int gap = 0;
+    for (int x = vip.left() - 1; x >= ink.left(); --x, ++gap) {
+        if (!inkBounds(image, QRect(x, vip.top(), 1, vip.height()), isOrangeInk).isEmpty())
+            return gap;
+    }
+    return gap;
+}
+
 } // namespace
 
 class TestUserCenter : public QObject, protected TestSupport::UserCenterCase
@@ -144,7 +160,7 @@ private slots:
         QTest::addColumn<bool>("vFlag");
         QTest::addColumn<QString>("vipText");
         QTest::addColumn<QString>("shotName");
-        const QString buy = QStringLiteral(" vipسېتىۋالىمەن");
+        const QString buy = QStringLiteral("vip سېتىۋالىمەن");
         QTest::newRow("visitor") << "visitor" << false << buy << "usercenter-visitor";
         QTest::newRow("member, 128 days") << "member" << false
                                           << QStringLiteral("ئالىي ئەزالىقىڭىز 128 كۈن قالدى")
@@ -237,13 +253,18 @@ private slots:
         } else {
             QCOMPARE(page->vipLabel()->text(), vipText);
             QVERIFY(hasInk(image, page->vipLabel(), isOrangeInk));
-            if (vipText.startsWith(QStringLiteral(" vip"))) {
+            if (vipText.startsWith(QStringLiteral("vip"))) {
                 // The line reads from the right: the Latin letters it opens with are drawn at
                 // its right end, the Uyghur word to their left.
                 const QRect area = inWindow(page->vipLabel());
-                const double right = vipLikeness(image, area, page->vipLabel()->font(), true);
-                const double left = vipLikeness(image, area, page->vipLabel()->font(), false);
+                const QFont font = page->vipLabel()->font();
+                const double right = vipLikeness(image, area, font, true);
+                const double left = vipLikeness(image, area, font, false);
                 QVERIFY2(right > 0.6 && left < 0.4, qPrintable(QStringLiteral("%1 %2").arg(right).arg(left)));
+                // A blank apart: the letters do not touch the word.
+                const int gap = gapLeftOfVip(image, area, font);
+                const int blank = QFontMetrics(font).horizontalAdvance(QLatin1Char(' '));
+                QVERIFY2(gap >= blank - 1, qPrintable(QStringLiteral("%1 < %2").arg(gap).arg(blank)));
             }
         }
     }
@@ -336,7 +357,7 @@ private slots:
         QCOMPARE(page->layer(), UserCenter::Layer::None);
         QVERIFY(page->signOutButton());
         QCOMPARE(page->nameLabel()->text(), Catalogue::guestUser().value("name").toString());
-        QCOMPARE(page->vipLabel()->text(), QStringLiteral(" vipسېتىۋالىمەن"));
+        QCOMPARE(page->vipLabel()->text(), QStringLiteral("vip سېتىۋالىمەن"));
     }
 
     void signOutKeepsThePageOpen()

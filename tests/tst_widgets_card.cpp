@@ -330,6 +330,94 @@ private slots:
         QVERIFY(!ink.isEmpty());
     }
 
+    // A poster's picture ends at its own edges: a frame, clip or fitted image that ends
+    // part way into a pixel shows that pixel in the colour of the picture's edge there,
+    // partly covered, never in the colour of the picture's opposite edge (a coloured line
+    // under a rounded poster's bottom edge). Each edge of the picture has its own colour.
+    void pictureEdgesShowNothingOfTheOppositeEdge_data()
+    {
+        QTest::addColumn<int>("mode");
+        QTest::addColumn<QSizeF>("frame");
+        QTest::addColumn<bool>("clipped");
+        QTest::newRow("fitted, fractional frame, rounded") << int(ContentMode::Fit) << QSizeF(250.57, 376.3) << true;
+        QTest::newRow("fitted, half a pixel of room above and below, rounded")
+            << int(ContentMode::Fit) << QSizeF(250, 375.9) << true;
+        QTest::newRow("fitted, letterboxed, rounded") << int(ContentMode::Fit) << QSizeF(300, 200.4) << true;
+        QTest::newRow("fitted, letterboxed, no clip") << int(ContentMode::Fit) << QSizeF(300.3, 200) << false;
+        QTest::newRow("filled, fractional frame, rounded") << int(ContentMode::Fill) << QSizeF(250.57, 140.9) << true;
+        QTest::newRow("filled, whole frame, rounded") << int(ContentMode::Fill) << QSizeF(250, 375) << true;
+    }
+    void pictureEdgesShowNothingOfTheOppositeEdge()
+    {
+        QFETCH(int, mode);
+        QFETCH(QSizeF, frame);
+        QFETCH(bool, clipped);
+        // Red along the top, blue along the bottom, green down the left, yellow down the
+        // right, grey inside.
+        QImage art(64, 96, QImage::Format_RGB32);
+        art.fill(QColor(60, 60, 60));
+        {
+            QPainter p(&art);
+            p.fillRect(0, 0, 64, 8, Qt::red);
+            p.fillRect(0, 88, 64, 8, Qt::blue);
+            p.fillRect(0, 8, 8, 80, Qt::green);
+            p.fillRect(56, 8, 8, 80, Qt::yellow);
+        }
+        m_server->script("/movie/poster.png", imageAnswer(TestSupport::pngBytes(art)));
+        QWidget window;
+        window.resize(400, 500);
+        auto *view = new MyImageView(m_server->baseUrl() + "/movie/poster.png", frame, ContentMode(mode), true,
+                                     &window);
+        view->move(20, 20);
+        if (clipped) {
+            QPainterPath rounded;
+            rounded.addRoundedRect(QRectF(QPointF(0, 0), frame), 16, 16);
+            view->setClipPath(rounded);
+        }
+        window.show();
+        QTRY_VERIFY(view->hasImage());
+        QTRY_COMPARE(view->opacity(), 1.0);
+        const QImage shot = onBlack(*view);
+        const QRectF drawn = view->imageRect();
+        QVERIFY(!drawn.isEmpty());
+        // Looks like the given colour, faintly or not: its channels lead the others.
+        const auto tinted = [](const QColor &c, int r, int g, int b) {
+            const int strong = qMin(r ? c.red() : 255, qMin(g ? c.green() : 255, b ? c.blue() : 255));
+            const int weak = qMax(r ? 0 : c.red(), qMax(g ? 0 : c.green(), b ? 0 : c.blue()));
+            return strong >= 24 && strong > 2 * weak;
+        };
+        // Along each edge's middle part: the last pixel row or column inside the picture,
+        // the one the edge runs through and the one past it.
+        const int midX0 = qRound(drawn.left() + drawn.width() * 0.3);
+        const int midX1 = qRound(drawn.left() + drawn.width() * 0.7);
+        const int midY0 = qRound(drawn.top() + drawn.height() * 0.3);
+        const int midY1 = qRound(drawn.top() + drawn.height() * 0.7);
+        const int bottom = qFloor(drawn.bottom() - 0.001);
+        const int top = qFloor(drawn.top());
+        const int left = qFloor(drawn.left());
+        const int right = qFloor(drawn.right() - 0.001);
+        for (int y = bottom - 1; y <= bottom + 1; ++y) {
+            for (int x = midX0; x <= midX1; ++x)
+                QVERIFY2(!tinted(shot.pixelColor(x, y), 1, 0, 0),
+                         qPrintable(QStringLiteral("red at the bottom, %1,%2: %3").arg(x).arg(y).arg(shot.pixelColor(x, y).name())));
+        }
+        for (int y = top - 1; y <= top + 1; ++y) {
+            for (int x = midX0; x <= midX1; ++x)
+                QVERIFY2(!tinted(shot.pixelColor(x, y), 0, 0, 1),
+                         qPrintable(QStringLiteral("blue at the top, %1,%2").arg(x).arg(y)));
+        }
+        for (int x = left - 1; x <= left + 1; ++x) {
+            for (int y = midY0; y <= midY1; ++y)
+                QVERIFY2(!tinted(shot.pixelColor(x, y), 1, 1, 0),
+                         qPrintable(QStringLiteral("yellow at the left, %1,%2").arg(x).arg(y)));
+        }
+        for (int x = right - 1; x <= right + 1; ++x) {
+            for (int y = midY0; y <= midY1; ++y)
+                QVERIFY2(!tinted(shot.pixelColor(x, y), 0, 1, 0) || tinted(shot.pixelColor(x, y), 1, 1, 0),
+                         qPrintable(QStringLiteral("green at the right, %1,%2").arg(x).arg(y)));
+        }
+    }
+
     void imageOnlyWhileOnScreenAndShadowFollowsIt()
     {
         m_server->script("/movie/poster.png", png({64, 96}, Qt::blue));

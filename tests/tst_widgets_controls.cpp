@@ -1,5 +1,6 @@
 // Nav bar, toast timings, the text fields' filters and placeholders, the justified text
 // and the seek slider's drag maths.
+#include "account/ZhuxiaoDialog.h"
 #include "support/TestSupport.h"
 #include "widgets/CustomTextField.h"
 #include "widgets/JustfyTextView.h"
@@ -15,6 +16,10 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QTest>
+#include <QTextBlock>
+#include <QTextLayout>
+#include <QtMath>
+#include <algorithm>
 
 namespace {
 // Delayed steps held until the test lets them run.
@@ -265,6 +270,96 @@ private slots:
         view.setText(QStringLiteral("ئىككىنچى"));
         QCOMPARE(view.text(), QStringLiteral("ئىككىنچى"));
         QCOMPARE(view.font().pixelSize(), 18);
+    }
+
+    // Right-to-left text justified as drawn: each full line of a paragraph reaches both
+    // edges, with no blank before its first word; a paragraph's last line keeps the right edge;
+    // and no blank of a full line opens much wider than the line's other word gaps (a
+    // Latin word in Uyghur text once took all of its line's spare width).
+    void justifiedLinesAreFlushAndEven_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<int>("width");
+        QTest::newRow("Uyghur deletion notice") << ZhuxiaoDialog::uyghurNotice() << 468;
+        QTest::newRow("Uyghur deletion notice, narrow") << ZhuxiaoDialog::uyghurNotice() << 330;
+    }
+    void justifiedLinesAreFlushAndEven()
+    {
+        QFETCH(QString, text);
+        QFETCH(int, width);
+        QWidget host;
+        host.setAutoFillBackground(true);
+        host.setPalette(QPalette(Qt::white));
+        auto *view = new JustfyTextView(text, 20, Qt::black, &host);
+        view->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        view->setGeometry(0, 0, width, view->heightForWidth(width));
+        host.resize(view->size());
+        host.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&host));
+        QCOMPARE(view->viewport()->width(), width);
+        const QImage image = host.grab().toImage();
+        const auto inkAt = [&image](int x, int top, int bottom) {
+            for (int y = top; y <= bottom; ++y) {
+                if (image.pixelColor(x, y).lightness() < 128)
+                    return true;
+            }
+            return false;
+        };
+        int fullLines = 0;
+        for (QTextBlock block = view->document()->begin(); block.isValid(); block = block.next()) {
+            const QTextLayout *layout = block.layout();
+            const bool rightToLeft = block.text().isRightToLeft();
+            for (int i = 0; i < layout->lineCount(); ++i) {
+                const QRectF line = layout->lineAt(i).rect().translated(layout->position());
+                // The line's own rows: its neighbours' marks may reach into its top and bottom.
+                const int top = qCeil(line.top()) + 2;
+                const int bottom = qFloor(line.bottom()) - 2;
+                int left = -1;
+                int right = -1;
+                for (int x = 0; x < width; ++x) {
+                    if (inkAt(x, top, bottom)) {
+                        right = x;
+                        if (left < 0)
+                            left = x;
+                    }
+                }
+                const QString where = QStringLiteral("paragraph %1 line %2: ink %3..%4")
+                                          .arg(block.blockNumber())
+                                          .arg(i)
+                                          .arg(left)
+                                          .arg(right);
+                QVERIFY2(left >= 0, qPrintable(where));
+                QVERIFY2(rightToLeft, qPrintable(where));
+                if (i + 1 == layout->lineCount()) {
+                    QVERIFY2(right >= width - 4, qPrintable(where));
+                    continue;
+                }
+                ++fullLines;
+                // A few pixels of slack: letters' side bearings, and word spacing that stays
+                // a hair short of the edge.
+                QVERIFY2(left <= 5 && right >= width - 4, qPrintable(where));
+                // Blanks of five pixels and more are word gaps (the small ones are inside
+                // words, between letters that do not join).
+                QList<int> gaps;
+                int blank = 0;
+                for (int x = left; x <= right; ++x) {
+                    if (!inkAt(x, top, bottom)) {
+                        ++blank;
+                        continue;
+                    }
+                    if (blank >= 5)
+                        gaps.append(blank);
+                    blank = 0;
+                }
+                if (gaps.size() < 2)
+                    continue;
+                std::sort(gaps.begin(), gaps.end());
+                const int median = gaps.at(gaps.size() / 2);
+                QVERIFY2(gaps.last() <= 2 * median + 6,
+                         qPrintable(where + QStringLiteral(", word gaps %1 to %2").arg(gaps.first()).arg(gaps.last())));
+            }
+        }
+        QVERIFY(fullLines > 5);
     }
 
     // --- SeekSlider

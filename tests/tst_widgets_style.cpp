@@ -142,7 +142,7 @@ private slots:
         QTest::addColumn<QFont>("font");
         QTest::addColumn<QString>("family");
         QTest::newRow("UgFont") << UgFont(20) << "UKIJ Ekran";
-        QTest::newRow("UgElipbeFont") << UgElipbeFont(20) << "UKIJ Elipbe";
+        QTest::newRow("UgElipbeFont") << UgElipbeFont(20) << "UKIJ Qara";
         QTest::newRow("SanFont") << SanFont(20) << "OSP-DIN";
     }
     void fontsMapToTheInstalledFamilies()
@@ -151,6 +151,49 @@ private slots:
         QFETCH(QString, family);
         QCOMPARE(QFontInfo(font).family(), family);
         QCOMPARE(QFontInfo(font).pixelSize(), 20);
+    }
+
+    // Latin letters (a query typed into search, "vip", "TovrinTV") come out in a face that
+    // draws them plain: "UKIJ Elipbe" draws them in a joined school hand. The Uyghur letters
+    // still come from a UKIJ face. What is checked is the face each glyph is drawn from.
+    void latinLettersAreDrawnPlain_data()
+    {
+        QTest::addColumn<QFont>("font");
+        QFont boldUg = UgFont(22);
+        boldUg.setBold(true);
+        QFont boldElipbe = UgElipbeFont(24);
+        boldElipbe.setBold(true);
+        QTest::newRow("UgFont") << UgFont(20);
+        QTest::newRow("UgFont, bold") << boldUg;
+        QTest::newRow("UgElipbeFont") << UgElipbeFont(24);
+        QTest::newRow("UgElipbeFont, bold") << boldElipbe;
+        QTest::newRow("UgElipbeFont, search field size") << UgElipbeFont(28);
+    }
+    void latinLettersAreDrawnPlain()
+    {
+        QFETCH(QFont, font);
+        // Faces whose Latin letters are upright print, looked at one by one.
+        const QStringList plain{"UKIJ Ekran", "UKIJ_Mac Ekran", "UKIJ Qara"};
+        const auto facesOf = [&font](const QString &text) {
+            QTextLayout layout(text, font);
+            layout.beginLayout();
+            layout.createLine();
+            layout.endLayout();
+            QStringList faces;
+            for (const QGlyphRun &run : layout.glyphRuns()) {
+                const bool missing = run.glyphIndexes().contains(0); // glyph 0 is "missing"
+                faces.append(missing ? QStringLiteral("(missing)") : run.rawFont().familyName());
+            }
+            return faces;
+        };
+        const QStringList latin = facesOf(QStringLiteral("vip TovrinTV qb"));
+        QVERIFY(!latin.isEmpty());
+        for (const QString &face : latin)
+            QVERIFY2(plain.contains(face, Qt::CaseInsensitive), qPrintable(face));
+        const QStringList uyghur = facesOf(QStringLiteral("سېتىۋالىمەن ئۆچۈرۈش"));
+        QVERIFY(!uyghur.isEmpty());
+        for (const QString &face : uyghur)
+            QVERIFY2(face.startsWith(QStringLiteral("UKIJ"), Qt::CaseInsensitive), qPrintable(face));
     }
 
     void fontSizesRoundToWholePixels()

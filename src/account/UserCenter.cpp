@@ -243,7 +243,9 @@ QString UserCenter::membershipText(const UserData *user)
 {
     if (user && user->vipDay && *user->vipDay > 0)
         return QStringLiteral("ئالىي ئەزالىقىڭىز ") + QString::number(*user->vipDay) + QStringLiteral(" كۈن قالدى");
-    return QStringLiteral(" vip") + QStringLiteral("سېتىۋالىمەن");
+    // The blank goes between the Latin letters and the word: on the right-to-left line a
+    // leading blank lands at the right edge and leaves "vip" touching the word.
+    return QStringLiteral("vip ") + QStringLiteral("سېتىۋالىمەن");
 }
 
 void UserCenter::rebuildRow()

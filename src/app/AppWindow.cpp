@@ -6,6 +6,7 @@
 #include "app/Log.h"
 #include "app/StorageUtil.h"
 
+#include <QGuiApplication>
 #include <QResizeEvent>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -14,6 +15,9 @@ AppWindow::AppWindow(Application *app, QWidget *content, QWidget *parent)
     : QWidget(parent), m_app(app), m_content(content)
 {
     setMinimumSize(kMinWidth, kMinHeight);
+    // A title of its own: left empty, X11 window managers get an empty WM_NAME and the
+    // program's file name in its place.
+    setWindowTitle(QGuiApplication::applicationDisplayName());
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(content);

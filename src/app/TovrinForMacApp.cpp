@@ -31,6 +31,8 @@ void AppDelegate::install()
     if (!QImageReader::supportedImageFormats().contains("svg"))
         logLine(QStringLiteral("SVG image support is missing: label badges will not show"));
     QApplication::setQuitOnLastWindowClosed(true);
+    // The name people see: the window's title, and what window lists show for it.
+    QGuiApplication::setApplicationDisplayName(QStringLiteral("TovrinTV"));
     // No layout direction of our own: the window follows the system's, and Uyghur text
     // still runs right to left inside its labels.
 }

@@ -11,7 +11,8 @@ class AppWindow;
 class AppDelegate
 {
 public:
-    // SVG images can be decoded, and closing the window ends the program.
+    // SVG images can be decoded, closing the window ends the program, and the program
+    // has its display name ("TovrinTV").
     static void install();
 };
 

@@ -19,6 +19,7 @@ AllEpisodesBlock::AllEpisodesBlock(const DetailItem &item, qint64 current, QWidg
 
     m_grid = new EpisodeGrid(kColumns);
     m_grid->setEpisodes(item.setList);
+    m_grid->setBadgeOnEveryCell(true);
     m_grid->setCurrentIndex(current);
     connect(m_grid, &EpisodeGrid::episodeTapped, this, &AllEpisodesBlock::episodeTapped);
     m_scroll = bareScrollArea(m_grid, this);

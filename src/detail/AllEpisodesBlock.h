@@ -9,7 +9,8 @@ class EpisodeHeader;
 class QScrollArea;
 
 // The episodes tab: the header row over an eight-column grid of every episode, which
-// scrolls on its own within the window's height less 100.
+// scrolls on its own within the window's height less 100. Every cell wears the members'
+// badge.
 class AllEpisodesBlock : public QWidget
 {
     Q_OBJECT

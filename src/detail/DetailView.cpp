@@ -219,13 +219,16 @@ void DetailView::updateDisplay()
         if (m_selectedTab == 0 || m_is_toplam) {
             m_tabStack->setCurrentWidget(m_infoScroll);
         } else {
-            m_tabStack->setCurrentWidget(m_sideTabs);
+            // The tab's own content first, then the side tabs: shown the other way round,
+            // the content they last held (the comments) comes on screen for a moment, and
+            // the comments view loads on being shown.
             if (m_selectedTab == 1)
                 m_sideContent->setCurrentWidget(m_commentsView);
             else if (m_selectedTab == 2 && m_allEpisodes)
                 m_sideContent->setCurrentWidget(m_allEpisodes);
             else
                 m_sideContent->setCurrentWidget(m_noContent);
+            m_tabStack->setCurrentWidget(m_sideTabs);
         }
     }
     syncComments();

@@ -42,6 +42,12 @@ void EpisodeGrid::setEpisodes(const QList<SetList> &episodes)
     update();
 }
 
+void EpisodeGrid::setBadgeOnEveryCell(bool every)
+{
+    m_badgeOnEveryCell = every;
+    update();
+}
+
 void EpisodeGrid::setCurrentIndex(qint64 index)
 {
     if (m_current == index)
@@ -112,13 +118,13 @@ int EpisodeGrid::cellAt(const QPoint &point) const
 
 bool EpisodeGrid::showsBadge(const SetList &episode)
 {
-    // One rule for every grid: a free episode must never look members-only.
     return !Consts::V && episode.requireVip == 1;
 }
 
 bool EpisodeGrid::hasBadge(int position) const
 {
-    return position >= 0 && position < m_episodes.size() && showsBadge(m_episodes.at(position));
+    return position >= 0 && position < m_episodes.size() &&
+           (m_badgeOnEveryCell || showsBadge(m_episodes.at(position)));
 }
 
 // Top-trailing corner, nudged out by 4.
@@ -172,7 +178,7 @@ void EpisodeGrid::paintEvent(QPaintEvent *event)
             painter.setFont(caption);
             painter.setPen(Qt::white);
             painter.drawText(cell, Qt::AlignCenter, QString::number(episode.index));
-            if (!showsBadge(episode))
+            if (!hasBadge(position))
                 continue;
             const QRectF badge = badgeRect(cell);
             painter.fillPath(badgeShape(cell), current ? DetailStyle::withAlpha(DetailStyle::yellow(), 0.7)

@@ -8,10 +8,13 @@ namespace Fonts {
 
 const QList<std::pair<QString, QStringList>> &substitutionTable()
 {
-    // Debian: fonts-ukij-uyghur ("UKIJ Ekran", "UKIJ Elipbe") and fonts-opendin ("OSP-DIN").
+    // Debian: fonts-ukij-uyghur ("UKIJ Ekran", "UKIJ Qara") and fonts-opendin ("OSP-DIN").
+    // "UKIJ Qara" stands in for the Elipbe face: its Uyghur letters are drawn the same and
+    // its lines are as tall, but its Latin letters are plain, where "UKIJ Elipbe" draws them
+    // in a school hand (Latin text typed into search, "vip").
     static const QList<std::pair<QString, QStringList>> table = {
         {ugFamily, {QStringLiteral("UKIJ Ekran"), QStringLiteral("UKIJ_Mac Ekran")}},
-        {ugElipbeFamily, {QStringLiteral("UKIJ Elipbe"), QStringLiteral("UKIJ Ekran")}},
+        {ugElipbeFamily, {QStringLiteral("UKIJ Qara"), QStringLiteral("UKIJ Ekran")}},
         {sanFamily, {QStringLiteral("OSP-DIN")}},
     };
     return table;

@@ -385,18 +385,21 @@ const QPixmap &MyImageView::framePixmap()
         QPainter painter(&frame);
         painter.setRenderHint(QPainter::SmoothPixmapTransform);
         painter.setRenderHint(QPainter::Antialiasing);
-        if (m_clip.isEmpty()) {
-            painter.drawImage(target, part, QRectF(part.rect()));
-        } else {
-            // A textured fill keeps the clipped edge antialiased, which a clip region would not.
-            QBrush brush(part);
-            QTransform transform;
-            transform.translate(target.x(), target.y());
-            transform.scale(target.width() / part.width(), target.height() / part.height());
-            brush.setTransform(transform);
-            QPainterPath shown;
-            shown.addRect(target);
-            painter.fillPath(m_clip.intersected(shown), brush);
+        painter.drawImage(target, part, QRectF(part.rect()));
+        if (!m_clip.isEmpty()) {
+            // Cut to the clip through a mask, which keeps the clip's edge antialiased (a
+            // clip region would not). A textured fill of the clip would too, but it repeats
+            // the picture: where the picture ends part way into a pixel, that pixel took
+            // colour from the picture's opposite edge (a line under a poster's bottom edge).
+            QImage mask(pixels, QImage::Format_ARGB32_Premultiplied);
+            mask.setDevicePixelRatio(dpr);
+            mask.fill(Qt::transparent);
+            QPainter shape(&mask);
+            shape.setRenderHint(QPainter::Antialiasing);
+            shape.fillPath(m_clip, Qt::black);
+            shape.end();
+            painter.setCompositionMode(QPainter::CompositionMode_DestinationIn);
+            painter.drawImage(QPointF(0, 0), mask);
         }
         painter.end();
         m_scaled = QPixmap::fromImage(std::move(frame));
