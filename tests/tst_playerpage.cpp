@@ -169,6 +169,8 @@ private slots:
     void pageEvents_data();
     void pageEvents();
     void pauseAndResumeReports();
+    void seekKeepsPlayOrPause_data();
+    void seekKeepsPlayOrPause();
     void floodOfEvents();
     void loadStates();
 
@@ -483,6 +485,10 @@ void TestPlayerPage::pageEvents_data()
                                              << "1" << 0 << "0100";
     QTest::newRow("waiting") << QStringList{"playing", "waiting"} << 0.0 << 0.0 << false << "1" << 0 << "1010";
     QTest::newRow("seeked") << QStringList{"seeking", "seeked"} << 0.0 << 0.0 << false << "1" << 0 << "1100";
+    QTest::newRow("seeked while paused stays paused")
+        << QStringList{"playing", "pause", "seeking", "seeked"} << 0.0 << 0.0 << false << "1" << 0 << "1000";
+    QTest::newRow("seeked after a resume plays")
+        << QStringList{"playing", "pause", "playing", "seeking", "seeked"} << 0.0 << 0.0 << false << "1" << 0 << "1100";
     QTest::newRow("unknown and case-changed actions") << QStringList{"Playing", "loadstart", "PLAYER_CREATE_FINISH"}
                                                       << 0.0 << 0.0 << false << "1" << 0 << "1010";
 }
@@ -548,6 +554,65 @@ void TestPlayerPage::pauseAndResumeReports()
     QCOMPARE(form.value("appId"), QStringLiteral("65010405"));
     QCOMPARE(form.value("sign").size(), 32);
     QCOMPARE(form.size(), 12);
+}
+
+void TestPlayerPage::seekKeepsPlayOrPause_data()
+{
+    QTest::addColumn<QString>("seek"); // "back", "forward" or "slider"
+    QTest::addColumn<bool>("paused");
+    for (const char *seek : {"back", "forward", "slider"}) {
+        QTest::addRow("%s while paused", seek) << QString::fromLatin1(seek) << true;
+        QTest::addRow("%s while playing", seek) << QString::fromLatin1(seek) << false;
+    }
+}
+
+void TestPlayerPage::seekKeepsPlayOrPause()
+{
+    QFETCH(QString, seek);
+    QFETCH(bool, paused);
+    Stage stage(series());
+    PlayerPage &page = *stage.page;
+    stage.web->post("player_create_finish");
+    stage.web->post("durationchange", fieldsText({{"duration", 1500}, {"currentTime", 300}}));
+    const QImage playDrawn = page.playButton()->grab().toImage(); // nothing plays yet
+    stage.web->post("playing");
+    const QImage pauseDrawn = page.playButton()->grab().toImage();
+    QVERIFY(playDrawn != pauseDrawn);
+    if (paused) {
+        page.playButton()->click();
+        QCOMPARE(stage.web->actions("pause").size(), 1);
+        stage.web->post("pause");
+        QCOMPARE(page.playButton()->grab().toImage(), playDrawn);
+    }
+
+    // The seek, and the page's answer as a media element gives it: no play or pause event.
+    stage.web->scripts.clear();
+    if (seek == "back") {
+        page.backButton()->click();
+    } else if (seek == "forward") {
+        page.forwardButton()->click();
+    } else {
+        SeekSlider *slider = page.slider();
+        const QRectF track = slider->trackRect();
+        QTest::mouseClick(slider, Qt::LeftButton, {}, QPoint(int(track.left() + track.width() * 3 / 4), slider->height() / 2));
+    }
+    const auto seeks = stage.web->actions("seek");
+    QCOMPARE(seeks.size(), 1);
+    stage.web->post("seeking");
+    stage.web->post("seeked");
+    stage.web->post("timeupdate", fieldsText({{"currentTime", qMax(0.0, seeks.first().toDouble())}}));
+
+    // The button shows what the picture does, and one press does what it offers.
+    QCOMPARE(page.isPlaying(), !paused);
+    QCOMPARE(page.playButton()->grab().toImage(), paused ? playDrawn : pauseDrawn);
+    stage.web->scripts.clear();
+    page.playButton()->click();
+    QCOMPARE(stage.web->actions("play").size(), paused ? 1 : 0);
+    QCOMPARE(stage.web->actions("pause").size(), paused ? 0 : 1);
+    if (paused) {
+        stage.web->post("playing");
+        QCOMPARE(page.playButton()->grab().toImage(), pauseDrawn);
+    }
 }
 
 void TestPlayerPage::floodOfEvents()

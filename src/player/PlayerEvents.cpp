@@ -67,7 +67,9 @@ void PlayerPage::onPlayerEvent(const QJsonObject &message)
         m_isTracking = true;
     } else if (action == QLatin1String("seeked")) {
         m_playerLoading = false;
-        m_isPlaying = true;
+        // A seek leaves the picture as it was: paused stays paused, and the button must
+        // offer to play it.
+        m_isPlaying = !m_playerPaused;
         m_isTracking = false;
     } else if (action == QLatin1String("mute")) {
         const auto f = fields();
