@@ -178,6 +178,7 @@ private slots:
     void membershipGate();
     void playAddresses_data();
     void playAddresses();
+    void episodeChangeSupersedesAPairUnderWay();
     void heartbeatFromReplies_data();
     void heartbeatFromReplies();
     void failedReportKeepsHeartbeat();
@@ -788,6 +789,36 @@ void TestPlayerPage::playAddresses()
         codes.append(item.quality);
     QCOMPARE(codes, qualities);
     QCOMPARE(stage.page->currentQuality(), current);
+}
+
+void TestPlayerPage::episodeChangeSupersedesAPairUnderWay()
+{
+    // The first information reply is held; the viewer picks episode 2 meanwhile.
+    const int held = 400;
+    m_server->script(kInfoPath, answer(envelope(urlInfo()), held));
+    m_server->script(kUrlPath, answer(envelope(directAddress("http://media.example/e.mp4"))));
+    Stage stage(series(1, {1, 2, 3}));
+    stage.web->state(0);
+    stage.web->state(1);
+    QTRY_COMPARE(m_server->requestsTo(kInfoPath).size(), 1);
+    stage.page->setIndexChanged(stage.page->playerData().set_list.at(1));
+    QTRY_COMPARE(stage.web->calls("playUrl").size(), 1);
+    QTest::qWait(held + 200 * TestSupport::kSlowdown); // anything the first pair still starts
+
+    const auto infos = m_server->requestsTo(kInfoPath);
+    QCOMPARE(infos.size(), 2);
+    QCOMPARE(infos.at(0).query.queryItemValue("set_id"), QStringLiteral("1"));
+    QCOMPARE(infos.at(1).query.queryItemValue("set_id"), QStringLiteral("2"));
+    // One address, for episode 2, in the quality its own information gave.
+    const auto addresses = m_server->requestsTo(kUrlPath);
+    QCOMPARE(addresses.size(), 1);
+    QCOMPARE(addresses.first().query.queryItemValue("set_index"), QStringLiteral("2"));
+    QCOMPARE(addresses.first().query.queryItemValue("quality"), QStringLiteral("720P"));
+    QCOMPARE(stage.web->calls("playUrl").size(), 1);
+    QTRY_COMPARE(reportedActions(*m_server), (QList<int>{1, 2}));
+    QTest::qWait(100);
+    QCOMPARE(reportedActions(*m_server), (QList<int>{1, 2}));
+    QCOMPARE(m_server->requestsTo(kProgressPath).first().form().value("setIndex"), QStringLiteral("2"));
 }
 
 void TestPlayerPage::heartbeatFromReplies_data()

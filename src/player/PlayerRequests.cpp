@@ -36,9 +36,13 @@ void PlayerPage::startAddressPair(bool fromLoad)
     if (fromLoad && m_pairsRunning > 0)
         return;
     ++m_pairsRunning;
-    getUrlInfo([this] {
+    const quint64 generation = m_episodeGeneration;
+    getUrlInfo([this, generation] {
         --m_pairsRunning;
-        getUrl();
+        // An episode change since has started a pair of its own: this one's address would
+        // play that episode a second time.
+        if (generation == m_episodeGeneration)
+            getUrl();
     });
 }
 
