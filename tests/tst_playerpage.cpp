@@ -179,6 +179,8 @@ private slots:
     void playAddresses_data();
     void playAddresses();
     void episodeChangeSupersedesAPairUnderWay();
+    void viewerChoicesReachAReloadedPage_data();
+    void viewerChoicesReachAReloadedPage();
     void heartbeatFromReplies_data();
     void heartbeatFromReplies();
     void failedReportKeepsHeartbeat();
@@ -819,6 +821,90 @@ void TestPlayerPage::episodeChangeSupersedesAPairUnderWay()
     QTest::qWait(100);
     QCOMPARE(reportedActions(*m_server), (QList<int>{1, 2}));
     QCOMPARE(m_server->requestsTo(kProgressPath).first().form().value("setIndex"), QStringLiteral("2"));
+}
+
+void TestPlayerPage::viewerChoicesReachAReloadedPage_data()
+{
+    QTest::addColumn<QString>("reload"); // "quality", "episode" or "end"
+    QTest::addColumn<bool>("mute");
+    QTest::addColumn<QString>("speed");
+    QTest::addColumn<QString>("created"); // how the page tells of its new player
+    QTest::newRow("quality, muted at 1.5") << "quality" << true << "1.5" << "player_create_finish";
+    QTest::newRow("episode, muted at 2") << "episode" << true << "2" << "player_create_finish";
+    QTest::newRow("end into the next, at 0.75") << "end" << false << "0.75" << "player_create_finish";
+    QTest::newRow("quality, muted, told only by playing") << "quality" << true << "1" << "playing";
+    QTest::newRow("defaults send nothing") << "quality" << false << "1" << "player_create_finish";
+}
+
+void TestPlayerPage::viewerChoicesReachAReloadedPage()
+{
+    QFETCH(QString, reload);
+    QFETCH(bool, mute);
+    QFETCH(QString, speed);
+    QFETCH(QString, created);
+    m_server->script(kInfoPath, answer(envelope(urlInfo())));
+    m_server->script(kUrlPath, answer(envelope(directAddress("http://media.example/e1.mp4"))));
+    Stage stage(series(1, {1, 2, 3}));
+    PlayerPage &page = *stage.page;
+    stage.loadAndPlay(*m_server);
+    QTRY_COMPARE(stage.web->calls("playUrl").size(), 1);
+    stage.web->post("player_create_finish");
+    stage.web->post("durationchange", fieldsText({{"duration", 1500}, {"currentTime", 300}}));
+    stage.web->post("playing");
+    const QImage soundDrawn = page.muteButton()->grab().toImage();
+
+    // The viewer's choices, each answered by the page.
+    if (mute) {
+        page.muteButton()->click();
+        stage.web->post("mute", fieldsText({{"is_mute", true}}));
+    }
+    if (speed != "1") {
+        page.speedButton()->click();
+        page.panel()->rows().at(PlayerRules::speeds().indexOf(speed))->click();
+        stage.web->post("ratechange", fieldsText({{"playbackRate", speed.toDouble()}}));
+    }
+    const QImage muteDrawn = page.muteButton()->grab().toImage();
+    QCOMPARE(muteDrawn == soundDrawn, !mute);
+
+    // The page gets a new address: its new player starts with sound, at 1x.
+    stage.web->scripts.clear();
+    if (reload == "quality") {
+        page.toggleQualityPanel();
+        page.panel()->rows().at(1)->click();
+    } else if (reload == "episode") {
+        page.setIndexChanged(page.playerData().set_list.at(1));
+    } else {
+        stage.web->post("ended");
+    }
+    QTRY_COMPARE(stage.web->calls("playUrl").size(), 1);
+    QTest::qWait(20);
+    // Nothing before that player exists: the one before has gone, this one would start over.
+    QVERIFY(stage.web->actions("mute").isEmpty());
+    QVERIFY(stage.web->actions("speed_change").isEmpty());
+
+    stage.web->post(created);
+    const QList<QJsonValue> muteSent = mute ? QList<QJsonValue>{1} : QList<QJsonValue>{};
+    const QList<QJsonValue> speedSent = speed != "1" ? QList<QJsonValue>{speed} : QList<QJsonValue>{};
+    QCOMPARE(stage.web->actions("mute"), muteSent);
+    QCOMPARE(stage.web->actions("speed_change"), speedSent);
+    const qsizetype played = stage.web->scripts.indexOf(QRegularExpression("playUrl\\(.*"));
+    QVERIFY(played >= 0);
+    QCOMPARE(stage.web->scripts.indexOf(QRegularExpression("runAction\\(.*"), played + 1) > played,
+             mute || speed != "1");
+    // Once per player: its later events send nothing more.
+    stage.web->post("playing");
+    stage.web->post("player_create_finish");
+    QCOMPARE(stage.web->actions("mute"), muteSent);
+    QCOMPARE(stage.web->actions("speed_change"), speedSent);
+
+    // The page's answers: the icons never left what it does.
+    if (mute)
+        stage.web->post("mute", fieldsText({{"is_mute", true}}));
+    if (speed != "1")
+        stage.web->post("ratechange", fieldsText({{"playbackRate", speed.toDouble()}}));
+    QCOMPARE(page.isMute(), mute);
+    QCOMPARE(page.currentSpeed(), speed);
+    QCOMPARE(page.muteButton()->grab().toImage(), muteDrawn);
 }
 
 void TestPlayerPage::heartbeatFromReplies_data()

@@ -17,6 +17,8 @@ void PlayerPage::onPlayerEvent(const QJsonObject &message)
 
     if (action == QLatin1String("player_create_finish")) {
         m_webLoading = false;
+        if (m_choicesToReapply)
+            reapplyViewerChoices();
     } else if (action == QLatin1String("durationchange")) {
         const auto f = fields();
         if (!f)
@@ -48,6 +50,9 @@ void PlayerPage::onPlayerEvent(const QJsonObject &message)
         }
         updateSlider();
     } else if (action == QLatin1String("playing")) {
+        // Also here, for a player whose creation the page did not report.
+        if (m_choicesToReapply)
+            reapplyViewerChoices();
         m_isPlaying = true;
         m_playerLoading = false;
         if (m_playerPaused) {

@@ -126,6 +126,7 @@ void PlayerPage::applyUrlReply(const std::optional<QJsonObject> &reply, const QS
         if (!url.isString())
             return;
         m_endHandled = false;
+        m_choicesToReapply = true;
         m_web->playUrl(PlayerRules::withKeyParam(url.toString(), keyToken), m_currentTime);
         savePlayData(1);
         const QStringList canPlay = getStringArray(*data, QStringLiteral("can_play_quality"));
@@ -141,6 +142,7 @@ void PlayerPage::applyUrlReply(const std::optional<QJsonObject> &reply, const QS
             return;
         const QJsonValue keyTokenValue = data->value(QStringLiteral("keyToken"));
         m_endHandled = false;
+        m_choicesToReapply = true;
         m_web->play(playAuthToken.toString(), keyTokenValue.isString() ? keyTokenValue.toString() : QString(),
                     m_currentTime);
     }
