@@ -1,8 +1,11 @@
 // The player page without Chromium: a fake web player page drives its events, and the
 // fake service answers its play-address requests and records its progress reports.
+#include "DemoTitles.h"
 #include "app/Consts.h"
 #include "app/Log.h"
 #include "app/ServiceSettings.h"
+#include "detail/DetailView.h"
+#include "home/TileTap.h"
 #include "models/UserModels.h"
 #include "net/ToModel.h"
 #include "player/PlayerPage.h"
@@ -22,6 +25,7 @@
 #include <QLabel>
 #include <QPointer>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QTest>
 #include <climits>
 #include <memory>
@@ -192,6 +196,7 @@ private slots:
     void closingAtAnyMoment_data();
     void closingAtAnyMoment();
     void windowSizeAndLeaving();
+    void pageShowingFollowsThePageOnScreen();
 
     void drawnLayout();
 
@@ -1203,6 +1208,43 @@ void TestPlayerPage::windowSizeAndLeaving()
     QCOMPARE(stage->web->actions("destroy"), QList<QJsonValue>{""});
     EventBus::post(QStringLiteral("window_size_changed"), QSizeF(800, 600));
     QCOMPARE(log.lines().count(QStringLiteral("Player  onWindowSizeChange .... ")), 2);
+}
+
+void TestPlayerPage::pageShowingFollowsThePageOnScreen()
+{
+    // The detail page raises players over fake web pages; one is played again while the
+    // one before still slides out.
+    QList<QPointer<PlayerPage>> pages;
+    DetailView::setPlayerPageFactory([&pages](const PlayerData &data, Binding<bool> show, QWidget *parent) -> QWidget * {
+        auto *page = new PlayerPage(std::move(show), data, new FakeWebPlayer, parent);
+        pages.append(page);
+        return page;
+    });
+    const auto restore = qScopeGuard([] { DetailView::setPlayerPageFactory({}); });
+    bool showDetail = true;
+    QWidget window;
+    window.resize(1280, 720);
+    auto *detail = new DetailView(detailHandOff(DemoTitles::kSeries45, false), Binding<bool>::to(showDetail), &window);
+    detail->resize(window.size());
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    QTRY_VERIFY_WITH_TIMEOUT(detail->detailItem().has_value(), 10000);
+    QVERIFY(!Consts::pageShowing);
+
+    detail->playSet(1);
+    QCOMPARE(pages.size(), 1);
+    QVERIFY(Consts::pageShowing);
+    pages.at(0)->closeButton()->click();
+    detail->playSet(1);
+    QCOMPARE(pages.size(), 2);
+    QTRY_VERIFY(pages.at(0).isNull()); // slid out and gone
+    QVERIFY(pages.at(1)->isVisible());
+    QVERIFY(Consts::pageShowing);
+
+    pages.at(1)->closeButton()->click();
+    QVERIFY(Consts::pageShowing); // still on screen while it slides out
+    QTRY_VERIFY(pages.at(1).isNull());
+    QVERIFY(!Consts::pageShowing);
 }
 
 // ---- What is drawn -------------------------------------------------------------------
