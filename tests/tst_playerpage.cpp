@@ -199,6 +199,7 @@ private slots:
     void pageShowingFollowsThePageOnScreen();
 
     void drawnLayout();
+    void drawnSliderFollowsPlayback();
 
 private:
     std::unique_ptr<DevServer> m_server;
@@ -1312,6 +1313,50 @@ void TestPlayerPage::drawnLayout()
         QVERIFY(!TestSupport::inkBounds(shot, panel, TestSupport::isWhite).isEmpty());
         (page.*c.open)();
         QVERIFY(!page.anyPanelOpen());
+    }
+}
+
+void TestPlayerPage::drawnSliderFollowsPlayback()
+{
+    Stage stage(series(), {1920, 1080});
+    PlayerPage &page = *stage.page;
+    stage.web->post("player_create_finish");
+    SeekSlider *slider = page.slider();
+    const QRectF track = slider->trackRect().translated(TestSupport::inWindow(slider).topLeft());
+    const int y = int(track.center().y());
+    // The end of what is drawn light along the track: the fill, then the thumb, which reaches
+    // 12 past the position (32 wide, its leading edge 20 before it).
+    const auto lightEnd = [&](const QImage &shot) {
+        int end = -1;
+        for (int x = int(track.left()); x < int(track.right()); ++x) {
+            if (shot.pixelColor(x, y).lightness() > 150)
+                end = x;
+        }
+        return end;
+    };
+    struct Step
+    {
+        QString action;
+        QJsonObject fields;
+        double share; // of the length played
+    };
+    const Step steps[] = {{"durationchange", {{"duration", 1500}, {"currentTime", 300}}, 0.2},
+                          {"timeupdate", {{"currentTime", 750}}, 0.5},
+                          {"timeupdate", {{"currentTime", 1200}}, 0.8},
+                          {"timeupdate", {{"currentTime", 150}}, 0.1}};
+    for (const Step &step : steps) {
+        stage.web->post(step.action, fieldsText(step.fields));
+        const QImage shot = page.grab().toImage();
+        const double position = track.left() + step.share * track.width();
+        const int end = lightEnd(shot);
+        QVERIFY2(qAbs(end - (position + 12)) <= 3, qPrintable(QStringLiteral("%1 drawn to %2, position %3")
+                                                                   .arg(step.action)
+                                                                   .arg(end)
+                                                                   .arg(position)));
+        // The fill itself, well before the thumb, and the bare track well after it.
+        QVERIFY(shot.pixelColor(int(track.left() + (position - 24 - track.left()) / 2), y).lightness() > 150);
+        if (position + 40 < track.right())
+            QVERIFY(shot.pixelColor(int(position + 40), y).lightness() < 120);
     }
 }
 
