@@ -165,6 +165,31 @@ class TestDetailPage : public QObject
     {
         QTest::mouseClick(grid, Qt::LeftButton, {}, grid->cellRect(position).center());
     }
+    // Each cell as drawn: the current episode's on the faint fill (gray at 0.3), every other
+    // on full gray; a members' badge on the current cell at 0.7, on any other in full.
+    static void checkCurrentCellDrawn(EpisodeGrid *grid, bool currentInGrid = true)
+    {
+        const QImage shot = grid->grab().toImage();
+        const qreal dpr = shot.devicePixelRatio();
+        const auto at = [&](qreal x, qreal y) { return shot.pixelColor(int(x * dpr), int(y * dpr)); };
+        int currentSeen = 0;
+        for (int i = 0; i < grid->episodes().size(); ++i) {
+            const bool current = grid->episodes().at(i).index == grid->currentIndex();
+            currentSeen += current ? 1 : 0;
+            const QRect cell = grid->cellRect(i);
+            const QString where = QStringLiteral("cell %1 of episode %2").arg(i).arg(grid->episodes().at(i).index);
+            const QColor fill = at(cell.left() + 3, cell.center().y());
+            QVERIFY2(qAbs(fill.red() - 142) <= 2 && qAbs(fill.blue() - 147) <= 2, qPrintable(where));
+            QVERIFY2(qAbs(fill.alpha() - (current ? 77 : 255)) <= 3, qPrintable(where + QStringLiteral(": alpha %1").arg(fill.alpha())));
+            if (!grid->hasBadge(i))
+                continue;
+            const QColor badge = at(cell.right() - 3, cell.top() + 10);
+            QVERIFY2(badge.red() > 200 && badge.green() > 160 && badge.blue() < 80, qPrintable(where));
+            // Yellow at 0.7 over the faint fill: 0.7 + 0.3 x 0.3 covered.
+            QVERIFY2(qAbs(badge.alpha() - (current ? 201 : 255)) <= 4, qPrintable(where + QStringLiteral(": badge alpha %1").arg(badge.alpha())));
+        }
+        QCOMPARE(currentSeen, currentInGrid ? 1 : 0);
+    }
     void save(const QString &name)
     {
         QCoreApplication::processEvents();
@@ -290,9 +315,11 @@ private slots:
 
         // Signed out, a tap makes the episode current and then asks for the sign-in page.
         QSignalSpy posted(&EventBus::instance(), &EventBus::posted);
+        checkCurrentCellDrawn(section->grid(), false); // none of this group is current
         clickCell(section->grid(), 6); // episode 27
         QCOMPARE(page->current_set_index(), qint64(27));
         QCOMPARE(section->grid()->currentIndex(), qint64(27));
+        checkCurrentCellDrawn(section->grid());
         QCOMPARE(posted.size(), 1);
         QCOMPARE(posted.first().at(1).toString(), QStringLiteral("login"));
         QCOMPARE(section->header()->text(), QStringLiteral("45-قىسىم/45"));
@@ -317,10 +344,12 @@ private slots:
         QCOMPARE(bar->tabFace(2)->fill(), QColor(0x2f, 0x7c, 0xf6));
         QCOMPARE(bar->tabFace(0)->fill().alpha(), 0);
 
+        checkCurrentCellDrawn(block->grid());
         // A tap here moves the current episode in both grids, not the group.
         signIn(true);
         clickCell(block->grid(), 49);
         QCOMPARE(page->current_set_index(), qint64(50));
+        checkCurrentCellDrawn(block->grid());
         QCOMPARE(page->kisim_group_selected_index(), 0);
         QVERIFY(page->showPlayerPage());
         QCOMPARE(page->playerData()->set_index, qint64(50));

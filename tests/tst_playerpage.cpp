@@ -1,9 +1,12 @@
 // The player page without Chromium: a fake web player page drives its events, and the
 // fake service answers its play-address requests and records its progress reports.
+#include "DemoTitles.h"
 #include "PlayService.h"
 #include "app/Consts.h"
 #include "app/Log.h"
 #include "app/ServiceSettings.h"
+#include "detail/DetailView.h"
+#include "home/TileTap.h"
 #include "models/UserModels.h"
 #include "net/ToModel.h"
 #include "player/PlayerPage.h"
@@ -23,6 +26,7 @@
 #include <QLabel>
 #include <QPointer>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QTest>
 #include <climits>
 #include <memory>
@@ -170,6 +174,8 @@ private slots:
     void pageEvents_data();
     void pageEvents();
     void pauseAndResumeReports();
+    void seekKeepsPlayOrPause_data();
+    void seekKeepsPlayOrPause();
     void floodOfEvents();
     void loadStates();
 
@@ -179,6 +185,9 @@ private slots:
     void playAddresses();
     void serverQualityTravelsAsOneValue_data();
     void serverQualityTravelsAsOneValue();
+    void episodeChangeSupersedesAPairUnderWay();
+    void viewerChoicesReachAReloadedPage_data();
+    void viewerChoicesReachAReloadedPage();
     void heartbeatFromReplies_data();
     void heartbeatFromReplies();
     void failedReportKeepsHeartbeat();
@@ -190,8 +199,10 @@ private slots:
     void closingAtAnyMoment_data();
     void closingAtAnyMoment();
     void windowSizeAndLeaving();
+    void pageShowingFollowsThePageOnScreen();
 
     void drawnLayout();
+    void drawnSliderFollowsPlayback();
 
 private:
     std::unique_ptr<DevServer> m_server;
@@ -486,6 +497,10 @@ void TestPlayerPage::pageEvents_data()
                                              << "1" << 0 << "0100";
     QTest::newRow("waiting") << QStringList{"playing", "waiting"} << 0.0 << 0.0 << false << "1" << 0 << "1010";
     QTest::newRow("seeked") << QStringList{"seeking", "seeked"} << 0.0 << 0.0 << false << "1" << 0 << "1100";
+    QTest::newRow("seeked while paused stays paused")
+        << QStringList{"playing", "pause", "seeking", "seeked"} << 0.0 << 0.0 << false << "1" << 0 << "1000";
+    QTest::newRow("seeked after a resume plays")
+        << QStringList{"playing", "pause", "playing", "seeking", "seeked"} << 0.0 << 0.0 << false << "1" << 0 << "1100";
     QTest::newRow("unknown and case-changed actions") << QStringList{"Playing", "loadstart", "PLAYER_CREATE_FINISH"}
                                                       << 0.0 << 0.0 << false << "1" << 0 << "1010";
 }
@@ -551,6 +566,65 @@ void TestPlayerPage::pauseAndResumeReports()
     QCOMPARE(form.value("appId"), QStringLiteral("65010405"));
     QCOMPARE(form.value("sign").size(), 32);
     QCOMPARE(form.size(), 12);
+}
+
+void TestPlayerPage::seekKeepsPlayOrPause_data()
+{
+    QTest::addColumn<QString>("seek"); // "back", "forward" or "slider"
+    QTest::addColumn<bool>("paused");
+    for (const char *seek : {"back", "forward", "slider"}) {
+        QTest::addRow("%s while paused", seek) << QString::fromLatin1(seek) << true;
+        QTest::addRow("%s while playing", seek) << QString::fromLatin1(seek) << false;
+    }
+}
+
+void TestPlayerPage::seekKeepsPlayOrPause()
+{
+    QFETCH(QString, seek);
+    QFETCH(bool, paused);
+    Stage stage(series());
+    PlayerPage &page = *stage.page;
+    stage.web->post("player_create_finish");
+    stage.web->post("durationchange", fieldsText({{"duration", 1500}, {"currentTime", 300}}));
+    const QImage playDrawn = page.playButton()->grab().toImage(); // nothing plays yet
+    stage.web->post("playing");
+    const QImage pauseDrawn = page.playButton()->grab().toImage();
+    QVERIFY(playDrawn != pauseDrawn);
+    if (paused) {
+        page.playButton()->click();
+        QCOMPARE(stage.web->actions("pause").size(), 1);
+        stage.web->post("pause");
+        QCOMPARE(page.playButton()->grab().toImage(), playDrawn);
+    }
+
+    // The seek, and the page's answer as a media element gives it: no play or pause event.
+    stage.web->scripts.clear();
+    if (seek == "back") {
+        page.backButton()->click();
+    } else if (seek == "forward") {
+        page.forwardButton()->click();
+    } else {
+        SeekSlider *slider = page.slider();
+        const QRectF track = slider->trackRect();
+        QTest::mouseClick(slider, Qt::LeftButton, {}, QPoint(int(track.left() + track.width() * 3 / 4), slider->height() / 2));
+    }
+    const auto seeks = stage.web->actions("seek");
+    QCOMPARE(seeks.size(), 1);
+    stage.web->post("seeking");
+    stage.web->post("seeked");
+    stage.web->post("timeupdate", fieldsText({{"currentTime", qMax(0.0, seeks.first().toDouble())}}));
+
+    // The button shows what the picture does, and one press does what it offers.
+    QCOMPARE(page.isPlaying(), !paused);
+    QCOMPARE(page.playButton()->grab().toImage(), paused ? playDrawn : pauseDrawn);
+    stage.web->scripts.clear();
+    page.playButton()->click();
+    QCOMPARE(stage.web->actions("play").size(), paused ? 1 : 0);
+    QCOMPARE(stage.web->actions("pause").size(), paused ? 0 : 1);
+    if (paused) {
+        stage.web->post("playing");
+        QCOMPARE(page.playButton()->grab().toImage(), pauseDrawn);
+    }
 }
 
 void TestPlayerPage::floodOfEvents()
@@ -791,6 +865,120 @@ void TestPlayerPage::serverQualityTravelsAsOneValue()
     QCOMPARE(m_server->requestsTo(kProgressPath).first().form().value("resolution"), code.toLower());
     QCOMPARE(service.reports().first().value("resolution"), code.toLower());
     QCOMPARE(service.reports().first().size(), 12);
+}
+
+void TestPlayerPage::episodeChangeSupersedesAPairUnderWay()
+{
+    // The first information reply is held; the viewer picks episode 2 meanwhile.
+    const int held = 400;
+    m_server->script(kInfoPath, answer(envelope(urlInfo()), held));
+    m_server->script(kUrlPath, answer(envelope(directAddress("http://media.example/e.mp4"))));
+    Stage stage(series(1, {1, 2, 3}));
+    stage.web->state(0);
+    stage.web->state(1);
+    QTRY_COMPARE(m_server->requestsTo(kInfoPath).size(), 1);
+    stage.page->setIndexChanged(stage.page->playerData().set_list.at(1));
+    QTRY_COMPARE(stage.web->calls("playUrl").size(), 1);
+    QTest::qWait(held + 200 * TestSupport::kSlowdown); // anything the first pair still starts
+
+    const auto infos = m_server->requestsTo(kInfoPath);
+    QCOMPARE(infos.size(), 2);
+    QCOMPARE(infos.at(0).query.queryItemValue("set_id"), QStringLiteral("1"));
+    QCOMPARE(infos.at(1).query.queryItemValue("set_id"), QStringLiteral("2"));
+    // One address, for episode 2, in the quality its own information gave.
+    const auto addresses = m_server->requestsTo(kUrlPath);
+    QCOMPARE(addresses.size(), 1);
+    QCOMPARE(addresses.first().query.queryItemValue("set_index"), QStringLiteral("2"));
+    QCOMPARE(addresses.first().query.queryItemValue("quality"), QStringLiteral("720P"));
+    QCOMPARE(stage.web->calls("playUrl").size(), 1);
+    QTRY_COMPARE(reportedActions(*m_server), (QList<int>{1, 2}));
+    QTest::qWait(100);
+    QCOMPARE(reportedActions(*m_server), (QList<int>{1, 2}));
+    QCOMPARE(m_server->requestsTo(kProgressPath).first().form().value("setIndex"), QStringLiteral("2"));
+}
+
+void TestPlayerPage::viewerChoicesReachAReloadedPage_data()
+{
+    QTest::addColumn<QString>("reload"); // "quality", "episode" or "end"
+    QTest::addColumn<bool>("mute");
+    QTest::addColumn<QString>("speed");
+    QTest::addColumn<QString>("created"); // how the page tells of its new player
+    QTest::newRow("quality, muted at 1.5") << "quality" << true << "1.5" << "player_create_finish";
+    QTest::newRow("episode, muted at 2") << "episode" << true << "2" << "player_create_finish";
+    QTest::newRow("end into the next, at 0.75") << "end" << false << "0.75" << "player_create_finish";
+    QTest::newRow("quality, muted, told only by playing") << "quality" << true << "1" << "playing";
+    QTest::newRow("defaults send nothing") << "quality" << false << "1" << "player_create_finish";
+}
+
+void TestPlayerPage::viewerChoicesReachAReloadedPage()
+{
+    QFETCH(QString, reload);
+    QFETCH(bool, mute);
+    QFETCH(QString, speed);
+    QFETCH(QString, created);
+    m_server->script(kInfoPath, answer(envelope(urlInfo())));
+    m_server->script(kUrlPath, answer(envelope(directAddress("http://media.example/e1.mp4"))));
+    Stage stage(series(1, {1, 2, 3}));
+    PlayerPage &page = *stage.page;
+    stage.loadAndPlay(*m_server);
+    QTRY_COMPARE(stage.web->calls("playUrl").size(), 1);
+    stage.web->post("player_create_finish");
+    stage.web->post("durationchange", fieldsText({{"duration", 1500}, {"currentTime", 300}}));
+    stage.web->post("playing");
+    const QImage soundDrawn = page.muteButton()->grab().toImage();
+
+    // The viewer's choices, each answered by the page.
+    if (mute) {
+        page.muteButton()->click();
+        stage.web->post("mute", fieldsText({{"is_mute", true}}));
+    }
+    if (speed != "1") {
+        page.speedButton()->click();
+        page.panel()->rows().at(PlayerRules::speeds().indexOf(speed))->click();
+        stage.web->post("ratechange", fieldsText({{"playbackRate", speed.toDouble()}}));
+    }
+    const QImage muteDrawn = page.muteButton()->grab().toImage();
+    QCOMPARE(muteDrawn == soundDrawn, !mute);
+
+    // The page gets a new address: its new player starts with sound, at 1x.
+    stage.web->scripts.clear();
+    if (reload == "quality") {
+        page.toggleQualityPanel();
+        page.panel()->rows().at(1)->click();
+    } else if (reload == "episode") {
+        page.setIndexChanged(page.playerData().set_list.at(1));
+    } else {
+        stage.web->post("ended");
+    }
+    QTRY_COMPARE(stage.web->calls("playUrl").size(), 1);
+    QTest::qWait(20);
+    // Nothing before that player exists: the one before has gone, this one would start over.
+    QVERIFY(stage.web->actions("mute").isEmpty());
+    QVERIFY(stage.web->actions("speed_change").isEmpty());
+
+    stage.web->post(created);
+    const QList<QJsonValue> muteSent = mute ? QList<QJsonValue>{1} : QList<QJsonValue>{};
+    const QList<QJsonValue> speedSent = speed != "1" ? QList<QJsonValue>{speed} : QList<QJsonValue>{};
+    QCOMPARE(stage.web->actions("mute"), muteSent);
+    QCOMPARE(stage.web->actions("speed_change"), speedSent);
+    const qsizetype played = stage.web->scripts.indexOf(QRegularExpression("playUrl\\(.*"));
+    QVERIFY(played >= 0);
+    QCOMPARE(stage.web->scripts.indexOf(QRegularExpression("runAction\\(.*"), played + 1) > played,
+             mute || speed != "1");
+    // Once per player: its later events send nothing more.
+    stage.web->post("playing");
+    stage.web->post("player_create_finish");
+    QCOMPARE(stage.web->actions("mute"), muteSent);
+    QCOMPARE(stage.web->actions("speed_change"), speedSent);
+
+    // The page's answers: the icons never left what it does.
+    if (mute)
+        stage.web->post("mute", fieldsText({{"is_mute", true}}));
+    if (speed != "1")
+        stage.web->post("ratechange", fieldsText({{"playbackRate", speed.toDouble()}}));
+    QCOMPARE(page.isMute(), mute);
+    QCOMPARE(page.currentSpeed(), speed);
+    QCOMPARE(page.muteButton()->grab().toImage(), muteDrawn);
 }
 
 void TestPlayerPage::heartbeatFromReplies_data()
@@ -1091,6 +1279,43 @@ void TestPlayerPage::windowSizeAndLeaving()
     QCOMPARE(log.lines().count(QStringLiteral("Player  onWindowSizeChange .... ")), 2);
 }
 
+void TestPlayerPage::pageShowingFollowsThePageOnScreen()
+{
+    // The detail page raises players over fake web pages; one is played again while the
+    // one before still slides out.
+    QList<QPointer<PlayerPage>> pages;
+    DetailView::setPlayerPageFactory([&pages](const PlayerData &data, Binding<bool> show, QWidget *parent) -> QWidget * {
+        auto *page = new PlayerPage(std::move(show), data, new FakeWebPlayer, parent);
+        pages.append(page);
+        return page;
+    });
+    const auto restore = qScopeGuard([] { DetailView::setPlayerPageFactory({}); });
+    bool showDetail = true;
+    QWidget window;
+    window.resize(1280, 720);
+    auto *detail = new DetailView(detailHandOff(DemoTitles::kSeries45, false), Binding<bool>::to(showDetail), &window);
+    detail->resize(window.size());
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    QTRY_VERIFY_WITH_TIMEOUT(detail->detailItem().has_value(), 10000);
+    QVERIFY(!Consts::pageShowing);
+
+    detail->playSet(1);
+    QCOMPARE(pages.size(), 1);
+    QVERIFY(Consts::pageShowing);
+    pages.at(0)->closeButton()->click();
+    detail->playSet(1);
+    QCOMPARE(pages.size(), 2);
+    QTRY_VERIFY(pages.at(0).isNull()); // slid out and gone
+    QVERIFY(pages.at(1)->isVisible());
+    QVERIFY(Consts::pageShowing);
+
+    pages.at(1)->closeButton()->click();
+    QVERIFY(Consts::pageShowing); // still on screen while it slides out
+    QTRY_VERIFY(pages.at(1).isNull());
+    QVERIFY(!Consts::pageShowing);
+}
+
 // ---- What is drawn -------------------------------------------------------------------
 
 void TestPlayerPage::drawnLayout()
@@ -1156,6 +1381,50 @@ void TestPlayerPage::drawnLayout()
         QVERIFY(!TestSupport::inkBounds(shot, panel, TestSupport::isWhite).isEmpty());
         (page.*c.open)();
         QVERIFY(!page.anyPanelOpen());
+    }
+}
+
+void TestPlayerPage::drawnSliderFollowsPlayback()
+{
+    Stage stage(series(), {1920, 1080});
+    PlayerPage &page = *stage.page;
+    stage.web->post("player_create_finish");
+    SeekSlider *slider = page.slider();
+    const QRectF track = slider->trackRect().translated(TestSupport::inWindow(slider).topLeft());
+    const int y = int(track.center().y());
+    // The end of what is drawn light along the track: the fill, then the thumb, which reaches
+    // 12 past the position (32 wide, its leading edge 20 before it).
+    const auto lightEnd = [&](const QImage &shot) {
+        int end = -1;
+        for (int x = int(track.left()); x < int(track.right()); ++x) {
+            if (shot.pixelColor(x, y).lightness() > 150)
+                end = x;
+        }
+        return end;
+    };
+    struct Step
+    {
+        QString action;
+        QJsonObject fields;
+        double share; // of the length played
+    };
+    const Step steps[] = {{"durationchange", {{"duration", 1500}, {"currentTime", 300}}, 0.2},
+                          {"timeupdate", {{"currentTime", 750}}, 0.5},
+                          {"timeupdate", {{"currentTime", 1200}}, 0.8},
+                          {"timeupdate", {{"currentTime", 150}}, 0.1}};
+    for (const Step &step : steps) {
+        stage.web->post(step.action, fieldsText(step.fields));
+        const QImage shot = page.grab().toImage();
+        const double position = track.left() + step.share * track.width();
+        const int end = lightEnd(shot);
+        QVERIFY2(qAbs(end - (position + 12)) <= 3, qPrintable(QStringLiteral("%1 drawn to %2, position %3")
+                                                                   .arg(step.action)
+                                                                   .arg(end)
+                                                                   .arg(position)));
+        // The fill itself, well before the thumb, and the bare track well after it.
+        QVERIFY(shot.pixelColor(int(track.left() + (position - 24 - track.left()) / 2), y).lightness() > 150);
+        if (position + 40 < track.right())
+            QVERIFY(shot.pixelColor(int(position + 40), y).lightness() < 120);
     }
 }
 

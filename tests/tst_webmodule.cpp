@@ -10,7 +10,9 @@
 #include <QFile>
 #include <QImage>
 #include <QPointer>
+#include <QSignalSpy>
 #include <QTest>
+#include <QWindow>
 #include <QWidget>
 
 namespace {
@@ -31,26 +33,44 @@ private slots:
         TestSupport::resetAppState();
     }
 
-    // One ordered road: nothing before the first view, then both kinds of view.
+    // One ordered road: nothing before the first view, then both kinds of view, taken in by
+    // a window that was on screen before them.
     void noEngineUntilTheFirstWebView()
     {
         QVERIFY(!webEngineMapped());
+        QWidget window;
+        window.resize(900, 600);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        const QPointer<QWindow> handle = window.windowHandle();
+        const WId id = window.winId();
 
         std::unique_ptr<WebPlayerBridge> player(WebModule::newPlayer());
         QVERIFY(webEngineMapped());
         QVERIFY(player->view()); // the engine's, not the empty stand-in
         QVERIFY(player->view()->inherits("QWebEngineView"));
+        // In the window as the player page lays it, with a page in it: the window is not made
+        // again for it (a black window for a moment, and a new top-level window).
+        player->view()->setParent(&window);
+        player->view()->setGeometry(window.rect());
+        player->view()->show();
+        QSignalSpy loaded(player.get(), &WebPlayerBridge::loadState);
+        player->load(QStringLiteral("about:blank"));
+        QTRY_VERIFY_WITH_TIMEOUT(loaded.contains(QList<QVariant>{1}), 60000);
+        QTest::qWait(100);
+        QVERIFY(handle);
+        QCOMPARE(window.windowHandle(), handle.data());
+        QCOMPARE(window.winId(), id);
+        delete player->view();
 
         bool shown = true;
-        QWidget window;
-        window.resize(900, 600);
         QPointer<QWidget> sheet = WebModule::newLicenseView(
             Binding<bool>([&] { return shown; }, [&](bool v) { shown = v; }), 0, {}, &window);
         QVERIFY(sheet);
         QVERIFY(sheet->inherits("LicenseView"));
         sheet->setGeometry(window.rect());
-        window.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        sheet->show(); // the window is on screen already
+        QCoreApplication::processEvents();
         // Drawn: the tab column on the leading side, the white page area beside it.
         const auto *license = static_cast<LicenseView *>(sheet.data());
         const QRect column(license->tabColumn()->mapTo(&window, QPoint(0, 0)), license->tabColumn()->size());

@@ -108,8 +108,7 @@ UserLogin::UserLogin(Binding<bool> show, Application *app, QWidget *parent)
 
 UserLogin::~UserLogin()
 {
-    if (m_markedShowing)
-        Consts::pageShowing = false;
+    Consts::setPageShowing(this, false);
 }
 
 QStringList UserLogin::agreementUrls()
@@ -305,8 +304,7 @@ void UserLogin::showEvent(QShowEvent *event)
     QWidget::showEvent(event);
     if (event->spontaneous())
         return; // the window came back; the page never left
-    Consts::pageShowing = true;
-    m_markedShowing = true;
+    Consts::setPageShowing(this, true);
     if (m_started)
         return;
     m_started = true;
@@ -321,8 +319,7 @@ void UserLogin::hideEvent(QHideEvent *event)
     if (event->spontaneous())
         return; // minimised: the countdown keeps going
     stopCountDown();
-    Consts::pageShowing = false;
-    m_markedShowing = false;
+    Consts::setPageShowing(this, false);
 }
 
 void UserLogin::paintEvent(QPaintEvent *)

@@ -139,7 +139,6 @@ private:
     bool m_showLicense = false;
     bool m_polling = false; // a poll is on its way or waits for its next turn
     bool m_started = false;
-    bool m_markedShowing = false;
 
     QWidget *m_column = nullptr;
     QSpacerItem *m_navGap = nullptr;

@@ -4,6 +4,25 @@
 #include "app/ImageMemoryPurge.h"
 #include "app/StorageUtil.h"
 
+#include <QSet>
+
+namespace {
+QSet<const QObject *> &pagesShowing()
+{
+    static QSet<const QObject *> pages;
+    return pages;
+}
+} // namespace
+
+void Consts::setPageShowing(const QObject *page, bool showing)
+{
+    if (showing)
+        pagesShowing().insert(page);
+    else
+        pagesShowing().remove(page);
+    pageShowing = !pagesShowing().isEmpty();
+}
+
 void Consts::reset()
 {
     token.clear();
@@ -14,6 +33,7 @@ void Consts::reset()
     screenWidth = 1280;
     screenHeight = 800;
     appVersion = QStringLiteral("0");
+    pagesShowing().clear();
     pageShowing = false;
     ImageMemoryPurge::reset();
     Application::resetUserState();

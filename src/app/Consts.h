@@ -25,6 +25,11 @@ public:
     static inline QString appVersion = QStringLiteral("0");
     static inline bool pageShowing = false; // a page that keeps its images is on screen
 
+    // What such a page (the player, the sign-in page) calls as it comes on screen and as it
+    // leaves it. pageShowing holds while any of them is on screen: one still sliding out
+    // does not clear it for the one that opened meanwhile.
+    static void setPageShowing(const QObject *page, bool showing);
+
     // Fetches the signed-in user's record again and keeps it (token, record, stores), then
     // runs done, whatever the outcome; neither runs once context is gone. Waits for the
     // token restored at start-up. A reply that comes after the user signed out or in as

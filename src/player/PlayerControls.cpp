@@ -68,6 +68,18 @@ void PlayerPage::toggleMute()
     m_web->runAction(QStringLiteral("mute"), m_isMute ? 0 : 1);
 }
 
+void PlayerPage::reapplyViewerChoices()
+{
+    // Each address the page is handed starts a new player of its own, with sound and at
+    // 1x: the viewer's mute and speed go over to it, and the page's answers ("mute",
+    // "ratechange") keep the icons true to what it does.
+    m_choicesToReapply = false;
+    if (m_isMute)
+        m_web->runAction(QStringLiteral("mute"), 1);
+    if (m_currentSpeed != QLatin1String("1"))
+        m_web->runAction(QStringLiteral("speed_change"), m_currentSpeed);
+}
+
 void PlayerPage::togglePanel(bool &flag)
 {
     // Opening one panel closes the others; its own button closes it again.

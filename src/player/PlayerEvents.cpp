@@ -17,6 +17,8 @@ void PlayerPage::onPlayerEvent(const QJsonObject &message)
 
     if (action == QLatin1String("player_create_finish")) {
         m_webLoading = false;
+        if (m_choicesToReapply)
+            reapplyViewerChoices();
     } else if (action == QLatin1String("durationchange")) {
         const auto f = fields();
         if (!f)
@@ -48,6 +50,9 @@ void PlayerPage::onPlayerEvent(const QJsonObject &message)
         }
         updateSlider();
     } else if (action == QLatin1String("playing")) {
+        // Also here, for a player whose creation the page did not report.
+        if (m_choicesToReapply)
+            reapplyViewerChoices();
         m_isPlaying = true;
         m_playerLoading = false;
         if (m_playerPaused) {
@@ -67,7 +72,9 @@ void PlayerPage::onPlayerEvent(const QJsonObject &message)
         m_isTracking = true;
     } else if (action == QLatin1String("seeked")) {
         m_playerLoading = false;
-        m_isPlaying = true;
+        // A seek leaves the picture as it was: paused stays paused, and the button must
+        // offer to play it.
+        m_isPlaying = !m_playerPaused;
         m_isTracking = false;
     } else if (action == QLatin1String("mute")) {
         const auto f = fields();

@@ -117,7 +117,7 @@ void PlayerPage::hideEvent(QHideEvent *event)
 void PlayerPage::appear()
 {
     m_appeared = true;
-    Consts::pageShowing = true;
+    Consts::setPageShowing(this, true);
     QTimer::singleShot(0, this, [this] {
         if (!m_left)
             m_web->load(webPlayerAddress());
@@ -135,7 +135,7 @@ void PlayerPage::leave()
     m_left = true;
     m_web->destroy();
     EventBus::unregister(&m_eventTarget, QStringLiteral("window_size_changed"));
-    Consts::pageShowing = false;
+    Consts::setPageShowing(this, false);
 }
 
 void PlayerPage::onWindowSizeChange(const QVariant &value)

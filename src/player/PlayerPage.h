@@ -147,6 +147,7 @@ private:
     void applyUrlInfoReply(const std::optional<QJsonObject> &reply);
     void applyUrlReply(const std::optional<QJsonObject> &reply, const QString &keyToken);
     void afterReport(int action, const QJsonObject &reply);
+    void reapplyViewerChoices();
     void onRecentTimer();
     void stopRecentTimer();
 
@@ -187,6 +188,7 @@ private:
     bool m_endHandled = false;  // this episode's end ran; a late "ended"/"timeupdate" ends nothing
     int m_pairsRunning = 0;     // info + address pairs under way
     quint64 m_episodeGeneration = 0; // bumped by an episode change; older replies are dropped
+    bool m_choicesToReapply = false; // an address was handed over; its player starts unmuted at 1x
 
     // The display.
     QWidget *m_cover = nullptr;

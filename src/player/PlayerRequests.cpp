@@ -36,9 +36,13 @@ void PlayerPage::startAddressPair(bool fromLoad)
     if (fromLoad && m_pairsRunning > 0)
         return;
     ++m_pairsRunning;
-    getUrlInfo([this] {
+    const quint64 generation = m_episodeGeneration;
+    getUrlInfo([this, generation] {
         --m_pairsRunning;
-        getUrl();
+        // An episode change since has started a pair of its own: this one's address would
+        // play that episode a second time.
+        if (generation == m_episodeGeneration)
+            getUrl();
     });
 }
 
@@ -125,6 +129,7 @@ void PlayerPage::applyUrlReply(const std::optional<QJsonObject> &reply, const QS
         if (!url.isString())
             return;
         m_endHandled = false;
+        m_choicesToReapply = true;
         m_web->playUrl(PlayerRules::withKeyParam(url.toString(), keyToken), m_currentTime);
         savePlayData(1);
         const QStringList canPlay = getStringArray(*data, QStringLiteral("can_play_quality"));
@@ -140,6 +145,7 @@ void PlayerPage::applyUrlReply(const std::optional<QJsonObject> &reply, const QS
             return;
         const QJsonValue keyTokenValue = data->value(QStringLiteral("keyToken"));
         m_endHandled = false;
+        m_choicesToReapply = true;
         m_web->play(playAuthToken.toString(), keyTokenValue.isString() ? keyTokenValue.toString() : QString(),
                     m_currentTime);
     }

@@ -38,15 +38,14 @@ protected:
     void startLoad(const QUrl &) override {}
 };
 
-// What the engine asks for before the application exists when it is linked in: the
-// attribute, and a global context its views share with. Made here, before its first
-// view; without GL (offscreen) the context is not created and the engine draws in
-// software.
+// The engine will not start without a global context for its views to share with, though
+// they draw in software (WebModuleEntry). Made here, before its first view; without GL
+// (offscreen) the context is not created. Qt::AA_ShareOpenGLContexts is not set: it only
+// counts before the application exists, and the engine's views share no GL now.
 void shareGlContexts()
 {
     if (qt_gl_global_share_context())
-        return; // the engine was linked in and did it at start
-    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+        return; // the process made one as it started
     auto *context = new QOpenGLContext(QCoreApplication::instance());
     context->create();
     qt_gl_set_global_share_context(context);

@@ -11,7 +11,8 @@ class WebPlayerBridge;
 // The web engine's views live in a library of their own, loaded when the first one is
 // made. Linked into the program, the engine sets up GL and its share context while the
 // application starts (tens of megabytes and a tenth of a second), though most runs never
-// open a web page before the feed is up.
+// open a web page before the feed is up. The library has its views drawn in software
+// (WebModuleEntry), so the window, drawn without GL, takes them in as it is.
 namespace WebModule {
 
 // Loads the library once; false (with a warning) when it cannot be found or opened.

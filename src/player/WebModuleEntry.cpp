@@ -2,6 +2,22 @@
 #include "account/LicenseView.h"
 #include "player/CustomWebView.h"
 
+#include <QQuickWindow>
+
+namespace {
+// The views draw through Qt Quick, by default with GL into textures that their window
+// then composes with GL too. A window drawn without GL that takes in the first such view
+// is made again by Qt as a GL window: the whole window black for a moment, and a new
+// top-level window. A window made with GL from the start would load the GL driver at every
+// start-up instead. Drawn in software, a view is painted like any other widget and no GL
+// is loaded at all. Set as the library loads, before its first view.
+void drawViewsInSoftware()
+{
+    QQuickWindow::setGraphicsApi(QSGRendererInterface::Software);
+}
+Q_CONSTRUCTOR_FUNCTION(drawViewsInSoftware)
+} // namespace
+
 extern "C" Q_DECL_EXPORT WebPlayerBridge *tovrinNewWebPlayer(QObject *parent)
 {
     return new CustomWebView(parent);
