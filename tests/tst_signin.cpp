@@ -23,11 +23,13 @@
 #include "support/ServicePaths.h"
 #include "widgets/BusyIndicator.h"
 #include "widgets/CustomTextField.h"
+#include "widgets/ImageLoader.h"
 #include "widgets/MyImageView.h"
 #include "widgets/NavBar.h"
 #include "widgets/PlaintButton.h"
 #include "widgets/TWToastView.h"
 
+#include <QAbstractNetworkCache>
 #include <QDir>
 #include <QJsonDocument>
 #include <QLabel>
@@ -611,6 +613,24 @@ private slots:
             clock.advance(3000 + TWToastView::kRemoveDelayMs);
             QVERIFY(!host.page->showToast());
         }
+    }
+
+    // The QR image's address may carry the session: the image is kept in memory, never in
+    // the image cache on disk, even when its host would let it be kept there.
+    void qrImageStaysOffTheDisk()
+    {
+        QImage code(64, 64, QImage::Format_RGB32);
+        code.fill(Qt::black);
+        DevServer::Answer keepable{200, TestSupport::pngBytes(code), "image/png", 0};
+        keepable.headers = {{"Cache-Control", "public, max-age=3600"}};
+        m_server->script("/qrlogin/1.png", keepable);
+        Host host;
+        QVERIFY(host.exposed());
+        QTRY_VERIFY(host.page->qrImage() && host.page->qrImage()->hasImage());
+        const QUrl address(host.page->qrImage()->url());
+        QCOMPARE(address.path(), QStringLiteral("/qrlogin/1.png"));
+        QVERIFY(ImageLoader::shared().inMemory(address));
+        QVERIFY(!ImageLoader::shared().network().cache()->metaData(address).isValid());
     }
 
     void agreementsSheet()
