@@ -304,7 +304,8 @@ private slots:
     }
 
     // An address that may carry a secret is kept in memory only: nothing of it lands on
-    // disk, also when it joins a download already under way.
+    // disk, also when it joins a download already under way. An image forgotten leaves
+    // memory and disk; forgotten while it downloads, it reaches its waiter but not the disk.
     void someImagesStayOffTheDisk_data()
     {
         QTest::addColumn<QString>("how");
@@ -313,6 +314,8 @@ private slots:
         QTest::newRow("kept as usual") << "usual" << true << true;
         QTest::newRow("memory only") << "memory" << false << true;
         QTest::newRow("memory only, joining a download under way") << "join" << false << true;
+        QTest::newRow("forgotten once loaded") << "forget" << false << false;
+        QTest::newRow("forgotten while it downloads") << "forget-early" << false << true;
     }
     void someImagesStayOffTheDisk()
     {
@@ -335,9 +338,14 @@ private slots:
         if (how == "join") {
             QTRY_COMPARE(loader.downloadsInFlight(), 1);
             loader.load(address, &context, [](const ImageHandle &) {}, ImageLoader::Storage::MemoryOnly);
+        } else if (how == "forget-early") {
+            QTRY_COMPARE(loader.downloadsInFlight(), 1);
+            loader.forget(address.toString());
         }
         QTRY_VERIFY(result.done);
         QVERIFY(result.image);
+        if (how == "forget")
+            loader.forget(address.toString());
         QCOMPARE(loader.network().cache()->metaData(address).isValid(), onDisk);
         QCOMPARE(loader.inMemory(address), inMemory);
         QCOMPARE(m_server->requestsTo("/qr/session.png").size(), 1);

@@ -195,6 +195,24 @@ private slots:
         QVERIFY(StorageUtil::loadQrItem("vip_7", 1));
     }
 
+    // At sign-out every kept payment order goes (whose it is does not show in its hashed
+    // key); the home copies stay.
+    void droppingQrItemsKeepsTheOtherCopies()
+    {
+        m_now = 1000;
+        StorageUtil::saveQrItem("vip_7", 1, kQrJson);
+        StorageUtil::saveQrItem("vip_7", 2, kQrJson);
+        StorageUtil::saveQrItem("vip_8", 1, kQrJson);
+        StorageUtil::saveCatsData(QJsonArray{1});
+        StorageUtil::saveTabData(3, QJsonArray{2});
+        StorageUtil::dropQrItems();
+        QStringList left = ReplyCache::keys();
+        left.sort();
+        QCOMPARE(left, (QStringList{"cats_data", "tab_data_3"}));
+        QVERIFY(!StorageUtil::loadQrItem("vip_7", 1));
+        QVERIFY(!StorageUtil::loadQrItem("vip_8", 1));
+    }
+
     // Copies an older version left in the settings file are dropped at launch; the
     // settings themselves stay.
     void oldCopiesLeaveTheSettingsFile()

@@ -134,6 +134,17 @@ void ReplyCache::remove(const QString &key)
         QFile::remove(path);
 }
 
+QStringList ReplyCache::keys()
+{
+    const QString dir = folder();
+    if (dir.isEmpty())
+        return {};
+    QStringList names = QDir(dir).entryList(QDir::Files | QDir::Hidden);
+    // Hashed names and the save files of a write under way are no keys.
+    names.removeIf([](const QString &name) { return !plainName(name); });
+    return names;
+}
+
 void ReplyCache::clearAll()
 {
     const QString dir = folder();

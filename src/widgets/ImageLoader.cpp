@@ -334,7 +334,7 @@ void ImageLoader::onReplyFinished(const QString &key, QNetworkReply *reply)
     const QByteArray body = ok ? reply->readAll() : QByteArray();
     const QByteArray contentType = reply->header(QNetworkRequest::ContentTypeHeader).toByteArray();
     // Kept by the network's cache as it arrived, when a waiter that wants it off the disk
-    // came after the download had started.
+    // came (or it was forgotten) after the download had started.
     if (const auto job = m_jobs.constFind(key); m_disk && job != m_jobs.cend() && job->memoryOnly) {
         m_disk->remove(job->url);
         m_disk->remove(reply->url()); // where a redirect led
@@ -405,6 +405,19 @@ void ImageLoader::clear()
     // Freed pixels otherwise stay in the allocator's arenas (the decoders' threads keep
     // their own); handing them back is what makes the purge show in the footprint.
     HeapPolicy::releaseFree();
+}
+
+void ImageLoader::forget(const QString &address)
+{
+    const QUrl url(address);
+    const QString key = keyOf(url);
+    m_memory.remove(key);
+    m_pictures.remove(key);
+    m_pictureUse.remove(key);
+    if (auto job = m_jobs.find(key); job != m_jobs.end())
+        job->memoryOnly = true;
+    if (m_disk)
+        m_disk->remove(url);
 }
 
 void ImageLoader::clearDiskCache()

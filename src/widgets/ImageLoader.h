@@ -122,6 +122,8 @@ public:
 
     // Empties the memory cache (the disk cache stays).
     void clear() override;
+    // Drops one image from memory and disk; a download of it under way is not kept.
+    void forget(const QString &address) override;
     void clearDiskCache();
 
     // Decoded images and kept pictures together.
@@ -158,7 +160,7 @@ private:
         Stage stage = Stage::Queued;
         QList<Waiter> waiters;
         QPointer<QNetworkReply> reply;
-        bool memoryOnly = false; // some waiter asked for MemoryOnly
+        bool memoryOnly = false; // some waiter asked for MemoryOnly, or it was forgotten
     };
 
     static QString keyOf(const QUrl &url);
