@@ -245,7 +245,13 @@ void TestPlayerWeb::otherOriginsGetNoBridge()
         QVERIFY(!web.bridgeAttached());
         QVERIFY2(web.page()->title() != QStringLiteral("bridge"), qPrintable(web.page()->title()));
     }
-    QVERIFY(loads.contains(QList<QVariant>{1}));
+    // Load states come from loads of the own origin only: the page elsewhere starts nothing.
+    if (bridged)
+        QVERIFY(loads.contains(QList<QVariant>{1}));
+    else if (how == "other")
+        QVERIFY2(loads.isEmpty(), qPrintable(QString::number(loads.size())));
+    else
+        QVERIFY(loads.count(QList<QVariant>{1}) <= 1); // the own page's, had it finished loading
 }
 
 int main(int argc, char *argv[])

@@ -160,19 +160,25 @@ void CustomWebView::removeMessageHandler()
 
 void CustomWebView::onLoadingChanged(const QWebEngineLoadingInfo &info)
 {
+    // A load that ends elsewhere (the page's address redirected, a navigation away) is not
+    // the player page's: its states start nothing, or a key token and a play address
+    // would be fetched and a play reported that never started.
+    const bool own = sameOrigin(info.url(), m_allowedOrigin);
     switch (info.status()) {
     case QWebEngineLoadingInfo::LoadStartedStatus:
         m_isLoading = true;
-        deliverLoadState(0);
+        if (own)
+            deliverLoadState(0);
         break;
     case QWebEngineLoadingInfo::LoadSucceededStatus:
         m_isLoading = false;
-        deliverLoadState(1);
+        if (own)
+            deliverLoadState(1);
         break;
     case QWebEngineLoadingInfo::LoadFailedStatus:
         m_isLoading = false;
         // Only an answer with an error status was committed; a host that never answered was not.
-        if (info.errorDomain() == QWebEngineLoadingInfo::HttpStatusCodeDomain)
+        if (own && info.errorDomain() == QWebEngineLoadingInfo::HttpStatusCodeDomain)
             deliverLoadState(2);
         break;
     case QWebEngineLoadingInfo::LoadStoppedStatus:

@@ -18,8 +18,8 @@ class QWebEngineView;
 // queueing messages until the web channel is up, and forwards them to one narrow object.
 //
 // Only the page's own origin (the API base's scheme, host and port) finds the bridge
-// object on the channel: a page reached by navigation elsewhere has none, and anything it
-// manages to post is dropped.
+// object on the channel: a page reached by navigation elsewhere has none, anything it
+// manages to post is dropped, and its load states are not reported.
 class CustomWebView : public WebPlayerBridge
 {
     Q_OBJECT
