@@ -325,7 +325,8 @@ private slots:
         m_server->script("/qr/session.png", png({60, 60}, Qt::black, 300));
         ImageLoader &loader = ImageLoader::shared();
         const QUrl address(url("/qr/session.png"));
-        const auto storage = how == "memory" ? ImageLoader::Storage::MemoryOnly : ImageLoader::Storage::MemoryAndDisk;
+        const auto storage =
+            how == "memory" ? ImageLoader::Storage::MemoryOnly : ImageLoader::Storage::MemoryAndDisk;
         Result result;
         QObject context;
         loader.load(
@@ -337,7 +338,8 @@ private slots:
             storage);
         if (how == "join") {
             QTRY_COMPARE(loader.downloadsInFlight(), 1);
-            loader.load(address, &context, [](const ImageHandle &) {}, ImageLoader::Storage::MemoryOnly);
+            loader.load(
+                address, &context, [](const ImageHandle &) {}, ImageLoader::Storage::MemoryOnly);
         } else if (how == "forget-early") {
             QTRY_COMPARE(loader.downloadsInFlight(), 1);
             loader.forget(address.toString());

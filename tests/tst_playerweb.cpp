@@ -343,14 +343,16 @@ void TestPlayerWeb::callsNeverReachTheDocumentThatFollows()
             web.runAction(QStringLiteral("mute"), true);
         });
         connect(web.page(), &QWebEnginePage::loadingChanged, &calls, [&](const QWebEngineLoadingInfo &info) {
-            if (info.status() == QWebEngineLoadingInfo::LoadStartedStatus && info.url().port() == other.port())
+            if (info.status() == QWebEngineLoadingInfo::LoadStartedStatus &&
+                info.url().port() == other.port())
                 calls.start();
         });
         QTRY_VERIFY_WITH_TIMEOUT(web.page()->url().port() == other.port(), kStartMs);
         QTest::qWait(100);
         calls.stop();
         const QString title = titleAfterCalls(web);
-        QVERIFY2(title == QStringLiteral("waiting"), qPrintable(QStringLiteral("round %1: %2").arg(round).arg(title)));
+        QVERIFY2(title == QStringLiteral("waiting"),
+                 qPrintable(QStringLiteral("round %1: %2").arg(round).arg(title)));
     }
 }
 

@@ -708,8 +708,8 @@ private slots:
                                : how == "redirect" ? m_server->baseUrl() + "/static/html/wap/away.html"
                                                    : elsewhere;
         m_server->script("/static/html/wap/start.html",
-                         html("<!doctype html><title>start</title><a id=\"go\" href=\"" + target.toUtf8() + "\"" +
-                              (how == "window" ? " target=\"_blank\"" : "") + ">go</a>"));
+                         html("<!doctype html><title>start</title><a id=\"go\" href=\"" + target.toUtf8() +
+                              "\"" + (how == "window" ? " target=\"_blank\"" : "") + ">go</a>"));
 
         bool shown = true;
         QWidget window;

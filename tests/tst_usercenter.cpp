@@ -377,10 +377,12 @@ private slots:
         QFETCH(bool, deletion);
         signInAs(Catalogue::memberUser());
         const QString prefix = VipPage::orderPrefix(Consts::currentUser->id);
-        StorageUtil::saveQrItem(prefix, 3, QStringLiteral(R"({"code_url":"d2VpeGluOi8vd3hwYXk","out_trade_no":"T77"})"));
+        StorageUtil::saveQrItem(prefix, 3,
+                                QStringLiteral(R"({"code_url":"d2VpeGluOi8vd3hwYXk","out_trade_no":"T77"})"));
         StorageUtil::saveTabData(1, QJsonArray{});
         const QString k = StorageUtil::qrKey(prefix, 3);
-        const QStringList orderFiles{ReplyCache::filePath("qr_time_" + k), ReplyCache::filePath("qr_item_" + k)};
+        const QStringList orderFiles{ReplyCache::filePath("qr_time_" + k),
+                                     ReplyCache::filePath("qr_item_" + k)};
         for (const QString &file : orderFiles)
             QVERIFY(QFile::exists(file));
         UserCenter *page = makePage();

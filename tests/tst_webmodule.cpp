@@ -105,7 +105,8 @@ private slots:
         program.setProcessChannelMode(QProcess::ForwardedErrorChannel);
         program.start(copy, {QString::fromLatin1(kLoadOnly)});
         QVERIFY(program.waitForFinished(120000));
-        QCOMPARE(program.readAllStandardOutput().trimmed(), besideIt ? QByteArray("found") : QByteArray("not found"));
+        QCOMPARE(program.readAllStandardOutput().trimmed(),
+                 besideIt ? QByteArray("found") : QByteArray("not found"));
     }
 };
 
