@@ -38,6 +38,7 @@ protected:
 private:
     QColor m_color;
 };
+
 // The sheet has no address bar, so a page of another site would pass for an agreement:
 // every navigation (a link, a redirect, a form, a script) stays on the agreements host or
 // does not happen. A link to a new window opens none (the page makes no windows).
