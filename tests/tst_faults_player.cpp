@@ -338,12 +338,17 @@ private slots:
             if (fault == DevServer::Fault::CrossHostRedirect) {
                 // Chromium follows the redirect as a browser does; the page it finds there
                 // gets no bridge and none of the player's calls, and the request for it
-                // carried no credential.
-                QTRY_VERIFY_WITH_TIMEOUT(c.log().contains(QStringLiteral("Web[加载成功.]")), kStartMs);
-                QCOMPARE(web->page()->url().host(), QStringLiteral("localhost"));
-                // The address came and was handled: the start report follows its play call.
-                QTRY_VERIFY_WITH_TIMEOUT(actions().contains(1), FaultCase::settleMs());
-                QTest::qWait(50); // the play call is queued for the next turn
+                // carried no credential. Its load is not the player page's: nothing starts,
+                // no key token is made, no play address asked for, no play reported.
+                QTRY_VERIFY_WITH_TIMEOUT(web->page()->url().host() == QStringLiteral("localhost") &&
+                                             web->page()->title() == QStringLiteral("foreign"),
+                                         kStartMs);
+                QTRY_VERIFY_WITH_TIMEOUT(!web->isLoading(), kStartMs);
+                QTest::qWait(1000); // time for a request it started to reach the service
+                QVERIFY(!c.log().contains(QStringLiteral("Web[加载成功.]")));
+                QVERIFY(m_server->requestsTo(kInfoPath).isEmpty());
+                QVERIFY(m_server->requestsTo(kUrlPath).isEmpty());
+                QVERIFY(actions().isEmpty());
                 bool answered = false;
                 QString title;
                 web->page()->runJavaScript(QStringLiteral("document.title"), [&](const QVariant &v) {

@@ -217,7 +217,8 @@ private slots:
                     QVERIFY(noticeDrawn());
                     QCOMPARE(c.log().lines().count(kPaid), 1);
                 } else {
-                    // No payment reported: the page stays as it was, the order kept.
+                    // No payment reported: the page stays as it was, the order kept, unless
+                    // a 401 signed the user out, which takes their kept orders with it.
                     QVERIFY(m_show);
                     QVERIFY(closing.isEmpty());
                     QVERIFY(!c.log().contains(kPaid));
@@ -225,7 +226,7 @@ private slots:
                     if (path != kCheckPaying) {
                         QVERIFY(!page->showLoadingTip());
                         QVERIFY(!page->noticePanel()->isVisible());
-                        QVERIFY(StorageUtil::loadQrItem(prefix, priceId));
+                        QCOMPARE(StorageUtil::loadQrItem(prefix, priceId).has_value(), !unauthorized);
                         QCOMPARE(drawnCodes().size(), 1);
                     }
                     if (!unauthorized)

@@ -8,6 +8,7 @@
 #include "widgets/OnScreenTracker.h"
 #include "widgets_fixtures.h"
 
+#include <QAbstractNetworkCache>
 #include <QGraphicsOpacityEffect>
 #include <QPainter>
 #include <QScrollArea>
@@ -300,6 +301,56 @@ private slots:
         QCOMPARE(again.image->size(), QSize(80, 120));
         QCOMPARE(m_server->requestsTo("/movie/disk.png").size(), 1);
         QCOMPARE(loader.stats().diskHits, 1);
+    }
+
+    // An address that may carry a secret is kept in memory only: nothing of it lands on
+    // disk, also when it joins a download already under way. An image forgotten leaves
+    // memory and disk; forgotten while it downloads, it reaches its waiter but not the disk.
+    void someImagesStayOffTheDisk_data()
+    {
+        QTest::addColumn<QString>("how");
+        QTest::addColumn<bool>("onDisk");
+        QTest::addColumn<bool>("inMemory");
+        QTest::newRow("kept as usual") << "usual" << true << true;
+        QTest::newRow("memory only") << "memory" << false << true;
+        QTest::newRow("memory only, joining a download under way") << "join" << false << true;
+        QTest::newRow("forgotten once loaded") << "forget" << false << false;
+        QTest::newRow("forgotten while it downloads") << "forget-early" << false << true;
+    }
+    void someImagesStayOffTheDisk()
+    {
+        QFETCH(QString, how);
+        QFETCH(bool, onDisk);
+        QFETCH(bool, inMemory);
+        m_server->script("/qr/session.png", png({60, 60}, Qt::black, 300));
+        ImageLoader &loader = ImageLoader::shared();
+        const QUrl address(url("/qr/session.png"));
+        const auto storage =
+            how == "memory" ? ImageLoader::Storage::MemoryOnly : ImageLoader::Storage::MemoryAndDisk;
+        Result result;
+        QObject context;
+        loader.load(
+            address, &context,
+            [&result](const ImageHandle &image) {
+                result.image = image;
+                result.done = true;
+            },
+            storage);
+        if (how == "join") {
+            QTRY_COMPARE(loader.downloadsInFlight(), 1);
+            loader.load(
+                address, &context, [](const ImageHandle &) {}, ImageLoader::Storage::MemoryOnly);
+        } else if (how == "forget-early") {
+            QTRY_COMPARE(loader.downloadsInFlight(), 1);
+            loader.forget(address.toString());
+        }
+        QTRY_VERIFY(result.done);
+        QVERIFY(result.image);
+        if (how == "forget")
+            loader.forget(address.toString());
+        QCOMPARE(loader.network().cache()->metaData(address).isValid(), onDisk);
+        QCOMPARE(loader.inMemory(address), inMemory);
+        QCOMPARE(m_server->requestsTo("/qr/session.png").size(), 1);
     }
 
     void memoryIsBoundedByDecodedBytes()

@@ -14,6 +14,7 @@ class CountingMemory final : public ImageMemory
 {
 public:
     void clear() override { ++clears; }
+    void forget(const QString &) override {}
     int clears = 0;
 };
 

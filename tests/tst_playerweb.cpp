@@ -23,6 +23,8 @@
 #include <QPointer>
 #include <QSignalSpy>
 #include <QTest>
+#include <QTimer>
+#include <QWebEngineLoadingInfo>
 #include <QWebEnginePage>
 #include <memory>
 
@@ -65,6 +67,27 @@ setTimeout(probe, 100);
 </script></body></html>)";
 }
 
+// A page that shows in its title which of the player's play calls reached it.
+const QByteArray kCalledPage = R"(<!doctype html><html><head><title>waiting</title></head><body><script>
+function playUrl() { document.title = "called playUrl"; }
+function play() { document.title = "called play"; }
+function runAction(call) { if (JSON.parse(call).action !== "size_change") document.title = "called runAction"; }
+</script></body></html>)";
+
+// The title of the document in web's page, read after every script call sent before.
+QString titleAfterCalls(CustomWebView &web)
+{
+    QString title;
+    bool answered = false;
+    web.page()->runJavaScript(QStringLiteral("document.title"), [&](const QVariant &v) {
+        title = v.toString();
+        answered = true;
+    });
+    if (!QTest::qWaitFor([&answered] { return answered; }, kStartMs))
+        return QStringLiteral("(no answer)");
+    return title;
+}
+
 DevServer::Answer htmlAnswer(const QByteArray &html)
 {
     return DevServer::Answer{200, html, "text/html; charset=utf-8", 0};
@@ -82,6 +105,11 @@ private slots:
     void playFromDetailToNextEpisodeAndClose();
     void otherOriginsGetNoBridge_data();
     void otherOriginsGetNoBridge();
+    void guardedCallsRunOnlyInTheOwnOrigin_data();
+    void guardedCallsRunOnlyInTheOwnOrigin();
+    void callsNeverReachTheDocumentThatFollows();
+    void originsAsADocumentGivesThem_data();
+    void originsAsADocumentGivesThem();
 
 private:
     std::unique_ptr<DevServer> m_server;
@@ -245,7 +273,111 @@ void TestPlayerWeb::otherOriginsGetNoBridge()
         QVERIFY(!web.bridgeAttached());
         QVERIFY2(web.page()->title() != QStringLiteral("bridge"), qPrintable(web.page()->title()));
     }
-    QVERIFY(loads.contains(QList<QVariant>{1}));
+    // Load states come from loads of the own origin only: the page elsewhere starts nothing.
+    if (bridged)
+        QVERIFY(loads.contains(QList<QVariant>{1}));
+    else if (how == "other")
+        QVERIFY2(loads.isEmpty(), qPrintable(QString::number(loads.size())));
+    else
+        QVERIFY(loads.count(QList<QVariant>{1}) <= 1); // the own page's, had it finished loading
+}
+
+// The document that runs a call checks its own origin too: the page's address as known
+// here may trail the document the engine has committed. The guarded call runs in a
+// document of the own origin and in no other.
+void TestPlayerWeb::guardedCallsRunOnlyInTheOwnOrigin_data()
+{
+    QTest::addColumn<bool>("own");
+    QTest::addColumn<QString>("title");
+    QTest::newRow("a document of the own origin") << true << "called playUrl";
+    QTest::newRow("a document of another origin") << false << "waiting";
+}
+
+void TestPlayerWeb::guardedCallsRunOnlyInTheOwnOrigin()
+{
+    QFETCH(bool, own);
+    QFETCH(QString, title);
+    DevServer other;
+    QVERIFY(other.listen() != 0);
+    m_server->script("/called.html", htmlAnswer(kCalledPage));
+    other.script("/called.html", htmlAnswer(kCalledPage));
+    CustomWebView web;
+    web.view()->resize(320, 240);
+    web.view()->show();
+    web.load((own ? m_server->baseUrl() : other.baseUrl()) + "/called.html");
+    QTRY_VERIFY_WITH_TIMEOUT(!web.isLoading() && web.page()->title() == QStringLiteral("waiting"), kStartMs);
+    // Straight to the engine, past the check made here: only the document decides.
+    const auto call = WebPlayerBridge::scriptCall(QStringLiteral("playUrl"), QJsonObject{{"url", "x"}});
+    QVERIFY(call);
+    web.page()->runJavaScript(CustomWebView::guardedScript(*call, QUrl(m_server->baseUrl())));
+    QCOMPARE(titleAfterCalls(web), title);
+}
+
+// While the page goes from the own origin to another, calls made every millisecond reach
+// the own document and never the one that follows it. Calls sent as the other document
+// commits, while the page's address here still shows the own one, land in that document
+// unless it checks its origin itself; whether one is sent in that moment is chance, so
+// the test takes a few rounds.
+void TestPlayerWeb::callsNeverReachTheDocumentThatFollows()
+{
+    DevServer other;
+    QVERIFY(other.listen() != 0);
+    other.script("/called.html", htmlAnswer(kCalledPage));
+    m_server->script("/leaving.html",
+                     htmlAnswer("<!doctype html><title>leaving</title><script>"
+                                "function playUrl() {} function play() {} function runAction() {}"
+                                "setTimeout(function () { location.href = '" +
+                                other.baseUrl().toUtf8() + "/called.html'; }, 300);</script>"));
+    for (int round = 0; round < 5; ++round) {
+        CustomWebView web;
+        web.view()->resize(320, 240);
+        web.view()->show();
+        web.sizeChange(320, 240);
+        web.load(m_server->baseUrl() + "/leaving.html");
+        QTRY_VERIFY_WITH_TIMEOUT(web.page()->title() == QStringLiteral("leaving"), kStartMs);
+        // Calls every millisecond from the moment the page sets out for the other origin.
+        QTimer calls;
+        calls.setInterval(1); // not 0: a call on every turn floods the engine
+        connect(&calls, &QTimer::timeout, &web, [&web] {
+            web.playUrl(QStringLiteral("http://media.example/e1.mp4"), 0);
+            web.runAction(QStringLiteral("mute"), true);
+        });
+        connect(web.page(), &QWebEnginePage::loadingChanged, &calls, [&](const QWebEngineLoadingInfo &info) {
+            if (info.status() == QWebEngineLoadingInfo::LoadStartedStatus &&
+                info.url().port() == other.port())
+                calls.start();
+        });
+        QTRY_VERIFY_WITH_TIMEOUT(web.page()->url().port() == other.port(), kStartMs);
+        QTest::qWait(100);
+        calls.stop();
+        const QString title = titleAfterCalls(web);
+        QVERIFY2(title == QStringLiteral("waiting"),
+                 qPrintable(QStringLiteral("round %1: %2").arg(round).arg(title)));
+    }
+}
+
+// The origin a call expects is written as a document's location.origin gives it, or the
+// player's own page would get no call at all.
+void TestPlayerWeb::originsAsADocumentGivesThem_data()
+{
+    QTest::addColumn<QString>("address");
+    QTest::addColumn<QString>("origin");
+    QTest::newRow("port and path") << "http://127.0.0.1:8080/static_/html/volcPlay.html?x=1"
+                                   << "http://127.0.0.1:8080";
+    QTest::newRow("default port dropped") << "https://api.tovrin.example:443/" << "https://api.tovrin.example";
+    QTest::newRow("other port kept") << "https://api.tovrin.example:8443" << "https://api.tovrin.example:8443";
+    QTest::newRow("case folded") << "HTTP://Api.Tovrin.Example" << "http://api.tovrin.example";
+    QTest::newRow("IPv6 host") << "http://[::1]:9000/a" << "http://[::1]:9000";
+    QTest::newRow("international name in ASCII") << QStringLiteral("https://b\u00fccher.example/")
+                                                 << "https://xn--bcher-kva.example";
+    QTest::newRow("no host") << "file:///tmp/page.html" << "";
+}
+
+void TestPlayerWeb::originsAsADocumentGivesThem()
+{
+    QFETCH(QString, address);
+    QFETCH(QString, origin);
+    QCOMPARE(CustomWebView::originText(QUrl(address)), origin);
 }
 
 int main(int argc, char *argv[])

@@ -24,11 +24,13 @@
 #include "support/ServicePaths.h"
 #include "widgets/BusyIndicator.h"
 #include "widgets/CustomTextField.h"
+#include "widgets/ImageLoader.h"
 #include "widgets/MyImageView.h"
 #include "widgets/NavBar.h"
 #include "widgets/PlaintButton.h"
 #include "widgets/TWToastView.h"
 
+#include <QAbstractNetworkCache>
 #include <QDir>
 #include <QJsonDocument>
 #include <QLabel>
@@ -39,6 +41,7 @@
 #include <QScopeGuard>
 #include <QPointer>
 #include <QTest>
+#include <QWebEnginePage>
 #include <QWebEngineView>
 
 
@@ -599,6 +602,24 @@ private slots:
         }
     }
 
+    // The QR image's address may carry the session: the image is kept in memory, never in
+    // the image cache on disk, even when its host would let it be kept there.
+    void qrImageStaysOffTheDisk()
+    {
+        QImage code(64, 64, QImage::Format_RGB32);
+        code.fill(Qt::black);
+        DevServer::Answer keepable{200, TestSupport::pngBytes(code), "image/png", 0};
+        keepable.headers = {{"Cache-Control", "public, max-age=3600"}};
+        m_server->script("/qrlogin/1.png", keepable);
+        Host host;
+        QVERIFY(host.exposed());
+        QTRY_VERIFY(host.page->qrImage() && host.page->qrImage()->hasImage());
+        const QUrl address(host.page->qrImage()->url());
+        QCOMPARE(address.path(), QStringLiteral("/qrlogin/1.png"));
+        QVERIFY(ImageLoader::shared().inMemory(address));
+        QVERIFY(!ImageLoader::shared().network().cache()->metaData(address).isValid());
+    }
+
     void agreementsSheet()
     {
         Host host;
@@ -641,6 +662,63 @@ private slots:
         QVERIFY(!host.page->showLicense());
         QTRY_VERIFY(!sheet);
         QVERIFY(host.shown);
+    }
+
+    // The sheet has no address bar: it goes nowhere off the agreements host. A link there is
+    // followed; a link elsewhere, one redirected elsewhere or one to a new window opens
+    // nothing in the sheet, and the other host is never asked.
+    void agreementsSheetStaysOnItsHost_data()
+    {
+        QTest::addColumn<QString>("how");
+        QTest::addColumn<bool>("followed");
+        QTest::newRow("link on the agreements host") << "same" << true;
+        QTest::newRow("link to another host") << "other" << false;
+        QTest::newRow("link redirected to another host") << "redirect" << false;
+        QTest::newRow("link to a new window on another host") << "window" << false;
+    }
+    void agreementsSheetStaysOnItsHost()
+    {
+        QFETCH(QString, how);
+        QFETCH(bool, followed);
+        const auto html = [](const QByteArray &body) {
+            return DevServer::Answer{200, body, "text/html; charset=utf-8", 0};
+        };
+        DevServer other;
+        QVERIFY(other.listen() != 0);
+        const QString elsewhere = other.baseUrl() + "/elsewhere.html";
+        other.script("/elsewhere.html", html("<!doctype html><title>elsewhere</title>"));
+        m_server->script("/static/html/wap/next.html", html("<!doctype html><title>next</title>"));
+        m_server->script("/static/html/wap/away.html",
+                         DevServer::Answer{302, "", "text/html", 0, {{"Location", elsewhere.toUtf8()}}});
+        const QString target = how == "same"       ? m_server->baseUrl() + "/static/html/wap/next.html"
+                               : how == "redirect" ? m_server->baseUrl() + "/static/html/wap/away.html"
+                                                   : elsewhere;
+        m_server->script("/static/html/wap/start.html",
+                         html("<!doctype html><title>start</title><a id=\"go\" href=\"" + target.toUtf8() +
+                              "\"" + (how == "window" ? " target=\"_blank\"" : "") + ">go</a>"));
+
+        bool shown = true;
+        QWidget window;
+        window.resize(1280, 800);
+        const QString start = m_server->baseUrl() + "/static/html/wap/start.html";
+        auto *sheet = new LicenseView(Binding<bool>::to(shown), 0, {start, start, start}, &window);
+        sheet->setGeometry(window.rect());
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QWebEnginePage *page = sheet->webView()->page();
+        QTRY_COMPARE_WITH_TIMEOUT(page->title(), QStringLiteral("start"), 60000);
+        page->runJavaScript(QStringLiteral("document.getElementById('go').click()"));
+        if (followed) {
+            QTRY_COMPARE_WITH_TIMEOUT(page->title(), QStringLiteral("next"), 20000);
+            QCOMPARE(page->url(), QUrl(target));
+            return;
+        }
+        if (how == "redirect")
+            QTRY_COMPARE_WITH_TIMEOUT(m_server->requestsTo("/static/html/wap/away.html").size(), 1, 20000);
+        QTest::qWait(1000); // time for the other host to be asked, were it to be
+        QVERIFY(other.requests().isEmpty());
+        QCOMPARE(page->url(), QUrl(start));
+        QCOMPARE(page->title(), QStringLiteral("start"));
     }
 
     void routerShowsThePage()

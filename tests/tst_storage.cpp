@@ -161,6 +161,58 @@ private slots:
         QVERIFY(ReplyCache::contains("/tmp/escape"));
     }
 
+    // The copies hold the user's payment orders (order number and payment address): they
+    // are their owner's only, as the settings file is, whatever the umask; a folder and a
+    // file an older run left open to others are closed by the next write.
+    void replyCopiesArePrivate_data()
+    {
+        QTest::addColumn<bool>("olderRun");
+        QTest::newRow("first run") << false;
+        QTest::newRow("open folder and file from an older run") << true;
+    }
+    void replyCopiesArePrivate()
+    {
+        QFETCH(bool, olderRun);
+        TestSupport::UmaskCleared anyPermissions;
+        const QString folder = ReplyCache::folder();
+        const QString k = StorageUtil::qrKey("vip_7", 1);
+        QDir(folder).removeRecursively();
+        if (olderRun) {
+            QVERIFY(QDir().mkpath(folder));
+            QVERIFY(QFile::setPermissions(folder, QFileDevice::Permissions(0x7755))); // rwxr-xr-x
+            QFile old(ReplyCache::filePath("qr_item_" + k));
+            QVERIFY(old.open(QIODevice::WriteOnly));
+            old.write(kQrJson.toUtf8());
+            old.close();
+            QVERIFY(old.setPermissions(QFileDevice::Permissions(0x6644))); // rw-r--r--
+        }
+        m_now = 1000;
+        StorageUtil::saveQrItem("vip_7", 1, kQrJson);
+        StorageUtil::saveCatsData(QJsonArray{1});
+        QCOMPARE(TestSupport::fileMode(folder), 0700);
+        for (const QString &key : {"qr_time_" + k, "qr_item_" + k, QStringLiteral("cats_data")})
+            QCOMPARE(TestSupport::fileMode(ReplyCache::filePath(key)), 0600);
+        QVERIFY(StorageUtil::loadQrItem("vip_7", 1));
+    }
+
+    // At sign-out every kept payment order goes (whose it is does not show in its hashed
+    // key); the home copies stay.
+    void droppingQrItemsKeepsTheOtherCopies()
+    {
+        m_now = 1000;
+        StorageUtil::saveQrItem("vip_7", 1, kQrJson);
+        StorageUtil::saveQrItem("vip_7", 2, kQrJson);
+        StorageUtil::saveQrItem("vip_8", 1, kQrJson);
+        StorageUtil::saveCatsData(QJsonArray{1});
+        StorageUtil::saveTabData(3, QJsonArray{2});
+        StorageUtil::dropQrItems();
+        QStringList left = ReplyCache::keys();
+        left.sort();
+        QCOMPARE(left, (QStringList{"cats_data", "tab_data_3"}));
+        QVERIFY(!StorageUtil::loadQrItem("vip_7", 1));
+        QVERIFY(!StorageUtil::loadQrItem("vip_8", 1));
+    }
+
     // Copies an older version left in the settings file are dropped at launch; the
     // settings themselves stay.
     void oldCopiesLeaveTheSettingsFile()

@@ -3,8 +3,10 @@
 #include "Catalogue.h"
 #include "app/Application.h"
 #include "app/Consts.h"
+#include "app/ImageMemory.h"
 #include "app/KeychainTokenStore.h"
 #include "app/Log.h"
+#include "app/ReplyCache.h"
 #include "app/SettingsStore.h"
 #include "app/StorageUtil.h"
 #include "app/TokenStore.h"
@@ -79,6 +81,15 @@ QStringList filesHolding(const QString &text)
     }
     return found;
 }
+
+// The image caches as the core sees them, noting what it is told to forget.
+class ForgettingImages final : public ImageMemory
+{
+public:
+    void clear() override {}
+    void forget(const QString &address) override { forgotten.append(address); }
+    QStringList forgotten;
+};
 
 // The file events of one folder, in the order the kernel saw them.
 class FolderEvents
@@ -430,6 +441,43 @@ private slots:
         QTest::qWait(600);
         QVERIFY(!done);
         QCOMPARE(Consts::token, QStringLiteral("tok-abcdef"));
+    }
+
+    // Signing out, from the account page or by the service's refusal of the token, takes
+    // what the client kept of the user: the payment orders (order number and payment
+    // address) and the avatar, from the image caches. The home copies stay.
+    void signOutForgetsTheUsersOrdersAndAvatar_data()
+    {
+        QTest::addColumn<bool>("refused");
+        QTest::newRow("log-out") << false;
+        QTest::newRow("token refused by the service") << true;
+    }
+    void signOutForgetsTheUsersOrdersAndAvatar()
+    {
+        QFETCH(bool, refused);
+        ForgettingImages images;
+        ImageMemory::install(&images);
+        const auto uninstall = qScopeGuard([&images] { ImageMemory::uninstall(&images); });
+        signIn(userJson(7, "tok-abcdef"));
+        const QString order = QStringLiteral(R"({"code_url":"d2VpeGluOi8vd3hwYXk","out_trade_no":"T2024"})");
+        StorageUtil::saveQrItem("vip_7", 1, order);
+        StorageUtil::saveQrItem("vip_7", 2, order);
+        StorageUtil::saveTabData(3, QJsonArray{});
+        QVERIFY(StorageUtil::loadQrItem("vip_7", 1));
+        if (refused) {
+            m_server->script(kRefresh, DevServer::Answer{200, m_server->envelope(401, QJsonObject{})});
+            QObject page;
+            QVERIFY(refresh(&page));
+        } else {
+            Application app;
+            app.accountLogout();
+        }
+        QVERIFY(!Consts::currentUser);
+        QVERIFY(!StorageUtil::loadQrItem("vip_7", 1));
+        QVERIFY(!StorageUtil::loadQrItem("vip_7", 2));
+        QCOMPARE(ReplyCache::keys(), QStringList{"tab_data_3"});
+        QVERIFY(filesHolding(QStringLiteral("T2024")).isEmpty());
+        QCOMPARE(images.forgotten, QStringList{Consts::fullUrl("/cdn/avatar/7.jpg")});
     }
 
     void code401SignsOut()

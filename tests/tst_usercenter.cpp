@@ -3,11 +3,14 @@
 // sign-out, and account deletion with its dialog.
 #include "account/RecentAndList.h"
 #include "account/UserCenter.h"
+#include "account/VipPage.h"
 #include "account/ZhuxiaoDialog.h"
 #include "app/Application.h"
 #include "app/Consts.h"
 #include "Catalogue.h"
 #include "app/Log.h"
+#include "app/ReplyCache.h"
+#include "app/StorageUtil.h"
 #include "home/HeaderBar.h"
 #include "home/HeaderChip.h"
 #include "home/HomeView.h"
@@ -22,12 +25,16 @@
 #include "support/HomeScreen.h"
 #include "support/TestSupport.h"
 #include "support/ServicePaths.h"
+#include "widgets/ImageLoader.h"
 #include "widgets/JustfyTextView.h"
 #include "widgets/MyImageView.h"
 #include "widgets/NavBar.h"
 #include "widgets/PlaintButton.h"
 
+#include <QAbstractNetworkCache>
 #include <QDir>
+#include <QFile>
+#include <QJsonArray>
 #include <QJsonDocument>
 #include <QLabel>
 #include <QPainter>
@@ -375,6 +382,53 @@ private slots:
         const QImage image = shot(page, QString());
         QVERIFY(inkBounds(image, inWindow(page->profileCard()), isRedFill).isEmpty());
         QVERIFY(page->signInButton()->isVisible());
+    }
+
+    // Leaving, by sign-out or by deleting the account, takes what the client kept of the
+    // user: their payment order (order number and payment address) and the avatar the page
+    // showed, from the image disk cache. The home feed's copies stay.
+    void leavingTakesTheUsersOrderAndAvatar_data()
+    {
+        QTest::addColumn<bool>("deletion");
+        QTest::newRow("sign-out") << false;
+        QTest::newRow("account deletion") << true;
+    }
+    void leavingTakesTheUsersOrderAndAvatar()
+    {
+        QFETCH(bool, deletion);
+        signInAs(Catalogue::memberUser());
+        const QString prefix = VipPage::orderPrefix(Consts::currentUser->id);
+        StorageUtil::saveQrItem(prefix, 3,
+                                QStringLiteral(R"({"code_url":"d2VpeGluOi8vd3hwYXk","out_trade_no":"T77"})"));
+        StorageUtil::saveTabData(1, QJsonArray{});
+        const QString k = StorageUtil::qrKey(prefix, 3);
+        const QStringList orderFiles{ReplyCache::filePath("qr_time_" + k),
+                                     ReplyCache::filePath("qr_item_" + k)};
+        for (const QString &file : orderFiles)
+            QVERIFY(QFile::exists(file));
+        UserCenter *page = makePage();
+        QVERIFY(page);
+        const auto *avatar = page->avatar()->findChild<MyImageView *>();
+        QVERIFY(avatar);
+        const QUrl address(avatar->url());
+        QAbstractNetworkCache *disk = ImageLoader::shared().network().cache();
+        QVERIFY(disk);
+        QTRY_VERIFY(avatar->hasImage());
+        QTRY_VERIFY(disk->metaData(address).isValid());
+
+        if (deletion) {
+            QTest::mouseClick(page->deleteButton(), Qt::LeftButton);
+            page->dialog()->confirmButton()->click();
+            QTRY_VERIFY(!Consts::currentUser);
+        } else {
+            QTest::mouseClick(page->signOutButton(), Qt::LeftButton);
+            QVERIFY(!Consts::currentUser);
+        }
+        for (const QString &file : orderFiles)
+            QVERIFY2(!QFile::exists(file), qPrintable(file));
+        QVERIFY(!StorageUtil::loadQrItem(prefix, 3));
+        QVERIFY(ReplyCache::contains("tab_data_1"));
+        QVERIFY(!disk->metaData(address).isValid());
     }
 
     // Both notices can be read to their last line, at the smallest window and at a common

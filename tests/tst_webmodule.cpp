@@ -7,15 +7,25 @@
 #include "player/WebPlayerBridge.h"
 #include "support/TestSupport.h"
 
+#include <QApplication>
+#include <QCoreApplication>
 #include <QFile>
+#include <QFileInfo>
 #include <QImage>
 #include <QPointer>
+#include <QProcess>
 #include <QSignalSpy>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QWindow>
 #include <QWidget>
+#include <cstdio>
 
 namespace {
+// Run with this argument, the test only loads the library and says on its output whether
+// it found it ("found") or not ("not found").
+constexpr char kLoadOnly[] = "--load-web-module-only";
+
 bool webEngineMapped()
 {
     QFile maps(QStringLiteral("/proc/self/maps"));
@@ -82,7 +92,54 @@ private slots:
         const QImage drawn = window.grab().toImage();
         QCOMPARE(drawn.pixelColor(inWhite), QColor(Qt::white));
     }
+
+    // The library runs with the token and keys: a program that is not the installed one
+    // (this test, a copied program) takes it from beside itself and from nowhere else,
+    // not the build tree it was made in, not the system's library path. (The library it
+    // loaded above is the link beside it.)
+    void theLibraryComesOnlyFromBesideTheProgram()
+    {
+        QCOMPARE(WebModule::candidates(),
+                 QStringList{QCoreApplication::applicationDirPath() + QStringLiteral("/libtovrin_web.so")});
+    }
+
+    // A copy of a program in another folder (this test, run with kLoadOnly) has web views
+    // only when the library is beside it: the one of the tree it was built in is not taken.
+    void aCopiedProgramTakesOnlyTheLibraryBesideIt_data()
+    {
+        QTest::addColumn<bool>("besideIt");
+        QTest::newRow("nothing beside the copy") << false;
+        QTest::newRow("the library beside the copy") << true;
+    }
+    void aCopiedProgramTakesOnlyTheLibraryBesideIt()
+    {
+        QFETCH(bool, besideIt);
+        QTemporaryDir folder;
+        QVERIFY(folder.isValid());
+        const QString copy = folder.filePath(QStringLiteral("copied-program"));
+        QVERIFY(QFile::copy(QCoreApplication::applicationFilePath(), copy));
+        const QString library = QCoreApplication::applicationDirPath() + QStringLiteral("/libtovrin_web.so");
+        if (besideIt)
+            QVERIFY(QFile::link(QFileInfo(library).canonicalFilePath(), folder.filePath("libtovrin_web.so")));
+        QProcess program;
+        program.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        program.start(copy, {QString::fromLatin1(kLoadOnly)});
+        QVERIFY(program.waitForFinished(120000));
+        QCOMPARE(program.readAllStandardOutput().trimmed(),
+                 besideIt ? QByteArray("found") : QByteArray("not found"));
+    }
 };
 
-QTEST_MAIN(TestWebModule)
+int main(int argc, char *argv[])
+{
+    QApplication app(argc, argv);
+    if (argc == 2 && qstrcmp(argv[1], kLoadOnly) == 0) {
+        std::fputs(WebModule::load() ? "found\n" : "not found\n", stdout);
+        return 0;
+    }
+    app.setAttribute(Qt::AA_Use96Dpi, true);
+    TestWebModule test;
+    QTEST_SET_MAIN_SOURCE_PATH
+    return QTest::qExec(&test, argc, argv);
+}
 #include "tst_webmodule.moc"

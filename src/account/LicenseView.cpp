@@ -1,5 +1,7 @@
 #include "account/LicenseView.h"
 
+#include "app/ServiceSettings.h"
+#include "player/CustomWebView.h"
 #include "widgets/Colors.h"
 #include "widgets/Fonts.h"
 #include "widgets/NavBar.h"
@@ -35,6 +37,27 @@ protected:
 
 private:
     QColor m_color;
+};
+
+// The sheet has no address bar, so a page of another site would pass for an agreement:
+// every navigation (a link, a redirect, a form, a script) stays on the agreements host or
+// does not happen. A link to a new window opens none (the page makes no windows).
+class AgreementsPage : public QWebEnginePage
+{
+public:
+    AgreementsPage(const QUrl &host, QWebEngineProfile *profile, QObject *parent)
+        : QWebEnginePage(profile, parent), m_host(host)
+    {
+    }
+
+protected:
+    bool acceptNavigationRequest(const QUrl &url, NavigationType, bool) override
+    {
+        return CustomWebView::sameOrigin(url, m_host);
+    }
+
+private:
+    QUrl m_host;
 };
 } // namespace
 
@@ -86,7 +109,7 @@ LicenseView::LicenseView(Binding<bool> show, int index, const QStringList &urls,
     // A profile of its own without storage: the agreement pages leave no cookies or cache.
     m_web = new QWebEngineView(m_white);
     m_profile = new QWebEngineProfile(this);
-    m_web->setPage(new QWebEnginePage(m_profile, m_web));
+    m_web->setPage(new AgreementsPage(QUrl(ServiceSettings::current().agreementsBase), m_profile, m_web));
     whiteLayout->addWidget(m_web, 1);
     row->addWidget(m_white, 1);
 

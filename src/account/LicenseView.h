@@ -14,7 +14,8 @@ class QWebEngineView;
 
 // The agreements sheet: a column of three tabs (user agreement, privacy, payment) beside
 // a white area that shows the chosen agreement page under a light close bar. The page's
-// web view exists only while the sheet does, in a profile that keeps nothing on disk.
+// web view exists only while the sheet does, in a profile that keeps nothing on disk, and
+// goes nowhere off the agreements host.
 class LicenseView : public QWidget
 {
     Q_OBJECT

@@ -267,6 +267,7 @@ void UserLogin::updateQrBox()
     }
     const QSizeF side = m_qrBox->size();
     m_qrImage = new MyImageView(m_loginCode, side, ContentMode::Fit, true, m_qrBox);
+    m_qrImage->setMemoryOnly(true); // its address may carry the sign-in session
     m_qrImage->setClipPath(RoundedCorners::path(QRectF(QPointF(0, 0), side), kCorner));
     m_qrImage->setCursor(Qt::PointingHandCursor);
     m_qrImage->installEventFilter(this);

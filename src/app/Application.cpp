@@ -1,9 +1,11 @@
 #include "app/Application.h"
 
 #include "app/Consts.h"
+#include "app/ImageMemory.h"
 #include "app/Log.h"
 #include "app/ReplyCache.h"
 #include "app/SettingsStore.h"
+#include "app/StorageUtil.h"
 #include "app/TokenStore.h"
 #include "models/UserModels.h"
 #include "net/JsonText.h"
@@ -161,6 +163,11 @@ void Application::accountLogout()
 
 void Application::signOut()
 {
+    // What the client kept of the user who leaves goes with them: their payment orders
+    // (order number and payment address) and their avatar, shown on the account page.
+    StorageUtil::dropQrItems();
+    if (Consts::currentUser && !Consts::currentUser->avatar.isEmpty() && ImageMemory::instance())
+        ImageMemory::instance()->forget(Consts::fullUrl(Consts::currentUser->avatar));
     ++g_user.generation;
     Consts::token.clear();
     TokenStore::instance().remove();

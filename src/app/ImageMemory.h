@@ -1,12 +1,17 @@
 #pragma once
 
-// The decoded-image memory cache as the app core sees it: the image loader (widgets)
-// registers itself here, so the core can empty it without depending on widgets.
+#include <QString>
+
+// The image caches as the app core sees them: the image loader (widgets) registers itself
+// here, so the core can empty its memory, or drop one image, without depending on widgets.
 class ImageMemory
 {
 public:
     virtual ~ImageMemory() = default;
+    // Empties the decoded-image memory (the disk cache stays).
     virtual void clear() = 0;
+    // Drops the image of address from memory and from the disk cache.
+    virtual void forget(const QString &address) = 0;
 
     // The registered cache, or null when none is (a process without widgets).
     static ImageMemory *instance();

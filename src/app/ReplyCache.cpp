@@ -3,6 +3,7 @@
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QSaveFile>
 #include <QStandardPaths>
 #include <optional>
@@ -22,6 +23,26 @@ bool plainName(const QString &key)
         if (!ok)
             return false;
     }
+    return true;
+}
+
+constexpr QFileDevice::Permissions kOwnerFile = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
+constexpr QFileDevice::Permissions kOwnerFolder = kOwnerFile | QFileDevice::ExeOwner;
+constexpr QFileDevice::Permissions kOthers = QFileDevice::ReadGroup | QFileDevice::WriteGroup |
+                                             QFileDevice::ExeGroup | QFileDevice::ReadOther |
+                                             QFileDevice::WriteOther | QFileDevice::ExeOther;
+
+// Entries hold the user's payment orders (order number and payment address), so the
+// folder is its owner's only, as the settings file is. One an older run left open to
+// others is closed before anything more is written into it.
+bool makePrivateFolder(const QString &dir)
+{
+    if (!QFileInfo::exists(dir)) {
+        QDir().mkpath(QFileInfo(dir).absolutePath());
+        return QDir().mkdir(dir, kOwnerFolder) || QFileInfo(dir).isDir();
+    }
+    if (QFile::permissions(dir) & kOthers)
+        return QFile::setPermissions(dir, kOwnerFolder);
     return true;
 }
 
@@ -95,10 +116,12 @@ bool ReplyCache::setText(const QString &key, const QString &value)
         return false;
     }
     const QString dir = folder();
-    if (dir.isEmpty() || !QDir().mkpath(dir))
+    if (dir.isEmpty() || !makePrivateFolder(dir))
         return false;
     QSaveFile file(filePath(key));
-    if (!file.open(QIODevice::WriteOnly))
+    // The new copy is made with the umask's permissions (or those of the file it
+    // replaces): it is the owner's alone before any byte lands in it.
+    if (!file.open(QIODevice::WriteOnly) || !file.setPermissions(kOwnerFile))
         return false;
     file.write(*bytes);
     return file.commit();
@@ -109,6 +132,17 @@ void ReplyCache::remove(const QString &key)
     const QString path = filePath(key);
     if (!path.isEmpty())
         QFile::remove(path);
+}
+
+QStringList ReplyCache::keys()
+{
+    const QString dir = folder();
+    if (dir.isEmpty())
+        return {};
+    QStringList names = QDir(dir).entryList(QDir::Files | QDir::Hidden);
+    // Hashed names and the save files of a write under way are no keys.
+    names.removeIf([](const QString &name) { return !plainName(name); });
+    return names;
 }
 
 void ReplyCache::clearAll()

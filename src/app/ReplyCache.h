@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 // Copies of service replies kept between runs (the home categories, each tab's first
 // page, the payment QR codes): one file per key under the cache location, apart from the
@@ -26,6 +27,9 @@ public:
     // is never older than the last reply given; false then, and when the write failed.
     static bool setText(const QString &key, const QString &value);
     static void remove(const QString &key);
+    // The keys of the entries kept under their own name: those made only of letters,
+    // digits, "_" and "-", up to 128 characters (others are kept under a hash of the key).
+    static QStringList keys();
 
     // The folder of the entries, and the file of one key in it.
     static QString folder();

@@ -73,6 +73,16 @@ void StorageUtil::saveQrItem(const QString &prefix, qint64 id, const QString &js
     ReplyCache::setText(itemKey(k), json);
 }
 
+void StorageUtil::dropQrItems()
+{
+    const QString times = timeKey({});
+    const QString items = itemKey({});
+    for (const QString &key : ReplyCache::keys()) {
+        if (key.startsWith(times) || key.startsWith(items))
+            ReplyCache::remove(key);
+    }
+}
+
 std::optional<QrCodeItem> StorageUtil::loadQrItem(const QString &prefix, qint64 id)
 {
     const QString k = qrKey(prefix, id);

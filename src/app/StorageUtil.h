@@ -26,6 +26,9 @@ public:
     static void saveQrItem(const QString &prefix, qint64 id, const QString &json);
     // The stored QR reply while it is fresh; reading does not renew it.
     static std::optional<QrCodeItem> loadQrItem(const QString &prefix, qint64 id);
+    // Forgets every kept QR reply. At sign-out: the orders kept are those of the user who
+    // leaves (their keys are hashed, so whose they are does not show).
+    static void dropQrItems();
     // md5 of prefix + "_" + id: the suffix of the "qr_time_" and "qr_item_" keys.
     static QString qrKey(const QString &prefix, qint64 id);
 

@@ -4,6 +4,8 @@
 #include "player/AppModelBridge.h"
 
 #include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
 #include <QTimer>
 #include <QWebChannel>
 #include <QWebEngineLoadingInfo>
@@ -138,12 +140,43 @@ QString CustomWebView::injectedScript()
     return script;
 }
 
+QString CustomWebView::originText(const QUrl &url)
+{
+    if (!url.isValid() || url.host().isEmpty())
+        return {};
+    QUrl origin;
+    origin.setScheme(url.scheme().toLower());
+    origin.setHost(url.host());
+    const int defaultPort = origin.scheme() == QLatin1String("https") ? 443 : 80;
+    if (url.port(defaultPort) != defaultPort)
+        origin.setPort(url.port());
+    return origin.toString(QUrl::FullyEncoded);
+}
+
+QString CustomWebView::guardedScript(const QString &script, const QUrl &origin)
+{
+    const QString expected = originText(origin);
+    if (expected.isEmpty())
+        return {};
+    // The origin as a JSON string literal, like the calls' arguments.
+    QByteArray literal = QJsonDocument(QJsonArray{expected}).toJson(QJsonDocument::Compact);
+    literal = literal.mid(1, literal.size() - 2);
+    return QStringLiteral("if (location.origin === ") + QString::fromUtf8(literal) + QStringLiteral(") ") +
+           script;
+}
+
 void CustomWebView::evaluate(const QString &script)
 {
     // The calls carry play addresses and key tokens: only the page's own origin gets them,
-    // never a page that a redirect or a navigation put in its place.
-    if (m_page && sameOrigin(m_page->url(), m_allowedOrigin))
-        m_page->runJavaScript(script);
+    // never a page that a redirect or a navigation put in its place. The page's address as
+    // seen from here trails a document the engine has just committed, so a call let
+    // through here can still run in the next document: that document checks its own origin
+    // as well (a page cannot change what location.origin says).
+    if (!m_page || !sameOrigin(m_page->url(), m_allowedOrigin))
+        return;
+    const QString guarded = guardedScript(script, m_allowedOrigin);
+    if (!guarded.isEmpty())
+        m_page->runJavaScript(guarded);
 }
 
 void CustomWebView::startLoad(const QUrl &url)
@@ -160,19 +193,25 @@ void CustomWebView::removeMessageHandler()
 
 void CustomWebView::onLoadingChanged(const QWebEngineLoadingInfo &info)
 {
+    // A load that ends elsewhere (the page's address redirected, a navigation away) is not
+    // the player page's: its states start nothing, or a key token and a play address
+    // would be fetched and a play reported that never started.
+    const bool own = sameOrigin(info.url(), m_allowedOrigin);
     switch (info.status()) {
     case QWebEngineLoadingInfo::LoadStartedStatus:
         m_isLoading = true;
-        deliverLoadState(0);
+        if (own)
+            deliverLoadState(0);
         break;
     case QWebEngineLoadingInfo::LoadSucceededStatus:
         m_isLoading = false;
-        deliverLoadState(1);
+        if (own)
+            deliverLoadState(1);
         break;
     case QWebEngineLoadingInfo::LoadFailedStatus:
         m_isLoading = false;
         // Only an answer with an error status was committed; a host that never answered was not.
-        if (info.errorDomain() == QWebEngineLoadingInfo::HttpStatusCodeDomain)
+        if (own && info.errorDomain() == QWebEngineLoadingInfo::HttpStatusCodeDomain)
             deliverLoadState(2);
         break;
     case QWebEngineLoadingInfo::LoadStoppedStatus:

@@ -18,8 +18,9 @@ class QWebEngineView;
 // queueing messages until the web channel is up, and forwards them to one narrow object.
 //
 // Only the page's own origin (the API base's scheme, host and port) finds the bridge
-// object on the channel: a page reached by navigation elsewhere has none, and anything it
-// manages to post is dropped.
+// object on the channel: a page reached by navigation elsewhere has none, anything it
+// manages to post is dropped, its load states are not reported, and no script call runs
+// in it.
 class CustomWebView : public WebPlayerBridge
 {
     Q_OBJECT
@@ -37,6 +38,11 @@ public:
     // The script given to every document of the main frame.
     static QString injectedScript();
     static bool sameOrigin(const QUrl &a, const QUrl &b);
+    // The origin of url as a document's location.origin gives it ("http://host:8080");
+    // empty for an address without a host.
+    static QString originText(const QUrl &url);
+    // script, run only by a document of origin; empty when origin has no host.
+    static QString guardedScript(const QString &script, const QUrl &origin);
 
 protected:
     void evaluate(const QString &script) override;

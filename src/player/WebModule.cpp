@@ -3,6 +3,7 @@
 #include "player/WebPlayerBridge.h"
 
 #include <QCoreApplication>
+#include <QFileInfo>
 #include <QLibrary>
 #include <QOpenGLContext>
 
@@ -51,17 +52,23 @@ void shareGlContexts()
     qt_gl_set_global_share_context(context);
 }
 
-QStringList candidates()
+} // namespace
+
+QStringList WebModule::candidates()
 {
+    // Whoever can put a file at a path tried here runs code with the token and keys: only
+    // the program's own installation is searched, never the build tree it was made in nor
+    // the system's library path.
     const QString name = QStringLiteral("libtovrin_web.so");
-    QStringList paths = {QCoreApplication::applicationDirPath() + QLatin1Char('/') + name};
-#ifdef TOVRIN_WEB_MODULE_PATH
-    paths << QStringLiteral(TOVRIN_WEB_MODULE_PATH); // the build tree
-#endif
-    paths << name; // the system's library path
+    const QString program = QCoreApplication::applicationDirPath();
+    QStringList paths{program + QLatin1Char('/') + name};
+    // The installation's library folder belongs to the installed program only: a copy
+    // elsewhere may not match the library there, which calls into the program.
+    const QString installed = QFileInfo(QStringLiteral(TOVRIN_INSTALL_BINDIR)).canonicalFilePath();
+    if (!installed.isEmpty() && QFileInfo(program).canonicalFilePath() == installed)
+        paths << QStringLiteral(TOVRIN_INSTALL_WEB_MODULE_DIR) + QLatin1Char('/') + name;
     return paths;
 }
-} // namespace
 
 bool WebModule::load()
 {

@@ -18,6 +18,10 @@ namespace WebModule {
 // Loads the library once; false (with a warning) when it cannot be found or opened.
 bool load();
 
+// Where load looks for the library, in order: beside the program, then, for the installed
+// program, in its installation's library folder.
+QStringList candidates();
+
 // The web player page's engine (CustomWebView); without the library, one that shows
 // nothing and loads nothing.
 WebPlayerBridge *newPlayer(QObject *parent = nullptr);

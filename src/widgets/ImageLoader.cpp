@@ -213,7 +213,7 @@ void ImageLoader::deliverLater(QObject *context, Ticket ticket, Callback done, I
     });
 }
 
-ImageLoader::Ticket ImageLoader::load(const QUrl &url, QObject *context, Callback done)
+ImageLoader::Ticket ImageLoader::load(const QUrl &url, QObject *context, Callback done, Storage storage)
 {
     const Ticket ticket = m_nextTicket++;
     const QString key = keyOf(url);
@@ -228,17 +228,20 @@ ImageLoader::Ticket ImageLoader::load(const QUrl &url, QObject *context, Callbac
         return ticket;
     }
 
+    const bool memoryOnly = storage == Storage::MemoryOnly;
     Waiter waiter{ticket, QPointer<QObject>(context), std::move(done)};
     if (auto job = m_jobs.find(key); job != m_jobs.end()) {
         job->waiters.append(std::move(waiter)); // one fetch serves every view of an address
+        job->memoryOnly = job->memoryOnly || memoryOnly;
         return ticket;
     }
 
     Job job;
     job.url = url;
+    job.memoryOnly = memoryOnly;
     job.waiters.append(std::move(waiter));
     QByteArray contentType;
-    if (std::optional<QByteArray> bytes = readDisk(url, &contentType)) {
+    if (std::optional<QByteArray> bytes = memoryOnly ? std::nullopt : readDisk(url, &contentType)) {
         ++m_stats.diskHits;
         job.stage = Stage::Decoding;
         m_jobs.insert(key, std::move(job));
@@ -302,9 +305,10 @@ void ImageLoader::startDownload(const QString &key)
     if (job == m_jobs.end())
         return;
     QNetworkRequest request(job->url);
-    // Our disk lookup already missed; the network's answer is stored for next time.
+    // Our disk lookup already missed; the network's answer is stored for next time, unless
+    // it is to stay in memory.
     request.setAttribute(QNetworkRequest::CacheLoadControlAttribute, QNetworkRequest::AlwaysNetwork);
-    request.setAttribute(QNetworkRequest::CacheSaveControlAttribute, true);
+    request.setAttribute(QNetworkRequest::CacheSaveControlAttribute, !job->memoryOnly);
     request.setPriority(QNetworkRequest::HighPriority);
     request.setTransferTimeout(m_options.transferTimeoutMs);
     QNetworkReply *reply = m_network->get(request);
@@ -329,6 +333,12 @@ void ImageLoader::onReplyFinished(const QString &key, QNetworkReply *reply)
     const bool ok = reply->error() == QNetworkReply::NoError && status >= 200 && status < 300;
     const QByteArray body = ok ? reply->readAll() : QByteArray();
     const QByteArray contentType = reply->header(QNetworkRequest::ContentTypeHeader).toByteArray();
+    // Kept by the network's cache as it arrived, when a waiter that wants it off the disk
+    // came (or it was forgotten) after the download had started.
+    if (const auto job = m_jobs.constFind(key); m_disk && job != m_jobs.cend() && job->memoryOnly) {
+        m_disk->remove(job->url);
+        m_disk->remove(reply->url()); // where a redirect led
+    }
 
     if (!ok || body.isEmpty()) {
         if (permanentHttpFailure(status)) {
@@ -395,6 +405,19 @@ void ImageLoader::clear()
     // Freed pixels otherwise stay in the allocator's arenas (the decoders' threads keep
     // their own); handing them back is what makes the purge show in the footprint.
     HeapPolicy::releaseFree();
+}
+
+void ImageLoader::forget(const QString &address)
+{
+    const QUrl url(address);
+    const QString key = keyOf(url);
+    m_memory.remove(key);
+    m_pictures.remove(key);
+    m_pictureUse.remove(key);
+    if (auto job = m_jobs.find(key); job != m_jobs.end())
+        job->memoryOnly = true;
+    if (m_disk)
+        m_disk->remove(url);
 }
 
 void ImageLoader::clearDiskCache()

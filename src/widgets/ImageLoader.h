@@ -73,6 +73,13 @@ public:
     };
 
     using Callback = std::function<void(const ImageHandle &image)>; // null: no image
+    // Where a downloaded image is kept: MemoryOnly for an address that may carry a
+    // secret (a session in its query), which must not outlive the process on disk.
+    enum class Storage
+    {
+        MemoryAndDisk,
+        MemoryOnly
+    };
     using Ticket = quint64;
 
     struct Stats
@@ -101,7 +108,7 @@ public:
     // Asks for an image. done runs later (never inside this call) with the image or
     // null, unless context is gone first or the ticket was cancelled. An address that is
     // not loadable, or that failed for good before, gets null without a request.
-    Ticket load(const QUrl &url, QObject *context, Callback done);
+    Ticket load(const QUrl &url, QObject *context, Callback done, Storage storage = Storage::MemoryAndDisk);
     void cancel(Ticket ticket);
 
     // The picture a view made of url for the frame described by spec, if it is still kept.
@@ -115,6 +122,8 @@ public:
 
     // Empties the memory cache (the disk cache stays).
     void clear() override;
+    // Drops one image from memory and disk; a download of it under way is not kept.
+    void forget(const QString &address) override;
     void clearDiskCache();
 
     // Decoded images and kept pictures together.
@@ -151,6 +160,7 @@ private:
         Stage stage = Stage::Queued;
         QList<Waiter> waiters;
         QPointer<QNetworkReply> reply;
+        bool memoryOnly = false; // some waiter asked for MemoryOnly, or it was forgotten
     };
 
     static QString keyOf(const QUrl &url);

@@ -78,13 +78,18 @@ void MyImageView::prefetch(const QWidget *root)
             continue;
         if (viewportArea(view).isEmpty() || loader.inMemory(view->m_address))
             continue;
-        loader.load(view->m_address, view, [](const ImageHandle &) {});
+        loader.load(view->m_address, view, [](const ImageHandle &) {}, view->m_storage);
     }
 }
 
 void MyImageView::setDisappearHook(DisappearHook hook)
 {
     disappearHook() = std::move(hook);
+}
+
+void MyImageView::setMemoryOnly(bool memoryOnly)
+{
+    m_storage = memoryOnly ? ImageLoader::Storage::MemoryOnly : ImageLoader::Storage::MemoryAndDisk;
 }
 
 void MyImageView::setClipPath(const QPainterPath &path)
@@ -147,12 +152,15 @@ void MyImageView::request()
         setImage(hit);
         return;
     }
-    m_ticket = loader.load(m_address, this, [this](const ImageHandle &image) {
-        m_ticket = 0;
-        // A failed download leaves the frame empty; nothing more to do.
-        if (image && m_show && m_onScreen)
-            setImage(image);
-    });
+    m_ticket = loader.load(
+        m_address, this,
+        [this](const ImageHandle &image) {
+            m_ticket = 0;
+            // A failed download leaves the frame empty; nothing more to do.
+            if (image && m_show && m_onScreen)
+                setImage(image);
+        },
+        m_storage);
 }
 
 void MyImageView::setImage(const ImageHandle &image)
@@ -237,13 +245,16 @@ void MyImageView::refetch()
 {
     if (m_refetch || !m_loadable)
         return;
-    m_refetch = ImageLoader::shared().load(m_address, this, [this](const ImageHandle &image) {
-        m_refetch = 0;
-        if (image && m_hasImage && !m_image) {
-            m_image = image;
-            update();
-        }
-    });
+    m_refetch = ImageLoader::shared().load(
+        m_address, this,
+        [this](const ImageHandle &image) {
+            m_refetch = 0;
+            if (image && m_hasImage && !m_image) {
+                m_image = image;
+                update();
+            }
+        },
+        m_storage);
 }
 
 void MyImageView::dropImage()

@@ -50,6 +50,11 @@ public:
     // Empty when unsure.
     QRectF opaqueArea() const;
 
+    // Keeps the image off the disk cache: for an address that may carry a secret. Set
+    // before the view comes on screen.
+    void setMemoryOnly(bool memoryOnly);
+    bool memoryOnly() const { return m_storage == ImageLoader::Storage::MemoryOnly; }
+
     // Whether an address is one this view fetches.
     static bool wantsRequest(const QString &url);
 
@@ -105,6 +110,7 @@ private:
     QString m_url;
     QUrl m_address;
     bool m_loadable = false;
+    ImageLoader::Storage m_storage = ImageLoader::Storage::MemoryAndDisk;
     QSizeF m_size;
     ContentMode m_mode;
     bool m_show;
