@@ -55,6 +55,8 @@ private slots:
         const QPointer<QWindow> handle = window.windowHandle();
         const WId id = window.winId();
 
+        // The player reports load states only for its own origin: the fake service's.
+        const std::unique_ptr<DevServer> server = TestSupport::startFakeService();
         std::unique_ptr<WebPlayerBridge> player(WebModule::newPlayer());
         QVERIFY(webEngineMapped());
         QVERIFY(player->view()); // the engine's, not the empty stand-in
@@ -65,7 +67,7 @@ private slots:
         player->view()->setGeometry(window.rect());
         player->view()->show();
         QSignalSpy loaded(player.get(), &WebPlayerBridge::loadState);
-        player->load(QStringLiteral("about:blank"));
+        player->load(server->baseUrl() + QStringLiteral("/static_/html/volcPlay.html"));
         QTRY_VERIFY_WITH_TIMEOUT(loaded.contains(QList<QVariant>{1}), 60000);
         QTest::qWait(100);
         QVERIFY(handle);
