@@ -328,22 +328,31 @@ private slots:
         QTRY_COMPARE(inWindow(page->layerPage()), QRect(QPoint(0, 0), kWindow));
     }
 
-    void resizeKeepsTheTileSizes()
+    // Once the window's new size has settled, the row is the one a page opened at that size
+    // has: tiles a fifth of the width, the row 1.2 times as high, texts and side spaces
+    // sized by the width.
+    void resizeFollowsTheWindow()
     {
         signInAs(Catalogue::memberUser());
         UserCenter *page = makePage();
         QVERIFY(page);
         const qreal wideFont = page->vipLabel()->font().pixelSize();
         Consts::screenWidth = 1280;
+        Consts::screenHeight = 800;
+        EventBus::post(QStringLiteral("window_size_changed"), QSizeF(1280, 800));
+        // (A window of its own cannot be made narrower than its parts: the page takes the
+        // new size once they have followed it.)
         page->resize(1280, 800);
         QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
-        // Tile width and row height stay those of the width the page opened at...
-        QCOMPARE(page->collectTile()->width(), 384);
-        QCOMPARE(page->tileRow()->height(), qRound(1.2 * 1920 / 5));
-        // ...while the text and the row's side spaces follow the window.
+        QCOMPARE(page->sectionWidth(), 256.0);
+        QCOMPARE(page->collectTile()->width(), 256);
+        QCOMPARE(page->tileRow()->height(), qRound(1.2 * 1280 / 5));
         QVERIFY(page->vipLabel()->font().pixelSize() < wideFont);
         QCOMPARE(inWindow(page->profileCard()).left(), qRound(36 - 3840.0 / 1280));
+        QCOMPARE(page->width(), 1280);
+        QVERIFY(inWindow(page->recentTile()).right() < 1280);
         Consts::screenWidth = 1920;
+        Consts::screenHeight = 1080;
     }
 
     void signInThereShowsOnTheCard()

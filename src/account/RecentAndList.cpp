@@ -17,6 +17,7 @@
 #include "widgets/PlaintButton.h"
 #include "widgets/RoundCloseButton.h"
 #include "widgets/RoundedCorners.h"
+#include "widgets/SizeRule.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -96,6 +97,11 @@ RecentAndList::RecentAndList(Binding<bool> show, const QString &type, QWidget *p
     column->addWidget(body, 1);
 
     connect(m_scroll->verticalScrollBar(), &QScrollBar::valueChanged, m_grid, &RecentGrid::updateCells);
+    // The cards are a quarter of the window's width: they follow it once it has settled.
+    followWindowSize(this, [this] {
+        m_itemSize = itemSizeFor(Consts::screenWidth);
+        m_grid->setItemSize(m_itemSize);
+    });
     OnScreenTracker::instance().watch(m_loadingRow, [this](bool onScreen) {
         if (onScreen)
             checkLoadingRowInSight();
@@ -304,12 +310,6 @@ void RecentAndList::openItem(const MovieListItem &item)
 void RecentAndList::closePanel()
 {
     m_show.set(false);
-}
-
-void RecentAndList::resizeEvent(QResizeEvent *event)
-{
-    QWidget::resizeEvent(event);
-    m_detail->fit();
 }
 
 void RecentAndList::paintEvent(QPaintEvent *)

@@ -109,6 +109,17 @@ void RecentGrid::setItems(const QList<MovieListItem> &items)
     m_lines->append(lineCount());
 }
 
+void RecentGrid::setItemSize(const QSizeF &itemSize)
+{
+    if (itemSize == m_itemSize)
+        return;
+    m_itemSize = itemSize;
+    // Lines keep their cards' size and text size: every one is made again, as it would
+    // be in a grid made at the new size.
+    m_lines->clear();
+    m_lines->append(lineCount());
+}
+
 void RecentGrid::appendItems(const QList<MovieListItem> &items)
 {
     if (items.isEmpty())

@@ -26,6 +26,8 @@ public:
     RecentGrid(const QSizeF &itemSize, OpenItem open, QWidget *parent = nullptr);
 
     void setItems(const QList<MovieListItem> &items);
+    // Cards of another size (the window's width changed): the lines are made again.
+    void setItemSize(const QSizeF &itemSize);
     void appendItems(const QList<MovieListItem> &items);
     qsizetype count() const { return m_items.size(); }
     QSizeF itemSize() const { return m_itemSize; }

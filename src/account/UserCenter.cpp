@@ -210,8 +210,7 @@ protected:
 
 UserCenter::UserCenter(Application *app, std::shared_ptr<const UserData> user, Binding<bool> showUser,
                        QWidget *parent)
-    : QWidget(parent), m_app(app), m_user(std::move(user)), m_showUser(std::move(showUser)),
-      m_sectionWidth(Consts::screenWidth / 5), m_sectionHeight(1.2 * m_sectionWidth)
+    : QWidget(parent), m_app(app), m_user(std::move(user)), m_showUser(std::move(showUser))
 {
     setAttribute(Qt::WA_OpaquePaintEvent);
     auto *column = new QVBoxLayout(this);
@@ -225,6 +224,12 @@ UserCenter::UserCenter(Application *app, std::shared_ptr<const UserData> user, B
     column->addWidget(m_rowBox);
     column->addStretch(1);
     rebuildRow();
+    // The row's every length comes from the window's width: once a new one has settled,
+    // the row is made again as a page opened at that width makes it.
+    followWindowSize(this, [this] {
+        if (Consts::screenWidth != m_builtForWidth)
+            rebuildRow();
+    });
 }
 
 UserCenter::~UserCenter() = default;
@@ -257,6 +262,8 @@ void UserCenter::rebuildRow()
         m_row->deleteLater();
     }
     m_builtForWidth = Consts::screenWidth;
+    m_sectionWidth = Consts::screenWidth / 5;
+    m_sectionHeight = 1.2 * m_sectionWidth;
     const int side = qRound(sizeRule(36));
     m_rowBox->layout()->setContentsMargins(side, 16, side, 16);
 
@@ -497,7 +504,7 @@ void UserCenter::setShowZhuxiaoDialog(bool show)
     m_dialog = new ZhuxiaoDialog(this);
     connect(m_dialog, &ZhuxiaoDialog::dismissed, this, &UserCenter::dismissDialog);
     connect(m_dialog, &ZhuxiaoDialog::confirmed, this, &UserCenter::zhuxiaoUser);
-    m_dialog->setGeometry(rect());
+    Transitions::coverParent(m_dialog); // over the whole page, at every size
     m_dialog->raise();
     m_dialog->show();
 }
@@ -523,19 +530,6 @@ void UserCenter::zhuxiaoUser()
         }
         m_showUser.set(false);
     });
-}
-
-void UserCenter::resizeEvent(QResizeEvent *event)
-{
-    QWidget::resizeEvent(event);
-    if (m_layerPage && !Transitions::isAnimating(m_layerPage))
-        m_layerPage->setGeometry(rect());
-    if (m_dialog)
-        m_dialog->setGeometry(rect());
-    // Fonts, icons and spaces follow the window; the tiles' width and the row's height
-    // keep the width the page was opened at.
-    if (Consts::screenWidth != m_builtForWidth)
-        rebuildRow();
 }
 
 void UserCenter::paintEvent(QPaintEvent *)

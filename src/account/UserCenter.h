@@ -90,7 +90,6 @@ signals:
     void userChanged();
 
 protected:
-    void resizeEvent(QResizeEvent *event) override;
     void paintEvent(QPaintEvent *event) override;
 
 private:
@@ -109,8 +108,8 @@ private:
     bool m_showRecent = false;
     QString m_recentListType;
     bool m_showLogin = false;
-    double m_sectionWidth;
-    double m_sectionHeight;
+    double m_sectionWidth = 0;  // a tile's width: a fifth of the window's
+    double m_sectionHeight = 0; // the row's height
     bool m_showZhuxiaoDialog = false;
     double m_builtForWidth = 0; // the window width the row's sizes were taken at
 

@@ -76,9 +76,9 @@ UserLogin::UserLogin(Binding<bool> show, Application *app, QWidget *parent)
     setAttribute(Qt::WA_OpaquePaintEvent);
 
     m_column = new QWidget(this);
+    m_column->installEventFilter(this);
     auto *column = new QVBoxLayout(m_column);
-    const int side = qRound(sizeRule(36));
-    column->setContentsMargins(side, kEdgeGap, side, kEdgeGap);
+    column->setContentsMargins(0, kEdgeGap, 0, kEdgeGap);
     column->setSpacing(0);
     column->addWidget(new NavBar(QStringLiteral("كىرىمەن"), m_show, 0, false, m_column));
     m_navGap = new QSpacerItem(0, kNavGap, QSizePolicy::Minimum, QSizePolicy::Fixed);
@@ -89,10 +89,11 @@ UserLogin::UserLogin(Binding<bool> show, Application *app, QWidget *parent)
     row->addStretch(1);
     buildQrPanel(m_column);
     row->addWidget(m_qrBox->parentWidget(), 0, Qt::AlignVCenter);
-    row->addSpacing(qRound(sizeRule(60)));
-    auto *smsPanel = new QWidget(m_column);
-    buildSmsPanel(smsPanel);
-    row->addWidget(smsPanel, 0, Qt::AlignVCenter);
+    m_panelGap = new QSpacerItem(0, 0, QSizePolicy::Fixed, QSizePolicy::Minimum);
+    row->addSpacerItem(m_panelGap);
+    m_smsPanel = new QWidget(m_column);
+    buildSmsPanel(m_smsPanel);
+    row->addWidget(m_smsPanel, 0, Qt::AlignVCenter);
     row->addStretch(1);
     column->addLayout(row);
 
@@ -101,9 +102,11 @@ UserLogin::UserLogin(Binding<bool> show, Application *app, QWidget *parent)
     column->addWidget(buildAgreementLine(m_column), 0, Qt::AlignHCenter);
     column->addStretch(1);
 
+    applyWindowSizes();
     updateQrBox();
     updateSendLabel();
     updateLoginButton();
+    followWindowSize(this, [this] { applyWindowSizes(); });
 }
 
 UserLogin::~UserLogin()
@@ -147,9 +150,7 @@ void UserLogin::buildQrPanel(QWidget *parent)
     layout->setContentsMargins(kGap, kGap, kGap, kGap);
     layout->setSpacing(Metrics::defaultSpacing);
 
-    const int boxSide = qRound(Consts::screenWidth / 4);
     m_qrBox = new RoundedCorners(Qt::white, kCorner, kCorner, kCorner, kCorner, panel);
-    m_qrBox->setFixedSize(boxSide, boxSide);
     m_qrStack = new QStackedLayout(m_qrBox);
     m_qrStack->setStackingMode(QStackedLayout::StackOne);
     auto *spinnerBox = new QWidget(m_qrBox);
@@ -168,11 +169,10 @@ void UserLogin::buildQrPanel(QWidget *parent)
 
 void UserLogin::buildSmsPanel(QWidget *panel)
 {
-    panel->setFixedWidth(qRound(qMin(Consts::screenWidth / 2, 600.0)));
     auto *layout = new QVBoxLayout(panel);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(Metrics::defaultSpacing);
-    const QFont inputFont = UgFont(sizeRule(22));
+    const auto inputFont = [] { return UgFont(sizeRule(22)); };
 
     m_mobileField = new CustomTextField(
         QStringLiteral("تېلېفون نۇمۇرىڭىزنى كىرگۈزۈڭ"),
@@ -182,7 +182,7 @@ void UserLogin::buildSmsPanel(QWidget *panel)
         },
         {}, Binding<QString>([this] { return m_mobile; }, [this](const QString &v) { m_mobile = v; }),
         kMobileLength, false);
-    m_mobileField->lineEdit()->setFont(inputFont);
+    keepRuledFont(m_mobileField->lineEdit(), inputFont);
     m_mobileBox = new InputBox(m_mobileField, panel);
     layout->addWidget(m_mobileBox);
     layout->addSpacing(kGap);
@@ -197,7 +197,7 @@ void UserLogin::buildSmsPanel(QWidget *panel)
         },
         {}, Binding<QString>([this] { return m_code; }, [this](const QString &v) { m_code = v; }), kCodeLimit,
         false);
-    m_codeField->lineEdit()->setFont(inputFont);
+    keepRuledFont(m_codeField->lineEdit(), inputFont);
     m_codeBox = new InputBox(m_codeField, panel);
     codeRow->addWidget(m_codeBox, 1);
     codeRow->addSpacing(kGap);
@@ -205,7 +205,8 @@ void UserLogin::buildSmsPanel(QWidget *panel)
     auto *sendCard = card();
     auto *sendLayout = new QVBoxLayout(sendCard);
     sendLayout->setContentsMargins(kGap, 26, kGap, 26);
-    m_sendLabel = plainLabel(QString(), inputFont, Qt::white, sendCard);
+    m_sendLabel = plainLabel(QString(), QFont(), Qt::white, sendCard);
+    keepRuledFont(m_sendLabel, inputFont);
     m_sendLabel->setAlignment(Qt::AlignCenter);
     sendLayout->addWidget(m_sendLabel);
     m_sendButton = new PlaintButton(sendCard, panel);
@@ -217,7 +218,8 @@ void UserLogin::buildSmsPanel(QWidget *panel)
     auto *loginCard = card();
     auto *loginLayout = new QVBoxLayout(loginCard);
     loginLayout->setContentsMargins(0, 0, 0, 0);
-    m_loginText = plainLabel(QStringLiteral("كىرىمەن"), inputFont, Qt::white, loginCard);
+    m_loginText = plainLabel(QStringLiteral("كىرىمەن"), QFont(), Qt::white, loginCard);
+    keepRuledFont(m_loginText, inputFont);
     m_loginText->setAlignment(Qt::AlignCenter);
     loginLayout->addWidget(m_loginText);
     m_loginSpinner = new BusyIndicator(loginCard);
@@ -243,6 +245,26 @@ QWidget *UserLogin::buildAgreementLine(QWidget *parent)
     connect(m_agreementButton, &QAbstractButton::clicked, this, &UserLogin::openLicense);
     layout->addWidget(m_agreementButton);
     return line;
+}
+
+// The lengths worked out from the window's size, set as a page made at its size now sets
+// them: at first, and again once a new size has settled (the texts follow by themselves).
+void UserLogin::applyWindowSizes()
+{
+    auto *column = static_cast<QVBoxLayout *>(m_column->layout());
+    const int side = qRound(sizeRule(36));
+    const QMargins margins = column->contentsMargins();
+    column->setContentsMargins(side, margins.top(), side, margins.bottom());
+    m_panelGap->changeSize(qRound(sizeRule(60)), 0, QSizePolicy::Fixed, QSizePolicy::Minimum);
+    const int boxSide = qRound(Consts::screenWidth / 4);
+    m_qrBox->setFixedSize(boxSide, boxSide);
+    if (m_qrImage) {
+        const QSizeF frame(boxSide, boxSide);
+        m_qrImage->setFrameSize(frame);
+        m_qrImage->setClipPath(RoundedCorners::path(QRectF(QPointF(0, 0), frame), kCorner));
+    }
+    m_smsPanel->setFixedWidth(qRound(qMin(Consts::screenWidth / 2, 600.0)));
+    // The gaps are fitted again once the column is laid out with the new sizes.
 }
 
 // ---- showing ----
@@ -333,8 +355,6 @@ void UserLogin::resizeEvent(QResizeEvent *event)
     QWidget::resizeEvent(event);
     fitHeight();
     m_column->setGeometry(rect());
-    if (m_license)
-        m_license->setGeometry(rect());
 }
 
 void UserLogin::fitHeight()
@@ -350,6 +370,9 @@ void UserLogin::fitHeight()
     const int parts = column->sizeHint().height() - current;
     const double share = qBound(0.0, double(height() - parts) / gaps, 1.0);
     auto scaled = [share](int gap) { return int(gap * share); };
+    if (margins.top() == scaled(kEdgeGap) && m_navGap->sizeHint().height() == scaled(kNavGap) &&
+        m_agreementGap->sizeHint().height() == scaled(kAgreementGap))
+        return; // as they are: laying the column out again would only bring us back here
     column->setContentsMargins(margins.left(), scaled(kEdgeGap), margins.right(), scaled(kEdgeGap));
     m_navGap->changeSize(0, scaled(kNavGap), QSizePolicy::Minimum, QSizePolicy::Fixed);
     m_agreementGap->changeSize(0, scaled(kAgreementGap), QSizePolicy::Minimum, QSizePolicy::Fixed);
@@ -358,6 +381,10 @@ void UserLogin::fitHeight()
 
 bool UserLogin::eventFilter(QObject *watched, QEvent *event)
 {
+    // The column was laid out again (its parts changed size, after a window resize say):
+    // its gaps are fitted to what its parts now take.
+    if (watched == m_column && event->type() == QEvent::LayoutRequest)
+        fitHeight();
     if (watched == m_qrImage && event->type() == QEvent::MouseButtonRelease &&
         static_cast<QMouseEvent *>(event)->button() == Qt::LeftButton) {
         refreshQrcode();

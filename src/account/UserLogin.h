@@ -97,6 +97,7 @@ protected:
 
 private:
     void fitHeight();
+    void applyWindowSizes();
     bool isShown() const { return m_show.get(); }
 
     void requestLoginCode(std::function<void()> done);
@@ -143,6 +144,8 @@ private:
     QWidget *m_column = nullptr;
     QSpacerItem *m_navGap = nullptr;
     QSpacerItem *m_agreementGap = nullptr;
+    QSpacerItem *m_panelGap = nullptr; // between the QR panel and the SMS panel
+    QWidget *m_smsPanel = nullptr;
     QWidget *m_qrBox = nullptr;
     QStackedLayout *m_qrStack = nullptr;
     MyImageView *m_qrImage = nullptr;

@@ -58,8 +58,6 @@ VipPage::VipPage(Binding<bool> show, QWidget *parent) : QWidget(parent), m_show(
     m_pollMs = g_pollMs;
 
     auto *column = new QVBoxLayout(this);
-    const int side = qRound(sizeRule(36));
-    column->setContentsMargins(side, kPad, side, kPad);
     column->setSpacing(0);
     buildHeader(column);
 
@@ -81,7 +79,8 @@ VipPage::VipPage(Binding<bool> show, QWidget *parent) : QWidget(parent), m_show(
     row->addStretch(1);
     body->addLayout(row);
     body->addSpacing(56);
-    QLabel *rightsTitle = plainLabel(QStringLiteral("ئالى ئەزا ھوقوقلىرى"), UgFont(sizeRule(32)), kGold, content);
+    QLabel *rightsTitle = plainLabel(QStringLiteral("ئالى ئەزا ھوقوقلىرى"), QFont(), kGold, content);
+    keepRuledFont(rightsTitle, [] { return UgFont(sizeRule(32)); });
     body->addWidget(rightsTitle, 0, Qt::AlignLeading);
     body->addSpacing(36);
     m_rights = new VipRightsGrid(content);
@@ -106,7 +105,8 @@ VipPage::VipPage(Binding<bool> show, QWidget *parent) : QWidget(parent), m_show(
     noticeSpinner->setColor(Qt::black);
     noticeColumn->addWidget(noticeSpinner, 0, Qt::AlignHCenter);
     noticeColumn->addSpacing(50);
-    m_noticeText = plainLabel(QString(), UgFont(sizeRule(24)), Qt::black, notice);
+    m_noticeText = plainLabel(QString(), QFont(), Qt::black, notice);
+    keepRuledFont(m_noticeText, [] { return UgFont(sizeRule(24)); });
     m_noticeText->setAlignment(Qt::AlignCenter);
     m_noticeText->setWordWrap(true);
     noticeColumn->addWidget(m_noticeText);
@@ -122,6 +122,12 @@ VipPage::VipPage(Binding<bool> show, QWidget *parent) : QWidget(parent), m_show(
 
     updateQr();
     layoutSizes();
+    // Once a new window size has settled: the lengths the page works out from it (its
+    // texts follow by themselves), and the price cards made again at the new sizes.
+    followWindowSize(this, [this] {
+        layoutSizes();
+        rebuildCards();
+    });
 }
 
 VipPage::~VipPage()
@@ -166,8 +172,9 @@ void VipPage::buildHeader(QVBoxLayout *column)
     m_close = roundCloseButton(sizeRule(24), QColor(142, 142, 147, qRound(0.3 * 255)), this);
     connect(m_close, &QAbstractButton::clicked, this, &VipPage::closeVipPage);
     header->addWidget(m_close, 0, Qt::AlignVCenter);
-    header->addWidget(plainLabel(QStringLiteral("TovrinTV Vip 会员"), UgFont(sizeRule(32)), kGold, this), 0,
-                      Qt::AlignVCenter);
+    QLabel *title = plainLabel(QStringLiteral("TovrinTV Vip 会员"), QFont(), kGold, this);
+    keepRuledFont(title, [] { return UgFont(sizeRule(32)); });
+    header->addWidget(title, 0, Qt::AlignVCenter);
     header->addStretch(1);
     column->addLayout(header);
 }
@@ -217,16 +224,19 @@ QWidget *VipPage::buildQrColumn()
     auto *notes = new QVBoxLayout(m_scanNotes);
     notes->setContentsMargins(0, 0, 0, 0);
     notes->setSpacing(0);
-    QLabel *scan = plainLabel(QStringLiteral("ئۈندىداردا سىكانىرلاڭ"), UgFont(sizeRule(28)), Qt::white, m_scanNotes);
+    QLabel *scan = plainLabel(QStringLiteral("ئۈندىداردا سىكانىرلاڭ"), QFont(), Qt::white, m_scanNotes);
+    keepRuledFont(scan, [] { return UgFont(sizeRule(28)); });
     scan->setAlignment(Qt::AlignCenter);
     notes->addWidget(scan);
     notes->addSpacing(20);
-    notes->addWidget(new LineLimitedText(QStringLiteral("ئەسكەرتىش : سىكانىرلاپ بولغاندىن كىيىن باھا ئۆزگەرتمەڭ"),
-                                         UgFont(sizeRule(20)), QColor(255, 255, 255, 128), 0, 8,
-                                         Qt::AlignHCenter | Qt::AlignTop, m_scanNotes));
+    auto *note = new LineLimitedText(QStringLiteral("ئەسكەرتىش : سىكانىرلاپ بولغاندىن كىيىن باھا ئۆزگەرتمەڭ"), QFont(),
+                                     QColor(255, 255, 255, 128), 0, 8, Qt::AlignHCenter | Qt::AlignTop, m_scanNotes);
+    keepRuledFont(note, [] { return UgFont(sizeRule(20)); });
+    notes->addWidget(note);
     column->addWidget(m_scanNotes);
 
-    m_refusal = plainLabel(QStringLiteral("قايتا مۇشتەرى بولالمايسىز"), UgFont(sizeRule(28)), kRed80, m_qrColumn);
+    m_refusal = plainLabel(QStringLiteral("قايتا مۇشتەرى بولالمايسىز"), QFont(), kRed80, m_qrColumn);
+    keepRuledFont(m_refusal, [] { return UgFont(sizeRule(28)); });
     m_refusal->setAlignment(Qt::AlignCenter);
     column->addWidget(m_refusal);
     column->addStretch(1);
@@ -284,9 +294,14 @@ void VipPage::placeNotice()
 void VipPage::layoutSizes()
 {
     const double w = Consts::screenWidth;
+    const int side = qRound(sizeRule(36));
+    layout()->setContentsMargins(side, kPad, side, kPad);
+    setRoundCloseButtonSize(m_close, sizeRule(24));
     m_priceColumn->setFixedWidth(qRound(w * 0.568));
     m_qrColumn->setFixedWidth(qRound(w * 0.32));
     m_qrBox->setSide(qRound(w * 0.32));
+    // The rights fill the scroll's width, which the new margins change: laid out first.
+    layout()->activate();
     m_rights->setGridWidth(m_scroll->viewport()->width());
     placeNotice();
 }

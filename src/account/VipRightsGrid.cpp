@@ -36,7 +36,8 @@ void VipRightsGrid::setIcons(const QList<Icon> &icons)
         column->addSpacing(kIconPadding);
         column->addWidget(image, 0, Qt::AlignHCenter);
         column->addSpacing(kIconPadding + 20);
-        QLabel *name = plainLabel(icon.name, UgFont(sizeRule(20)), Qt::white, cell);
+        QLabel *name = plainLabel(icon.name, QFont(), Qt::white, cell);
+        keepRuledFont(name, [] { return UgFont(sizeRule(20)); });
         name->setAlignment(Qt::AlignCenter);
         name->setWordWrap(true);
         column->addWidget(name);

@@ -10,7 +10,7 @@
 VipTabLabel::VipTabLabel(const QString &text, QWidget *parent) : QWidget(parent), m_text(text)
 {
     setAttribute(Qt::WA_TranslucentBackground);
-    setFont(UgFont(sizeRule(26)));
+    keepRuledFont(this, [] { return UgFont(sizeRule(26)); });
 }
 
 void VipTabLabel::setSelected(bool selected)

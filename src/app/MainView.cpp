@@ -85,6 +85,5 @@ void MainView::resizeEvent(QResizeEvent *event)
     QWidget::resizeEvent(event);
     if (m_gate)
         m_gate->setGeometry(rect());
-    if (m_home && !Transitions::isAnimating(m_home))
-        m_home->setGeometry(rect());
+    // The home screen came in sliding, and has covered the view since (Transitions).
 }

@@ -47,9 +47,3 @@ void DetailOverlay::setShown(bool shown)
     Transitions::slideInFromBottom(page);
     emit shownChanged(true);
 }
-
-void DetailOverlay::fit()
-{
-    if (m_page && !Transitions::isAnimating(m_page))
-        m_page->setGeometry(m_host->rect());
-}

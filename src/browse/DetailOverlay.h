@@ -11,9 +11,9 @@
 class QWidget;
 
 // A list page's own detail page (the browse pages, the history and favourites panel):
-// laid over the whole page while it is shown, sliding in from the bottom edge and out
-// again, built afresh each time. The detail page closes itself through its flag; the page
-// beneath keeps its state.
+// laid over the whole page while it is shown, whatever the page's size, sliding in from
+// the bottom edge and out again, built afresh each time. The detail page closes itself
+// through its flag; the page beneath keeps its state.
 class DetailOverlay : public QObject
 {
     Q_OBJECT
@@ -30,8 +30,6 @@ public:
     bool isShown() const { return m_shown; }
     const std::optional<PlayerData> &data() const { return m_data; }
     QWidget *page() const { return m_page; }
-    // Keeps the page over the whole host after a resize.
-    void fit();
 
 signals:
     void shownChanged(bool shown);

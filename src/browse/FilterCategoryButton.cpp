@@ -17,15 +17,23 @@ const QColor kTextColor(255, 255, 255, 153);
 } // namespace
 
 FilterCategoryButton::FilterCategoryButton(const QString &name, bool withIcon, QWidget *parent)
-    : QAbstractButton(parent), m_withIcon(withIcon), m_vPad(sizeRule(24))
+    : QAbstractButton(parent), m_withIcon(withIcon)
 {
     setText(name);
     setAccessibleName(name);
-    setFont(UgFont(sizeRule(32)));
+    applyWindowSizes();
+    followWindowSize(this, [this] { applyWindowSizes(); });
     setCursor(Qt::PointingHandCursor);
     setFocusPolicy(Qt::NoFocus);
     setAttribute(Qt::WA_TranslucentBackground);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+}
+
+void FilterCategoryButton::applyWindowSizes()
+{
+    m_vPad = sizeRule(24);
+    setFont(UgFont(sizeRule(32)));
+    updateGeometry(); // the icon's size follows the width too
 }
 
 void FilterCategoryButton::setSelected(bool selected)

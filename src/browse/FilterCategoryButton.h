@@ -25,8 +25,10 @@ protected:
 
 private:
     QSizeF iconSize() const;
+    // Its padding, text and icon sizes come from the window's width.
+    void applyWindowSizes();
 
     bool m_withIcon;
     bool m_selected = false;
-    qreal m_vPad;
+    qreal m_vPad = 0;
 };

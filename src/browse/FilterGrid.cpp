@@ -31,6 +31,12 @@ void FilterGrid::setMetrics(const FilterGridMetrics &metrics)
     updateCells();
 }
 
+void FilterGrid::setLook(const Look &look)
+{
+    m_look = look;
+    setMetrics(m_metrics);
+}
+
 void FilterGrid::setRecords(const QList<FilterMovieList> &records)
 {
     clearCells();

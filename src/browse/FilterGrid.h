@@ -35,6 +35,8 @@ public:
     FilterGrid(OpenTitle open, const Look &look, QWidget *parent = nullptr);
 
     void setMetrics(const FilterGridMetrics &metrics);
+    // Another look (one of its lengths follows the window): the cells are made again.
+    void setLook(const Look &look);
     const FilterGridMetrics &metrics() const { return m_metrics; }
     void setRecords(const QList<FilterMovieList> &records);
     void appendRecords(const QList<FilterMovieList> &records);

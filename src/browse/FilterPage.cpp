@@ -38,6 +38,31 @@ constexpr int kColumnPadding = 26;
 constexpr int kEntryGap = 36;
 constexpr int kListGap = 36;
 
+// Keeps a row of tags' sideways scroll as high as its row wants to be, whenever the row is
+// laid out again (the tags' text size follows the window's width).
+class StripHeight : public QObject
+{
+public:
+    StripHeight(QWidget *strip, QScrollArea *scroll) : QObject(scroll), m_scroll(scroll)
+    {
+        strip->installEventFilter(this);
+        fit(strip);
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::LayoutRequest)
+            fit(static_cast<QWidget *>(watched));
+        return false;
+    }
+
+private:
+    void fit(QWidget *strip) { m_scroll->setFixedHeight(strip->sizeHint().height()); }
+
+    QScrollArea *m_scroll;
+};
+
 } // namespace
 
 FilterPage::FilterPage(Binding<bool> show, bool showClose, OpenDetail openDetailCaller, QWidget *parent)
@@ -61,6 +86,18 @@ FilterPage::FilterPage(Binding<bool> show, bool showClose, OpenDetail openDetail
     row->addWidget(pane, 1);
     buildPane();
     updateListArea();
+    applyWindowSizes();
+    // Once a new window width has settled: the gap and the grid's spacing, which come from
+    // it (the buttons follow by themselves), as a page opened at that width has them.
+    followWindowSize(this, [this] { applyWindowSizes(); });
+}
+
+void FilterPage::applyWindowSizes()
+{
+    m_rowsGap->changeSize(0, qRound(sizeRule(16)), QSizePolicy::Minimum, QSizePolicy::Fixed);
+    m_rows->parentWidget()->layout()->invalidate();
+    if (m_appeared)
+        recalcItemSize(bodySize().width());
 }
 
 FilterPage::~FilterPage()
@@ -110,7 +147,8 @@ void FilterPage::buildPane()
     m_rowsLayout->setContentsMargins(0, 0, 0, 0);
     m_rowsLayout->setSpacing(Metrics::defaultSpacing);
     column->addWidget(m_rows);
-    column->addSpacing(qRound(sizeRule(16)));
+    m_rowsGap = new QSpacerItem(0, 0, QSizePolicy::Minimum, QSizePolicy::Fixed);
+    column->addSpacerItem(m_rowsGap);
 
     m_listSpinner = feedSpinner(content);
     m_listSpinner->setFixedHeight(160);
@@ -146,6 +184,10 @@ void FilterPage::buildPane()
 
     connect(m_contentScroll->verticalScrollBar(), &QScrollBar::valueChanged, m_grid,
             &FilterGrid::updateCells);
+    // The tag rows above the grid follow the window's width: lines of the grid that come
+    // into sight as they change height are made too.
+    connect(m_contentScroll->verticalScrollBar(), &QScrollBar::rangeChanged, m_grid,
+            &FilterGrid::updateCells);
     followLoadingRow(m_contentScroll, m_loadingRow, this, [this] { checkLoadingRowInSight(); });
 }
 
@@ -176,7 +218,6 @@ void FilterPage::resizeEvent(QResizeEvent *event)
     m_body->setGeometry(kHInset, kVInset, body.width(), body.height());
     // The column is the body's height less 60, plus its padding above and below.
     m_column->setFixedHeight(qMax(0, body.height() - 60 + 2 * kColumnPadding));
-    m_detail->fit();
     if (m_appeared)
         sizeChanged(QSizeF(body));
 }
@@ -256,7 +297,7 @@ void FilterPage::rebuildOptions()
         }
         stripLayout->addStretch(1);
         QScrollArea *scroll = bareScrollArea(strip, m_rows);
-        scroll->setFixedHeight(strip->sizeHint().height());
+        new StripHeight(strip, scroll);
         m_rowsLayout->addWidget(scroll);
         m_tagButtons.append(buttons);
     }

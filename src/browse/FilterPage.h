@@ -19,6 +19,7 @@ class FilterGrid;
 class FilterTagButton;
 class QScrollArea;
 class QStackedLayout;
+class QSpacerItem;
 class QVBoxLayout;
 class ResizeThrottle;
 
@@ -100,6 +101,7 @@ protected:
     void paintEvent(QPaintEvent *event) override;
 
 private:
+    void applyWindowSizes();
     void loadFilterData();
     void buildParams();
     void reloadList();
@@ -137,6 +139,7 @@ private:
     QStackedLayout *m_paneStack = nullptr;
     QScrollArea *m_contentScroll = nullptr;
     QWidget *m_rows = nullptr;
+    QSpacerItem *m_rowsGap = nullptr; // under the tag rows
     QVBoxLayout *m_rowsLayout = nullptr;
     QList<QList<FilterTagButton *>> m_tagButtons;
     QWidget *m_listSpinner = nullptr;

@@ -8,16 +8,24 @@
 #include <QPainter>
 #include <QtMath>
 
-FilterTagButton::FilterTagButton(const QString &name, QWidget *parent)
-    : QAbstractButton(parent), m_hPad(sizeRule(22)), m_vPad(sizeRule(16))
+FilterTagButton::FilterTagButton(const QString &name, QWidget *parent) : QAbstractButton(parent)
 {
     setText(name);
     setAccessibleName(name);
-    setFont(UgFont(sizeRule(26)));
+    applyWindowSizes();
+    followWindowSize(this, [this] { applyWindowSizes(); });
     setCursor(Qt::PointingHandCursor);
     setFocusPolicy(Qt::NoFocus);
     setAttribute(Qt::WA_TranslucentBackground);
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+}
+
+void FilterTagButton::applyWindowSizes()
+{
+    m_hPad = sizeRule(22);
+    m_vPad = sizeRule(16);
+    setFont(UgFont(sizeRule(26)));
+    updateGeometry();
 }
 
 const QColor &FilterTagButton::selectedFill()

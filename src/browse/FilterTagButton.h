@@ -21,7 +21,10 @@ protected:
     void paintEvent(QPaintEvent *event) override;
 
 private:
+    // Its padding and text size come from the window's width.
+    void applyWindowSizes();
+
     bool m_selected = false;
-    qreal m_hPad;
-    qreal m_vPad;
+    qreal m_hPad = 0;
+    qreal m_vPad = 0;
 };

@@ -241,7 +241,6 @@ void RankList::showEvent(QShowEvent *event)
 void RankList::resizeEvent(QResizeEvent *event)
 {
     QWidget::resizeEvent(event);
-    m_detail->fit();
     if (m_started)
         m_throttle->offer(QSizeF(size()));
 }

@@ -98,12 +98,16 @@ QWidget *placeholderRow()
     auto *words = new QHBoxLayout(line);
     words->setContentsMargins(0, 0, 0, 0);
     words->setSpacing(10);
-    const QFont font = UgElipbeFont(sizeRule(24));
     const QColor bright(255, 255, 255, 204);
-    words->addWidget(plainLabel(QStringLiteral("كىنو نامى"), font, bright, line));
-    words->addWidget(plainLabel(QStringLiteral("ياكى"), font, kDim, line));
-    words->addWidget(plainLabel(QStringLiteral("باش ھەرپىنى"), font, bright, line));
-    words->addWidget(plainLabel(QStringLiteral("كىرگۈزۈپ ئىزدەڭ"), font, kDim, line));
+    auto word = [line, words](const QString &text, const QColor &color) {
+        QLabel *label = plainLabel(text, QFont(), color, line);
+        keepRuledFont(label, [] { return UgElipbeFont(sizeRule(24)); });
+        words->addWidget(label);
+    };
+    word(QStringLiteral("كىنو نامى"), bright);
+    word(QStringLiteral("ياكى"), kDim);
+    word(QStringLiteral("باش ھەرپىنى"), bright);
+    word(QStringLiteral("كىرگۈزۈپ ئىزدەڭ"), kDim);
     layout->addWidget(line, 0, Qt::AlignCenter);
     return row;
 }
@@ -140,6 +144,7 @@ SearchPage::SearchPage(Binding<bool> show, QWidget *parent) : QWidget(parent), m
     column->addWidget(area, 1);
     buildContent();
     updateContent();
+    followWindowSize(this, [this] { applyWindowSizes(); });
 }
 
 SearchPage::~SearchPage()
@@ -167,7 +172,8 @@ void SearchPage::buildBar(QVBoxLayout *column)
         Binding<QString>([this] { return m_searchText; }, [this](const QString &v) { m_searchText = v; }),
         Binding<bool>([this] { return m_searchFocus; }, [this](bool v) { m_searchFocus = v; }), fieldBox);
     fieldLayout->addWidget(m_field);
-    fieldBox->setFixedHeight(m_field->sizeHint().height());
+    m_fieldBox = fieldBox;
+    m_fieldBox->setFixedHeight(m_field->sizeHint().height());
     row->addStretch(1);
     row->addWidget(fieldBox, 0, Qt::AlignVCenter);
     row->addStretch(1);
@@ -209,7 +215,7 @@ void SearchPage::buildContent()
     m_loadingRow->layout()->setSpacing(0);
     footer->addWidget(m_loadingRow);
     QLabel *endText = feedFooterText(QStringLiteral("مۇشۇنچىلىك بوسا بولا ~"), m_footer);
-    endText->setFont(UgFont(sizeRule(22)));
+    keepRuledFont(endText, [] { return UgFont(sizeRule(22)); });
     endText->setAlignment(Qt::AlignCenter);
     m_endText = endText;
     footer->addWidget(m_endText);
@@ -220,11 +226,15 @@ void SearchPage::buildContent()
 
     m_scroll = bareScrollArea(content, area);
     m_stack->addWidget(m_scroll);
-    connect(m_scroll->verticalScrollBar(), &QScrollBar::valueChanged, this, [this] {
+    const auto updateCells = [this] {
         m_grid->updateCells();
         for (FilterGrid *grid : std::as_const(m_sectionGrids))
             grid->updateCells();
-    });
+    };
+    connect(m_scroll->verticalScrollBar(), &QScrollBar::valueChanged, this, updateCells);
+    // What is above a grid may change height (it follows the window): lines that come into
+    // sight so are made too.
+    connect(m_scroll->verticalScrollBar(), &QScrollBar::rangeChanged, this, updateCells);
     followLoadingRow(m_scroll, m_loadingRow, this, [this] { checkLoadingRowInSight(); });
 }
 
@@ -264,12 +274,31 @@ void SearchPage::hideEvent(QHideEvent *event)
 void SearchPage::resizeEvent(QResizeEvent *event)
 {
     QWidget::resizeEvent(event);
+    placeBody();
+    if (m_appeared)
+        computeItemSizes(bodyWidth(width()));
+}
+
+void SearchPage::placeBody()
+{
     const int side = qRound(sizeRule(36));
     m_body->setGeometry(side, kVInset, qMax(0, width() - 2 * side), qMax(0, height() - 2 * kVInset));
     m_empty->setMinimumHeight(qMax(0, height() - 2 * kVInset - 200));
-    m_detail->fit();
-    if (m_appeared)
-        computeItemSizes(bodyWidth(width()));
+}
+
+// The lengths worked out from the window's width, once a new one has settled: set again
+// as a page opened at that width sets them (its texts follow by themselves).
+void SearchPage::applyWindowSizes()
+{
+    m_fieldBox->setFixedHeight(m_field->sizeHint().height());
+    placeBody();
+    if (!m_appeared)
+        return; // the grids get their sizes when the page comes on screen
+    m_sizes = SearchSizes::compute(bodyWidth(width()), Consts::screenWidth);
+    m_grid->setLook(cellLook(kLineSpacing));
+    m_grid->setMetrics(m_sizes.resultMetrics());
+    rebuildSuggestions();
+    updateContent();
 }
 
 void SearchPage::paintEvent(QPaintEvent *)

@@ -99,6 +99,8 @@ private:
     void buildBar(QVBoxLayout *column);
     void buildContent();
     void rebuildSuggestions();
+    void placeBody();
+    void applyWindowSizes();
     void updateContent();
     void checkLoadingRowInSight();
     void openRecord(const FilterMovieList &record);
@@ -118,6 +120,7 @@ private:
     DetailOverlay *m_detail = nullptr;
 
     QWidget *m_body = nullptr;
+    QWidget *m_fieldBox = nullptr;
     QWidget *m_close = nullptr;
     MyTextField *m_field = nullptr;
     QStackedLayout *m_stack = nullptr;

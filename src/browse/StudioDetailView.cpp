@@ -89,9 +89,10 @@ StudioDetailView::StudioDetailView(const std::optional<ChildItem> &detailItem, B
     auto *area = new QWidget(this);
     m_stack = new QStackedLayout(area);
     m_spinner = feedSpinner(area);
-    m_spinner->setFixedHeight(qMax(0, int(Consts::screenHeight) - 200));
     m_stack->addWidget(m_spinner);
     m_column->addWidget(area, 1, Qt::AlignTop);
+    applyWindowSizes();
+    followWindowSize(this, [this] { applyWindowSizes(); });
 }
 
 StudioDetailView::~StudioDetailView()
@@ -149,12 +150,6 @@ void StudioDetailView::showEvent(QShowEvent *event)
     QTimer::singleShot(0, this, &StudioDetailView::getStudioDetail);
 }
 
-void StudioDetailView::resizeEvent(QResizeEvent *event)
-{
-    QWidget::resizeEvent(event);
-    m_detail->fit();
-}
-
 void StudioDetailView::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
@@ -207,11 +202,44 @@ void StudioDetailView::getStudioDetail()
               });
 }
 
+// Every length the page works out from the window's size, set as a page made at the
+// window's size now sets it.
+void StudioDetailView::applyWindowSizes()
+{
+    const double w = screenW();
+    m_itemSize = itemSizeFor(w);
+    m_spinner->setFixedHeight(qMax(0, int(Consts::screenHeight) - 200));
+    if (!m_header)
+        return; // the rest is made with the details
+    const int side = qRound(sizeRule(36, w));
+    m_header->layout()->setContentsMargins(side, 0, side, 0);
+    m_listArea->layout()->setContentsMargins(side, 0, side, 0);
+    const QSizeF bannerSize(0.4 * w, 0.3 * w);
+    m_banner->setFrameSize(bannerSize);
+    m_banner->setFixedSize(bannerSize.toSize());
+    m_banner->setClipPath(RoundedCorners::path(QRectF(QPointF(0, 0), bannerSize), 12));
+    m_header->setFixedHeight(qCeil(bannerSize.height()));
+    // The buttons' symbols are sized by the window's width.
+    for (QWidget *button : {static_cast<QWidget *>(m_favouriteFace), static_cast<QWidget *>(m_favourite),
+                            static_cast<QWidget *>(m_subscribeFace), static_cast<QWidget *>(m_subscribe)})
+        button->updateGeometry();
+    FilterGridMetrics metrics;
+    metrics.columns = 4;
+    metrics.spacing = kPad;
+    metrics.itemW = int(m_itemSize.width());
+    metrics.itemH = m_itemSize.height();
+    metrics.limit = kLimit;
+    // The cells are made again: their posters' size and their names' text size come from
+    // the width. A change of height alone leaves them.
+    if (m_gridWidth != w) {
+        m_gridWidth = w;
+        m_grid->setMetrics(metrics);
+    }
+}
+
 void StudioDetailView::buildLoaded()
 {
     const StudioDetailModel &model = *m_detailModel;
-    const double w = screenW();
-    const int side = qRound(sizeRule(36, w));
 
     auto *content = new QWidget;
     auto *column = new QVBoxLayout(content);
@@ -221,16 +249,12 @@ void StudioDetailView::buildLoaded()
 
     // The header: the banner at the leading edge, then the name, description and buttons.
     auto *header = new QWidget(content);
+    m_header = header;
     auto *headerRow = new QHBoxLayout(header);
-    headerRow->setContentsMargins(side, 0, side, 0);
     headerRow->setSpacing(0);
-    const QSizeF bannerSize(0.4 * w, 0.3 * w);
-    auto *banner = new MyImageView(MovieCard::posterUrl(model.bannerClear, 768), bannerSize, ContentMode::Fit,
-                                   true, header);
-    banner->setFixedSize(bannerSize.toSize());
-    banner->setClipPath(RoundedCorners::path(QRectF(QPointF(0, 0), bannerSize), 12));
-    m_banner = banner;
-    headerRow->addWidget(banner, 0, Qt::AlignVCenter);
+    m_banner = new MyImageView(MovieCard::posterUrl(model.bannerClear, 768), QSizeF(), ContentMode::Fit, true,
+                               header);
+    headerRow->addWidget(m_banner, 0, Qt::AlignVCenter);
     headerRow->addSpacing(20);
 
     auto *texts = new QWidget(header);
@@ -264,7 +288,6 @@ void StudioDetailView::buildLoaded()
     textColumn->addWidget(actions);
     textColumn->addStretch(1);
     headerRow->addWidget(texts, 1);
-    header->setFixedHeight(qCeil(bannerSize.height()));
     column->addWidget(header);
     m_favouriteFace->setOn(m_isCollect);
     m_subscribeFace->setOn(m_isSubscribe);
@@ -296,7 +319,6 @@ void StudioDetailView::buildLoaded()
     column->addWidget(m_empty);
     m_listArea = new QWidget(content);
     auto *list = new QVBoxLayout(m_listArea);
-    list->setContentsMargins(side, 0, side, 0);
     list->setSpacing(0);
     FilterGrid::Look look;
     look.nameOverPoster = true;
@@ -308,13 +330,6 @@ void StudioDetailView::buildLoaded()
         openItem(item);
     }, look, m_listArea);
     m_grid->setLayoutDirection(Qt::RightToLeft);
-    FilterGridMetrics metrics;
-    metrics.columns = 4;
-    metrics.spacing = kPad;
-    metrics.itemW = int(m_itemSize.width());
-    metrics.itemH = m_itemSize.height();
-    metrics.limit = kLimit;
-    m_grid->setMetrics(metrics);
     list->addWidget(m_grid);
     list->addSpacing(kListGap);
     m_loadingRow = feedLoadingRow(m_listArea);
@@ -334,7 +349,11 @@ void StudioDetailView::buildLoaded()
     // The area now fills the rest of the page rather than the spinner's frame.
     m_column->setAlignment(m_stack->parentWidget(), Qt::Alignment());
     connect(m_scroll->verticalScrollBar(), &QScrollBar::valueChanged, m_grid, &FilterGrid::updateCells);
+    // The header above the grid may change height (it follows the window): the grid's
+    // lines that come into sight so are made too.
+    connect(m_scroll->verticalScrollBar(), &QScrollBar::rangeChanged, m_grid, &FilterGrid::updateCells);
     followLoadingRow(m_scroll, m_loadingRow, this, [this] { checkLoadingRowInSight(); });
+    applyWindowSizes();
     updateListArea();
 }
 

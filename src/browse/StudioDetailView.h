@@ -6,6 +6,7 @@
 #include "models/FilterStudioModels.h"
 #include "models/HomeModels.h"
 #include "models/PageModels.h"
+#include "widgets/MyImageView.h"
 
 #include <QList>
 #include <QPointer>
@@ -93,7 +94,6 @@ signals:
     void marksChanged();  // a favourite or subscribe reply was handled
 
 protected:
-    void resizeEvent(QResizeEvent *event) override;
     void paintEvent(QPaintEvent *event) override;
     void showEvent(QShowEvent *event) override;
 
@@ -101,6 +101,7 @@ private:
     void getMovies(const ListPaging::Ticket &ticket);
     bool startAction();
     void buildLoaded();
+    void applyWindowSizes();
     void updateTabMarks();
     void updateListArea();
     void checkLoadingRowInSight();
@@ -113,6 +114,7 @@ private:
     bool m_isSubscribe = false;
     std::optional<StudioDetailModel> m_detailModel;
     QSizeF m_itemSize;
+    double m_gridWidth = 0; // the window width the grid's cells were made for
     std::optional<QList<MovieListItem>> m_list;
     ListPaging m_paging; // restarted by every tab change
     bool m_appeared = false;
@@ -123,7 +125,8 @@ private:
     QStackedLayout *m_stack = nullptr;
     QWidget *m_spinner = nullptr;
     QScrollArea *m_scroll = nullptr;
-    QWidget *m_banner = nullptr;
+    QWidget *m_header = nullptr;
+    MyImageView *m_banner = nullptr;
     QWidget *m_name = nullptr;
     PlaintButton *m_favourite = nullptr;
     PlaintButton *m_subscribe = nullptr;

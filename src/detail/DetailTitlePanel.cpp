@@ -1,6 +1,5 @@
 #include "detail/DetailTitlePanel.h"
 
-#include "app/EventBus.h"
 #include "app/StringExt.h"
 #include "detail/DetailMetrics.h"
 #include "detail/DetailPoster.h"
@@ -23,9 +22,8 @@ DetailTitlePanel::DetailTitlePanel(QWidget *parent) : QWidget(parent)
     setAttribute(Qt::WA_TranslucentBackground);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     setFixedHeight(qRound(DetailMetrics::imageSize.height()));
-    m_events = new EventTarget(this);
     // Text sizes are worked out from the window width: draw again once it has settled.
-    EventBus::on(m_events, QStringLiteral("window_size_changed"), [this](const QVariant &) {
+    followWindowSize(this, [this] {
         if (m_shown)
             build(*m_shown);
     });

@@ -10,7 +10,6 @@
 
 class AccentBar;
 class DetailPoster;
-class EventTarget;
 class LineLimitedText;
 class QLabel;
 class QVBoxLayout;
@@ -64,7 +63,6 @@ private:
     };
     void build(const Shown &shown);
 
-    EventTarget *m_events = nullptr;
     std::optional<Shown> m_shown;
     QPointer<QWidget> m_actionRow;
     DetailPoster *m_poster = nullptr;

@@ -55,8 +55,7 @@ DetailView::DetailView(const PlayerData &movie_data, Binding<bool> showDetail, Q
     m_current_set_index = 1;
     buildFrame();
     commentsSetMovieId(m_movie_data.movie_id);
-    EventBus::on(&m_eventTarget, QStringLiteral("window_size_changed"),
-                 [this](const QVariant &) { applyMetrics(); });
+    followWindowSize(this, [this] { applyMetrics(); });
     updateDisplay();
 }
 
@@ -190,8 +189,6 @@ void DetailView::resizeEvent(QResizeEvent *event)
 {
     QWidget::resizeEvent(event);
     m_lower->setGeometry(rect());
-    if (m_overlayPage && !Transitions::isAnimating(m_overlayPage))
-        m_overlayPage->setGeometry(rect());
     applyMetrics();
 }
 

@@ -1,7 +1,6 @@
 #pragma once
 
 #include "app/Binding.h"
-#include "app/EventBus.h"
 #include "detail/AllEpisodesBlock.h"
 #include "detail/DetailActionRow.h"
 #include "detail/EpisodeSection.h"
@@ -175,7 +174,6 @@ private:
     bool m_loadStarted = false;
     quint64 m_loadGeneration = 0; // bumped by every load; replies to older ones are dropped
     bool m_commentsOnScreen = false;
-    EventTarget m_eventTarget;
 
     // The frame.
     QWidget *m_lower = nullptr;

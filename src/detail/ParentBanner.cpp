@@ -1,12 +1,12 @@
 #include "detail/ParentBanner.h"
 
 #include "app/Consts.h"
-#include "app/EventBus.h"
 #include "detail/DetailPoster.h"
 #include "detail/DetailSectionHeader.h"
 #include "detail/FittedImage.h"
 #include "widgets/MovieCard.h"
 #include "widgets/PlaintButton.h"
+#include "widgets/SizeRule.h"
 
 #include <QResizeEvent>
 
@@ -23,9 +23,8 @@ ParentBanner::ParentBanner(QWidget *parent) : QWidget(parent)
         if (m_hasItem)
             emit openParent(m_item.id);
     });
-    m_events = new EventTarget(this);
     // The banner is asked for at the window's width: ask again once the width has settled.
-    EventBus::on(m_events, QStringLiteral("window_size_changed"), [this](const QVariant &) { showBanner(); });
+    followWindowSize(this, [this] { showBanner(); });
 }
 
 void ParentBanner::setItem(const ParentItem &item)

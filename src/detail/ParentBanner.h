@@ -6,7 +6,6 @@
 #include <QWidget>
 
 class DetailSectionHeader;
-class EventTarget;
 class FittedImage;
 class PlaintButton;
 
@@ -47,7 +46,6 @@ private:
     ParentItem m_item;
     bool m_hasItem = false;
     QString m_url;
-    EventTarget *m_events = nullptr;
     DetailSectionHeader *m_header = nullptr;
     PlaintButton *m_button = nullptr;
     FittedImage *m_banner = nullptr;

@@ -113,8 +113,7 @@ void PageOverlay::setLayer(int index, PageKind kind)
     layer.page = kind == PageKind::None ? nullptr : build(kind);
     if (layer.page) {
         show();
-        layer.page->setGeometry(rect());
-        Transitions::slideInFromBottom(layer.page);
+        Transitions::slideInFromBottom(layer.page); // and it covers the overlay from then on
     }
 }
 

@@ -44,7 +44,8 @@ struct PageArgs
 
 // Turns the home screen's flags into up to three stacked layers of pages: one page of
 // the content group (the first wanted in a fixed order), the membership page above it
-// and the sign-in page on top. Every page slides in from the bottom edge and out again;
+// and the sign-in page on top. Every page slides in from the bottom edge and out again,
+// and in between covers the overlay, whatever its size (Transitions::slideInFromBottom);
 // a page that comes back is built afresh. With nothing layered it takes no clicks.
 class PageOverlay : public QWidget
 {

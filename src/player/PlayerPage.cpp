@@ -149,6 +149,11 @@ void PlayerPage::onWindowSizeChange(const QVariant &value)
     else
         return;
     m_web->sizeChange(size.width(), size.height());
+    // The episodes panel is at most half the window's height: made again for the new one.
+    if (m_panelKind == Panel::SetList) {
+        m_panelKind = Panel::None;
+        refreshPanel();
+    }
 }
 
 // ---- The display --------------------------------------------------------------------

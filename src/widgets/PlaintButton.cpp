@@ -43,6 +43,15 @@ QSize PlaintButton::minimumSizeHint() const
     return m_label ? m_label->minimumSizeHint() : QSize(0, 0);
 }
 
+bool PlaintButton::event(QEvent *event)
+{
+    // The label's size changed (its text size, say, follows the window): the button is as
+    // big as its label, so the layout holding the button must ask it again.
+    if (event->type() == QEvent::LayoutRequest)
+        updateGeometry();
+    return QAbstractButton::event(event);
+}
+
 void PlaintButton::paintEvent(QPaintEvent *)
 {
     // The label draws everything.

@@ -12,3 +12,10 @@ PlaintButton *roundCloseButton(qreal size, const QColor &fill, QWidget *parent, 
     button->setAccessibleName(QStringLiteral("xmark"));
     return button;
 }
+
+void setRoundCloseButtonSize(PlaintButton *button, qreal size)
+{
+    auto *symbol = static_cast<SymbolView *>(button->label());
+    symbol->setSymbolSize(size);
+    button->setFixedSize(symbol->sizeHint());
+}

@@ -11,3 +11,5 @@ class QWidget;
 // disc of fill, padding points wider than the cross on each side. Sized to the disc.
 PlaintButton *roundCloseButton(qreal size, const QColor &fill, QWidget *parent = nullptr,
                                qreal padding = Metrics::defaultPadding);
+// A cross of another size on a button roundCloseButton made; the disc follows.
+void setRoundCloseButtonSize(PlaintButton *button, qreal size);

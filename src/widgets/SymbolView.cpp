@@ -32,6 +32,15 @@ void SymbolView::setColor(const QColor &color)
     update();
 }
 
+void SymbolView::setSymbolSize(qreal size)
+{
+    if (m_size == size)
+        return;
+    m_size = size;
+    updateGeometry();
+    update();
+}
+
 QSize SymbolView::sizeHint() const
 {
     const int side = qCeil(Icons::side(m_size) + 2 * m_padding);

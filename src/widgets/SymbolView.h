@@ -16,6 +16,7 @@ public:
     void setCircle(const QColor &fill, qreal padding);
     void setSymbol(const QString &symbol);
     void setColor(const QColor &color);
+    void setSymbolSize(qreal size);
 
     const QString &symbol() const { return m_symbol; }
     qreal symbolSize() const { return m_size; }
