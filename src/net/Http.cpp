@@ -4,6 +4,7 @@
 #include "app/Consts.h"
 #include "app/Log.h"
 #include "app/ServiceSettings.h"
+#include "net/HttpAccessManager.h"
 #include "net/JsonText.h"
 #include "net/ReplyCipher.h"
 
@@ -62,7 +63,7 @@ bool isTransportError(QNetworkReply::NetworkError error)
 
 QNetworkAccessManager &Http::manager()
 {
-    static QNetworkAccessManager *nam = new QNetworkAccessManager; // lives as long as the process
+    static QNetworkAccessManager *nam = new HttpAccessManager; // lives as long as the process
     return *nam;
 }
 

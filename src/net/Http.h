@@ -82,6 +82,8 @@ public:
     static int deadlineMs();
     static void setDeadlineMs(int ms);
 
+    // The manager every request goes through: an HttpAccessManager, whose HTTP replies
+    // read a reply head within a bound and keep each host's connections apart.
     static QNetworkAccessManager &manager();
 
     // Requests sent and not yet over: each counts from the moment it goes out until it
