@@ -66,6 +66,8 @@ HttpConnectionPool &pool()
 constexpr int kHeldTimeoutMs = 1000 * TestSupport::kSlowdown;
 constexpr int kHeldDeadlineMs = 3000 * TestSupport::kSlowdown;
 constexpr int kMarginMs = 3000 * TestSupport::kSlowdown;
+// AddressSanitizer keeps what was freed resident in its quarantine (256 MB by default).
+constexpr double kQuarantineMB = TestSupport::kAddressSanitizer ? 256 : 0;
 
 Outcome runPost(const QString &url, const Http::Params &params)
 {
@@ -738,7 +740,7 @@ private slots:
         if (fault == DevServer::Fault::EndlessHeaders)
             QVERIFY2(m_server->endlessHeaderBytes() < 16 * 1024 * 1024,
                      qPrintable(QString::number(m_server->endlessHeaderBytes())));
-        QVERIFY2(ImageMemoryPurge::residentMB() - residentBefore < 32,
+        QVERIFY2(ImageMemoryPurge::residentMB() - residentBefore < 32 + kQuarantineMB,
                  qPrintable(QString::number(ImageMemoryPurge::residentMB() - residentBefore)));
 
         const Outcome next = runGet(QStringLiteral("/tvapi/Index/getAppConfig"));
@@ -873,7 +875,7 @@ private slots:
         else
             QCOMPARE(log.lines(), QStringList{QStringLiteral("Error")});
         // 64 MB in 64 KB: stopped at the 32 MB cap, with room for what is freed late.
-        QVERIFY(ImageMemoryPurge::residentMB() - residentBefore < 80);
+        QVERIFY(ImageMemoryPurge::residentMB() - residentBefore < 80 + kQuarantineMB);
         const auto requests = m_server->requestsTo(QStringLiteral("/tvapi/gz"));
         QCOMPARE(requests.size(), 1);
         QVERIFY(requests.first().header("accept-encoding").contains("gzip"));

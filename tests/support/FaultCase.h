@@ -9,6 +9,7 @@
 #include <QStringList>
 #include <QTimer>
 #include <memory>
+#include <optional>
 
 namespace TestSupport {
 
@@ -55,9 +56,10 @@ public:
     // How long past the deadline a request that outlived it may take to be let go of, and
     // the next one to be answered.
     static constexpr int kMarginMs = 3000 * kSlowdown;
-    // How much the resident memory may grow while a fault holds a request: no fault may
-    // cost more than the reply cap, and a head or a drip next to nothing.
-    static double memoryBoundMB(DevServer::Fault fault);
+    // How much the resident memory may grow while the case runs, absent for no bound: a
+    // held request, an endless head or a drip cost next to nothing, only the screen's own
+    // work. The 50 MB body is bounded by the reply cap, checked where the cap is.
+    static std::optional<double> memoryBoundMB(DevServer::Fault fault);
     // How long a screen may take to show the outcome of any fault: past the time-out and
     // the slow drip, with room for a loaded machine; longer in sanitizer builds.
     static int settleMs();
