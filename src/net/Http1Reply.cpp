@@ -230,6 +230,7 @@ void Http1Reply::sendRequest()
     if (m_over || !m_socket)
         return;
     m_socket->write(*requestHead() + m_body);
+    m_socket->flush(); // now, rather than on the socket's next turn
     restartIdleTimer();
 }
 
