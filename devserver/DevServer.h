@@ -83,6 +83,8 @@ public:
         SlowDrip,       // the usual answer, a few bytes at a time over about 1.5 s
         Reset,          // the connection reset before any answer
         CrossHostRedirect, // 302 to the same path on another host (see setRedirectBase)
+        EndlessHeaders, // a status line, then header lines without end, as fast as the client reads
+        DripBody,       // the usual answer's head, then its body one byte every drip interval
     };
     Q_ENUM(Fault)
     static const QList<Fault> &allFaults();
@@ -121,6 +123,24 @@ public:
     // Where CrossHostRedirect points, e.g. another server's "http://localhost:PORT"; by
     // default this server under the name "localhost", another host to the client.
     void setRedirectBase(const QString &base) { m_redirectBase = base; }
+    // How long DripBody waits between two bytes: 25 s by default, shorter than a client's
+    // idle time-out, so only a deadline on the whole request ends it. Tests shorten it
+    // below the time-out they set.
+    void setDripIntervalMs(int ms) { m_dripIntervalMs = ms; }
+    int dripIntervalMs() const { return m_dripIntervalMs; }
+
+    // The answers of the faults that never end by themselves (Timeout, EndlessHeaders,
+    // DripBody), so tests can see that the client let go of each: when it began and, once
+    // the client closed its connection, when that was (ms on QDeadlineTimer::current()).
+    struct HeldAnswer
+    {
+        QString path;
+        qint64 beganMs = 0;
+        qint64 closedMs = -1;
+    };
+    const QList<HeldAnswer> &heldAnswers() const { return m_heldAnswers; }
+    // Header bytes EndlessHeaders has handed to the network so far, over all its answers.
+    qint64 endlessHeaderBytes() const { return m_endlessHeaderBytes; }
 
     const QList<Request> &requests() const { return m_requests; }
     QList<Request> requestsTo(const QString &path) const;
@@ -161,5 +181,8 @@ private:
     QHash<QString, Handler> m_scripts;
     QHash<QString, Fault> m_faults;
     QString m_redirectBase;
+    int m_dripIntervalMs = 25 * 1000;
+    QList<HeldAnswer> m_heldAnswers;
+    qint64 m_endlessHeaderBytes = 0;
     QList<Request> m_requests;
 };

@@ -3,6 +3,7 @@
 #include "DevServer.h"
 
 #include <QHttpServerResponder>
+#include <QDeadlineTimer>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -62,7 +63,8 @@ const QList<DevServer::Fault> &DevServer::allFaults()
 {
     static const QList<Fault> all{Fault::Timeout,        Fault::ServerError, Fault::Unauthorized, Fault::NotJson,
                                   Fault::Truncated,      Fault::Undecipherable, Fault::WrongTypes, Fault::Huge,
-                                  Fault::SlowDrip,       Fault::Reset,       Fault::CrossHostRedirect};
+                                  Fault::SlowDrip,       Fault::Reset,       Fault::CrossHostRedirect,
+                                  Fault::EndlessHeaders, Fault::DripBody};
     return all;
 }
 
@@ -91,6 +93,10 @@ QString DevServer::faultName(Fault fault)
         return QStringLiteral("reset");
     case Fault::CrossHostRedirect:
         return QStringLiteral("redirect");
+    case Fault::EndlessHeaders:
+        return QStringLiteral("endlessheaders");
+    case Fault::DripBody:
+        return QStringLiteral("dripbody");
     }
     return {};
 }
@@ -103,6 +109,14 @@ void DevServer::answerWithFault(const Request &request, Fault fault, QHttpServer
     auto held = std::make_shared<QHttpServerResponder>(std::move(responder));
     connect(socket, &QAbstractSocket::disconnected, this, [held]() mutable { held.reset(); },
             Qt::SingleShotConnection);
+    if (fault == Fault::Timeout || fault == Fault::EndlessHeaders || fault == Fault::DripBody) {
+        const qsizetype index = m_heldAnswers.size();
+        m_heldAnswers.append({request.path, QDeadlineTimer::current().deadline(), -1});
+        connect(
+            socket, &QAbstractSocket::disconnected, this,
+            [this, index] { m_heldAnswers[index].closedMs = QDeadlineTimer::current().deadline(); },
+            Qt::SingleShotConnection);
+    }
 
     auto sendWhole = [socket](int status, const QByteArray &contentType, const QByteArray &body,
                               const QByteArray &extraHeaders = {}) {
@@ -196,6 +210,40 @@ void DevServer::answerWithFault(const Request &request, Fault fault, QHttpServer
         const linger reset{1, 0};
         ::setsockopt(int(socket->socketDescriptor()), SOL_SOCKET, SO_LINGER, &reset, sizeof reset);
         socket->abort();
+        return;
+    }
+    case Fault::EndlessHeaders: {
+        // A piece at a time as the socket drains, as Huge does: the fake shares the
+        // client's thread in tests, and must keep it turning however long this goes on.
+        socket->write(statusLine(200));
+        auto writeMore = [this, socket] {
+            static const QByteArray lines = [] {
+                QByteArray out;
+                for (int i = 0; i < 256; ++i)
+                    out += "X-Filler-" + QByteArray::number(i) + ": " + QByteArray(48, 'a') + "\r\n";
+                return out;
+            }();
+            if (socket->state() != QAbstractSocket::ConnectedState || socket->bytesToWrite() > 0)
+                return;
+            socket->write(lines);
+            m_endlessHeaderBytes += lines.size();
+        };
+        connect(socket, &QAbstractSocket::bytesWritten, socket, writeMore);
+        writeMore();
+        return;
+    }
+    case Fault::DripBody: {
+        const Answer usual = usualAnswer(request);
+        socket->write(statusLine(usual.status) + "Content-Type: " + usual.contentType + "\r\nContent-Length: " +
+                      QByteArray::number(usual.body.size()) + "\r\n\r\n");
+        auto *timer = new QTimer(socket);
+        auto sent = std::make_shared<qsizetype>(0);
+        connect(timer, &QTimer::timeout, socket, [timer, socket, sent, body = usual.body] {
+            socket->write(body.mid(*sent, 1));
+            if (++*sent >= body.size())
+                timer->deleteLater();
+        });
+        timer->start(m_dripIntervalMs);
         return;
     }
     case Fault::CrossHostRedirect: {

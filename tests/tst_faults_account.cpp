@@ -89,12 +89,13 @@ private slots:
                 return;
             }
             // Not deleted as far as the client knows: the page stays open on the same
-            // card, the dialog gone. A cut-off answer was sent after the service had acted.
+            // card, the dialog gone. A cut-off or dripped answer was sent after the
+            // service had acted.
             QVERIFY(m_showUser);
             QVERIFY(!page->showZhuxiaoDialog());
             QVERIFY(!page->dialog());
             QVERIFY(nameShown(*page, name));
-            const bool deletedThere = fault == DevServer::Fault::Truncated;
+            const bool deletedThere = fault == DevServer::Fault::Truncated || fault == DevServer::Fault::DripBody;
             QCOMPARE(m_server->user(token).has_value(), !deletedThere);
             if (deletedThere) {
                 // The next request with that token is refused, which signs the session out.

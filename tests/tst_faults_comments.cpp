@@ -204,8 +204,10 @@ private slots:
         const QString faultyRequest = bullet ? QStringLiteral("danmu:1") : QStringLiteral("comment:2");
         std::unique_ptr<FaultCase> c;
         if (bullet) {
-            // The fault case lowers the time-out only once the request is on its way.
+            // The fault case lowers the time-out and the deadline only once the request is
+            // on its way.
             Http::setTimeoutMs(FaultCase::kTimeoutMs);
+            Http::setDeadlineMs(FaultCase::kDeadlineMs);
             // The fault is in place from the first bullet-comment request on: the comments
             // page before it is answered as usual.
             connect(m_server.get(), &DevServer::requestReceived, this,
@@ -239,6 +241,7 @@ private slots:
         const qsizetype held = view->listSize();
         c.reset();
         Http::setTimeoutMs(Http::kTimeoutMs);
+        Http::setDeadlineMs(Http::kDeadlineMs);
         if (!view->commentHasMore()) {
             // The slow bullet comments came whole and ended the list: its end is drawn.
             bar->setValue(bar->maximum());

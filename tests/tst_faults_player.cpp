@@ -9,7 +9,9 @@
 #include "app/Application.h"
 #include "app/Consts.h"
 #include "app/Log.h"
+#include "app/ServiceSettings.h"
 #include "models/PlayModels.h"
+#include "net/Http.h"
 #include "models/UserModels.h"
 #include "net/ToModel.h"
 #include "player/CustomWebView.h"
@@ -118,6 +120,8 @@ class TestFaultsPlayer : public QObject
     bool m_show = true;
     FakeWebPlayer *m_web = nullptr;
     std::unique_ptr<PlayerPage> m_page;
+    // Where the progress reports go: the API host unless a test gives them a host of their own.
+    DevServer *m_progressHost = nullptr;
 
     // A page over a fake web player page that plays episode 1 and is past its first
     // heartbeat report.
@@ -154,7 +158,7 @@ class TestFaultsPlayer : public QObject
     QList<int> actions() const
     {
         QList<int> out;
-        for (const DevServer::Request &request : m_server->requestsTo(kProgressPath))
+        for (const DevServer::Request &request : m_progressHost->requestsTo(kProgressPath))
             out.append(request.form().value("action").toInt());
         return out;
     }
@@ -170,6 +174,7 @@ private slots:
     {
         resetAppState();
         m_server = startFakeService();
+        m_progressHost = m_server.get();
         m_server->script(kInfoPath, answer(envelope(urlInfo())));
         m_server->script(kUrlPath, [](const DevServer::Request &r) {
             const qint64 setIndex = r.query.queryItemValue("set_index").toLongLong();
@@ -184,6 +189,7 @@ private slots:
     {
         m_page.reset();
         m_web = nullptr;
+        m_progressHost = nullptr;
         m_server.reset();
     }
 
@@ -286,6 +292,64 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(actions().size() > reports && actions().last() == 2, FaultCase::settleMs());
         QTRY_VERIFY_WITH_TIMEOUT(page->heartbeatActive() && page->heartbeatIntervalMs() == 30000,
                                  FaultCase::settleMs());
+    }
+
+    void progressHost_data()
+    {
+        QTest::addColumn<DevServer::Fault>("fault");
+        QTest::newRow("progress host/endlessheaders") << DevServer::Fault::EndlessHeaders;
+        QTest::newRow("progress host/dripbody") << DevServer::Fault::DripBody;
+    }
+    // The reports go to a host of their own. While that host holds the pause report (a
+    // head without end, a body dripped inside the time-out), the next title's detail
+    // request to the API host is answered; the deadline ends the report at the latest, the
+    // heartbeat goes on, and the next report to that host is answered.
+    void progressHost()
+    {
+        QFETCH(DevServer::Fault, fault);
+        DevServer progress;
+        QVERIFY(progress.listen() != 0);
+        progress.script(kProgressPath, answer(R"({"code":1,"msg":"ok","interval":30})"));
+        ServiceSettings settings = ServiceSettings::current();
+        settings.progressBase = progress.baseUrl();
+        ServiceSettings::set(settings);
+        m_progressHost = &progress;
+        PlayerPage *page = playingPage();
+        QVERIFY(page);
+        QVERIFY(m_server->requestsTo(kProgressPath).isEmpty());
+        {
+            FaultCase c(progress, kProgressPath, fault);
+            c.watchFromHere();
+            QElapsedTimer clock;
+            clock.start();
+            m_web->post(QStringLiteral("pause"));
+            QTRY_VERIFY_WITH_TIMEOUT(actions().mid(0, 3) == (QList<int>{1, 2, 3}), FaultCase::settleMs());
+            bool answered = false;
+            QObject detailPage;
+            Http::get(DetailPaths::kDetailPath + QStringLiteral("?id=%1").arg(DemoTitles::kSeries45), &detailPage,
+                      [&answered](const Http::Reply &reply) { answered = reply.has_value(); });
+            QTRY_VERIFY_WITH_TIMEOUT(answered, FaultCase::kDeadlineMs + FaultCase::kMarginMs);
+            if (fault == DevServer::Fault::DripBody)
+                QVERIFY(!logged(c, QStringLiteral("savePlayData 请求失败!"))); // still held
+            QTRY_VERIFY_WITH_TIMEOUT(logged(c, QStringLiteral("savePlayData 请求失败!")),
+                                     FaultCase::kDeadlineMs + FaultCase::kMarginMs);
+            QVERIFY2(clock.elapsed() < FaultCase::kDeadlineMs + FaultCase::kMarginMs,
+                     qPrintable(QString::number(clock.elapsed())));
+            QVERIFY(page->heartbeatActive());
+            QCOMPARE(page->heartbeatIntervalMs(), 30000);
+            QVERIFY(drawnIn(page, page->playButton()));
+            const QString aftermath = faultAftermath(c);
+            QVERIFY2(aftermath.isEmpty(), qPrintable(aftermath));
+        }
+        // Playing again reports to that host and re-arms the heartbeat.
+        const qsizetype reports = actions().size();
+        m_web->post(QStringLiteral("playing"));
+        QTRY_VERIFY_WITH_TIMEOUT(actions().size() > reports && actions().last() == 2, FaultCase::settleMs());
+        QTRY_VERIFY_WITH_TIMEOUT(page->heartbeatActive() && page->heartbeatIntervalMs() == 30000,
+                                 FaultCase::settleMs());
+        QVERIFY(m_server->requestsTo(kProgressPath).isEmpty());
+        m_page.reset();
+        m_progressHost = m_server.get();
     }
 
     // A 401 to the member's address request, arriving after someone else signed in,

@@ -3,11 +3,14 @@
 #include "app/Log.h"
 #include "app/ServiceSettings.h"
 #include "app/SettingsStore.h"
+#include "app/ImageMemoryPurge.h"
 #include "app/TokenStore.h"
 #include "net/Http.h"
+#include "net/HttpAccessManager.h"
 #include "net/ReplyCipher.h"
 #include "support/TestSupport.h"
 
+#include <QElapsedTimer>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QPointer>
@@ -16,6 +19,7 @@
 #include <QTest>
 #include <QTimer>
 #include <utility>
+#include <zlib.h>
 
 namespace {
 struct Outcome
@@ -35,6 +39,35 @@ Outcome runGet(const QString &url)
     (void)QTest::qWaitFor([&out] { return out.done; }, 10000);
     return out;
 }
+
+// body in gzip's coding, as a server sends it with "Content-Encoding: gzip".
+QByteArray gzipped(const QByteArray &body)
+{
+    z_stream z{};
+    if (deflateInit2(&z, Z_BEST_COMPRESSION, Z_DEFLATED, 16 + MAX_WBITS, 8, Z_DEFAULT_STRATEGY) != Z_OK)
+        return {};
+    QByteArray out(int(deflateBound(&z, uLong(body.size()))), '\0');
+    z.next_in = reinterpret_cast<Bytef *>(const_cast<char *>(body.data()));
+    z.avail_in = uInt(body.size());
+    z.next_out = reinterpret_cast<Bytef *>(out.data());
+    z.avail_out = uInt(out.size());
+    const int result = deflate(&z, Z_FINISH);
+    out.resize(qsizetype(z.total_out));
+    deflateEnd(&z);
+    return result == Z_STREAM_END ? out : QByteArray();
+}
+
+HttpConnectionPool &pool()
+{
+    return static_cast<HttpAccessManager &>(Http::manager()).pool();
+}
+
+// Bounds of the held-request tests: lowered as the fault tests lower them.
+constexpr int kHeldTimeoutMs = 1000 * TestSupport::kSlowdown;
+constexpr int kHeldDeadlineMs = 3000 * TestSupport::kSlowdown;
+constexpr int kMarginMs = 3000 * TestSupport::kSlowdown;
+// AddressSanitizer keeps what was freed resident in its quarantine (256 MB by default).
+constexpr double kQuarantineMB = TestSupport::kAddressSanitizer ? 256 : 0;
 
 Outcome runPost(const QString &url, const Http::Params &params)
 {
@@ -72,6 +105,8 @@ private slots:
     {
         m_server.reset();
         Http::setMaxReplyBytes(Http::kMaxReplyBytes);
+        Http::setTimeoutMs(Http::kTimeoutMs);
+        Http::setDeadlineMs(Http::kDeadlineMs);
     }
 
     void requestFormAndHeaderOrder()
@@ -102,6 +137,8 @@ private slots:
         QVERIFY(request.has_value());
         QCOMPARE(request->url().path(), QStringLiteral("//tvapi/Index/getAppConfig"));
         QCOMPARE(request->transferTimeout(), 60000);
+        // The time-out restarts with every byte; the deadline holds for the whole request.
+        QCOMPARE(Http::deadlineMs(), 120000);
         QCOMPARE(request->rawHeaderList(), (QList<QByteArray>{"lang", "token", "terminal", "version"}));
     }
 
@@ -684,6 +721,197 @@ private slots:
         QTest::qWait(50);
         QCOMPARE(calls, answered ? kRequests : 0);
         QCOMPARE(Http::liveRequests(), 0);
+    }
+
+    // A host that holds a request (a head without end, a body dripped a byte at a time
+    // well inside the time-out, or silence) holds back no request to another host; the
+    // deadline ends it at the latest, its connection is closed, its head cost bounded
+    // memory, and the next request to that host is answered.
+    void heldRequestHoldsBackNothing_data()
+    {
+        QTest::addColumn<DevServer::Fault>("fault");
+        QTest::newRow("header lines without end") << DevServer::Fault::EndlessHeaders;
+        QTest::newRow("body dripped a byte at a time") << DevServer::Fault::DripBody;
+        QTest::newRow("silence") << DevServer::Fault::Timeout;
+    }
+    void heldRequestHoldsBackNothing()
+    {
+        QFETCH(DevServer::Fault, fault);
+        Http::setTimeoutMs(kHeldTimeoutMs);
+        Http::setDeadlineMs(kHeldDeadlineMs);
+        m_server->setDripIntervalMs(kHeldTimeoutMs / 4);
+        m_server->injectFault(QStringLiteral("/tvapi/held"), fault);
+        DevServer other;
+        QVERIFY(other.listen() != 0);
+        LogCapture log;
+        const double residentBefore = ImageMemoryPurge::residentMB();
+
+        QElapsedTimer clock;
+        clock.start();
+        bool over = false;
+        Http::Reply held = QJsonObject{};
+        QObject context;
+        Http::get(QStringLiteral("/tvapi/held"), &context, [&](const Http::Reply &r) {
+            over = true;
+            held = r;
+        });
+        QTRY_COMPARE(m_server->requestsTo(QStringLiteral("/tvapi/held")).size(), 1);
+        // Another host answers meanwhile.
+        const Outcome elsewhere = runGet(other.baseUrl() + QStringLiteral("/tvapi/Index/getAppConfig"));
+        QVERIFY(elsewhere.reply.has_value());
+        if (fault != DevServer::Fault::EndlessHeaders)
+            QVERIFY(!over); // still held: the other host did not wait for it
+
+        QTRY_VERIFY_WITH_TIMEOUT(over, kHeldDeadlineMs + kMarginMs);
+        QVERIFY(!held.has_value());
+        QVERIFY2(clock.elapsed() < kHeldDeadlineMs + kMarginMs, qPrintable(QString::number(clock.elapsed())));
+        QCOMPARE(log.lines(), QStringList{QStringLiteral("Error")});
+        QCOMPARE(m_server->heldAnswers().size(), 1);
+        QTRY_VERIFY_WITH_TIMEOUT(m_server->heldAnswers().constFirst().closedMs >= 0, kMarginMs);
+        // The head was read only to its bound: what the fake got to send is what the
+        // network buffers hold besides, not a stream that went on until the deadline.
+        if (fault == DevServer::Fault::EndlessHeaders)
+            QVERIFY2(m_server->endlessHeaderBytes() < 16 * 1024 * 1024,
+                     qPrintable(QString::number(m_server->endlessHeaderBytes())));
+        QVERIFY2(ImageMemoryPurge::residentMB() - residentBefore < 32 + kQuarantineMB,
+                 qPrintable(QString::number(ImageMemoryPurge::residentMB() - residentBefore)));
+
+        const Outcome next = runGet(QStringLiteral("/tvapi/Index/getAppConfig"));
+        QVERIFY(next.reply.has_value());
+    }
+
+    // Each host has six connections; more requests wait for one. A request that ends,
+    // however it ends, frees its connection, so the waiting ones go out.
+    void endedRequestsFreeTheirConnections_data()
+    {
+        QTest::addColumn<DevServer::Fault>("fault");
+        QTest::addColumn<bool>("closePage");
+        QTest::newRow("their page closed") << DevServer::Fault::Timeout << true;
+        QTest::newRow("silent past the time-out") << DevServer::Fault::Timeout << false;
+        QTest::newRow("dripping past the deadline") << DevServer::Fault::DripBody << false;
+        QTest::newRow("a head without end") << DevServer::Fault::EndlessHeaders << false;
+    }
+    void endedRequestsFreeTheirConnections()
+    {
+        QFETCH(DevServer::Fault, fault);
+        QFETCH(bool, closePage);
+        Http::setTimeoutMs(kHeldTimeoutMs);
+        Http::setDeadlineMs(kHeldDeadlineMs);
+        m_server->setDripIntervalMs(kHeldTimeoutMs / 4);
+        m_server->injectFault(QStringLiteral("/tvapi/held"), fault);
+        LogCapture quiet;
+        auto page = std::make_unique<QObject>();
+        int ended = 0;
+        for (int i = 0; i < HttpConnectionPool::kPerHost; ++i)
+            Http::get(QStringLiteral("/tvapi/held"), page.get(), [&ended](const Http::Reply &) { ++ended; });
+        QTRY_COMPARE(m_server->requestsTo(QStringLiteral("/tvapi/held")).size(), HttpConnectionPool::kPerHost);
+        // A request counts its deadline from when it is asked for: this one is asked for
+        // well before the held ones end, and with time to go once they have.
+        if (fault == DevServer::Fault::DripBody)
+            QTest::qWait(kHeldDeadlineMs / 2);
+        Outcome next;
+        QObject context;
+        Http::get(QStringLiteral("/tvapi/Index/getAppConfig"), &context, [&next](const Http::Reply &r) {
+            next.reply = r;
+            next.done = true;
+        });
+        if (closePage)
+            page.reset();
+        QTRY_VERIFY_WITH_TIMEOUT(next.done, kHeldDeadlineMs + kMarginMs);
+        QVERIFY(next.reply.has_value());
+        QCOMPARE(ended, closePage ? 0 : HttpConnectionPool::kPerHost);
+        QVERIFY(pool().openConnections(QUrl(m_server->baseUrl())) <= HttpConnectionPool::kPerHost);
+    }
+
+    // Requests one after another share one connection.
+    void connectionIsKept()
+    {
+        for (int i = 0; i < 3; ++i)
+            QVERIFY(runGet(QStringLiteral("/tvapi/Index/getAppConfig")).reply.has_value());
+        QVERIFY(runPost(QStringLiteral("/api/x"), {{"a", 1}}).done);
+        QCOMPARE(pool().openConnections(QUrl(m_server->baseUrl())), 1);
+    }
+
+    // A kept connection the server closed as the request went out: the request goes once
+    // more on a new connection. A new connection closed before any answer is not tried again.
+    void closedKeptConnectionIsTriedOnceMore()
+    {
+        QTcpServer server;
+        QVERIFY(server.listen(QHostAddress::LocalHost));
+        const QByteArray reply = R"({"code":1,"msg":"ok","data":{},"isJiami":0})";
+        int requests = 0;
+        bool refuseFresh = false;
+        connect(&server, &QTcpServer::newConnection, this, [&] {
+            QTcpSocket *peer = server.nextPendingConnection();
+            auto served = std::make_shared<int>(0);
+            connect(peer, &QTcpSocket::readyRead, peer, [&, peer, served] {
+                if (!peer->readAll().contains("\r\n\r\n"))
+                    return;
+                ++requests;
+                // The first request of a connection is answered, the next finds it closed;
+                // with refuseFresh every request finds its connection closed.
+                if (refuseFresh || (*served)++ > 0) {
+                    peer->abort();
+                    return;
+                }
+                peer->write("HTTP/1.1 200 OK\r\nContent-Type: application/json\r\nContent-Length: " +
+                            QByteArray::number(reply.size()) + "\r\n\r\n" + reply);
+            });
+        });
+        const QString url = QStringLiteral("http://127.0.0.1:%1/tvapi/x").arg(server.serverPort());
+        LogCapture log;
+        QVERIFY(runGet(url).reply.has_value());
+        QCOMPARE(requests, 1);
+        QVERIFY(runGet(url).reply.has_value()); // closed, then sent again on a new connection
+        QCOMPARE(requests, 3);
+        QVERIFY(log.lines().isEmpty());
+
+        refuseFresh = true;
+        const QString fresh = QStringLiteral("http://127.0.0.1:%1/tvapi/y").arg(server.serverPort());
+        const int before = requests;
+        const Outcome failed = runGet(fresh);
+        QVERIFY(failed.done);
+        QVERIFY(!failed.reply.has_value());
+        // The kept connection (closed) and one new one at most.
+        QVERIFY(requests - before <= 2);
+    }
+
+    // A body in gzip's coding is taken off it; a broken or cut coding is no reply, and one
+    // that would expand past the cap is stopped as it grows.
+    void gzipBodies_data()
+    {
+        QTest::addColumn<QByteArray>("body");
+        QTest::addColumn<bool>("answers");
+        const QByteArray envelope = R"({"code":1,"msg":"ok","data":{"name":"ياخشى"},"isJiami":0})";
+        const QByteArray whole = gzipped(envelope);
+        QTest::newRow("whole") << whole << true;
+        QTest::newRow("cut short") << whole.left(whole.size() - 6) << false;
+        QTest::newRow("not gzip") << QByteArray("this was never compressed") << false;
+        const QByteArray bomb =
+            gzipped("{\"code\":1,\"isJiami\":0,\"data\":\"" + QByteArray(64 * 1024 * 1024, 'x') + "\"}");
+        QTest::newRow("expands past the cap") << bomb << false;
+    }
+    void gzipBodies()
+    {
+        QFETCH(QByteArray, body);
+        QFETCH(bool, answers);
+        QVERIFY(!body.isEmpty());
+        m_server->script(QStringLiteral("/tvapi/gz"), DevServer::Answer{200, body, "application/json", 0,
+                                                                      {{"Content-Encoding", "gzip"}}});
+        LogCapture log;
+        const double residentBefore = ImageMemoryPurge::residentMB();
+        const Outcome out = runGet(QStringLiteral("/tvapi/gz"));
+        QVERIFY(out.done);
+        QCOMPARE(out.reply.has_value(), answers);
+        if (answers)
+            QCOMPARE(out.reply->value("data").toObject().value("name").toString(), QString::fromUtf8("ياخشى"));
+        else
+            QCOMPARE(log.lines(), QStringList{QStringLiteral("Error")});
+        // 64 MB in 64 KB: stopped at the 32 MB cap, with room for what is freed late.
+        QVERIFY(ImageMemoryPurge::residentMB() - residentBefore < 80 + kQuarantineMB);
+        const auto requests = m_server->requestsTo(QStringLiteral("/tvapi/gz"));
+        QCOMPARE(requests.size(), 1);
+        QVERIFY(requests.first().header("accept-encoding").contains("gzip"));
     }
 
     void callbackDiesWithItsContext()

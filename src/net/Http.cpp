@@ -4,6 +4,7 @@
 #include "app/Consts.h"
 #include "app/Log.h"
 #include "app/ServiceSettings.h"
+#include "net/HttpAccessManager.h"
 #include "net/JsonText.h"
 #include "net/ReplyCipher.h"
 
@@ -17,6 +18,7 @@
 
 namespace {
 int g_timeoutMs = Http::kTimeoutMs;
+int g_deadlineMs = Http::kDeadlineMs;
 
 bool isQueryAllowed(uchar c)
 {
@@ -61,7 +63,7 @@ bool isTransportError(QNetworkReply::NetworkError error)
 
 QNetworkAccessManager &Http::manager()
 {
-    static QNetworkAccessManager *nam = new QNetworkAccessManager; // lives as long as the process
+    static QNetworkAccessManager *nam = new HttpAccessManager; // lives as long as the process
     return *nam;
 }
 
@@ -83,6 +85,16 @@ int Http::timeoutMs()
 void Http::setTimeoutMs(int ms)
 {
     g_timeoutMs = std::max(1, ms);
+}
+
+int Http::deadlineMs()
+{
+    return g_deadlineMs;
+}
+
+void Http::setDeadlineMs(int ms)
+{
+    g_deadlineMs = std::max(1, ms);
 }
 
 void Http::setMaxReplyBytes(qint64 bytes)
@@ -240,6 +252,11 @@ void Http::send(Method method, const QString &address, const QByteArray &body, Q
             --g_liveRequests;
     };
     QObject::connect(reply, &QObject::destroyed, release);
+    // The time-out restarts with every byte; this ends the request however it trickles.
+    auto *deadline = new QTimer(reply);
+    deadline->setSingleShot(true);
+    QObject::connect(deadline, &QTimer::timeout, reply, &QNetworkReply::abort);
+    deadline->start(g_deadlineMs);
     // A closed page must never hear back, even from inside its own destructor, where a
     // QPointer to it may not have been cleared yet: mark the request first, then abort.
     auto cancelled = std::make_shared<bool>(false);

@@ -80,6 +80,16 @@ public:
     static int timeoutMs();
     static void setTimeoutMs(int ms);
 
+    // A request not over this long after it was asked for fails, however steadily its
+    // reply trickles in: the time-out above starts again with every byte, so a server
+    // sending one byte a minute would hold it for ever. 120 s: twice the time-out, and a
+    // long feed page of a few MB comes in well under it even at 1 Mbit/s. Tests lower it.
+    static constexpr int kDeadlineMs = 120 * 1000;
+    static int deadlineMs();
+    static void setDeadlineMs(int ms);
+
+    // The manager every request goes through: an HttpAccessManager, whose HTTP replies
+    // read a reply head within a bound and keep each host's connections apart.
     static QNetworkAccessManager &manager();
 
     // Requests sent and not yet over: each counts from the moment it goes out until it

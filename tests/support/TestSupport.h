@@ -18,19 +18,21 @@ inline const QString kKeyTokenKey = QStringLiteral("f0e1d2c3b4a5968778695a4b3c2d
 inline const QString kKeyTokenAlphabet =
     QStringLiteral("QWERTYUIOPASDFGHJKLZXCVBNMqwertyuiopasdfghjklzxcvbnm/+0987654321");
 
-// Sanitizer builds run code several times slower. A bound that tells an event loop that
-// keeps turning from one that stood still for good is multiplied by this; nothing else is.
 #if defined(__SANITIZE_ADDRESS__)
-inline constexpr int kSlowdown = 3;
+inline constexpr bool kAddressSanitizer = true;
 #elif defined(__has_feature)
 #if __has_feature(address_sanitizer)
-inline constexpr int kSlowdown = 3;
+inline constexpr bool kAddressSanitizer = true;
 #else
-inline constexpr int kSlowdown = 1;
+inline constexpr bool kAddressSanitizer = false;
 #endif
 #else
-inline constexpr int kSlowdown = 1;
+inline constexpr bool kAddressSanitizer = false;
 #endif
+
+// Sanitizer builds run code several times slower. A bound that tells an event loop that
+// keeps turning from one that stood still for good is multiplied by this; nothing else is.
+inline constexpr int kSlowdown = kAddressSanitizer ? 3 : 1;
 
 // A clean slate for one test: test-mode standard paths, an empty settings store and reply
 // cache, fresh statics and an in-memory token store. Call from initTestCase() and init().

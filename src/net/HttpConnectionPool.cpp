@@ -1,0 +1,137 @@
+#include "net/HttpConnectionPool.h"
+
+#include <QSslSocket>
+#include <QTcpSocket>
+#include <QTimer>
+
+namespace {
+int defaultPort(const QString &scheme)
+{
+    return scheme == QLatin1String("https") ? 443 : 80;
+}
+} // namespace
+
+HttpConnectionPool::HttpConnectionPool(QObject *parent) : QObject(parent) {}
+
+HttpConnectionPool::~HttpConnectionPool() = default; // the sockets are children
+
+QString HttpConnectionPool::keyOf(const QUrl &url)
+{
+    const QString scheme = url.scheme().toLower();
+    return scheme + QStringLiteral("://") + url.host(QUrl::FullyEncoded).toLower() + QLatin1Char(':') +
+           QString::number(url.port(defaultPort(scheme)));
+}
+
+void HttpConnectionPool::acquire(const QUrl &url, const QObject *requester, Ready ready)
+{
+    const QString key = keyOf(url);
+    Host &host = m_hosts[key];
+    if (host.origin.isEmpty()) {
+        host.origin.setScheme(url.scheme().toLower());
+        host.origin.setHost(url.host());
+        host.origin.setPort(url.port(defaultPort(host.origin.scheme())));
+    }
+    if (host.waiting.isEmpty() && (!host.idle.isEmpty() || host.busy < kPerHost)) {
+        handOut(key, host, ready);
+        return;
+    }
+    host.waiting.append({requester, std::move(ready)});
+}
+
+void HttpConnectionPool::withdraw(const QObject *requester)
+{
+    for (auto &[key, host] : m_hosts)
+        host.waiting.removeIf([requester](const Waiting &w) { return w.requester == requester; });
+}
+
+void HttpConnectionPool::handOut(const QString &key, Host &host, const Ready &ready)
+{
+    ++host.busy;
+    if (!host.idle.isEmpty()) {
+        QTcpSocket *socket = host.idle.takeLast();
+        socket->disconnect(this); // no longer watched as idle
+        m_expiry.value(socket)->stop();
+        ready(socket, true);
+        return;
+    }
+    ready(open(key, host.origin), false);
+}
+
+QTcpSocket *HttpConnectionPool::open(const QString &key, const QUrl &origin)
+{
+    const bool tls = origin.scheme() == QLatin1String("https");
+    QTcpSocket *socket = tls ? new QSslSocket(this) : new QTcpSocket(this);
+    // Bounded, so a host that sends fast fills this buffer, not the memory, and each
+    // turn of the event loop reads a bounded amount.
+    socket->setReadBufferSize(kReadBufferBytes);
+    connect(socket, &QAbstractSocket::connected, socket,
+            [socket] { socket->setSocketOption(QAbstractSocket::LowDelayOption, 1); });
+    auto *expiry = new QTimer(socket);
+    expiry->setSingleShot(true);
+    expiry->setInterval(kIdleKeepMs);
+    connect(expiry, &QTimer::timeout, this, [this, socket] { close(socket); });
+    m_keyOf.insert(socket, key);
+    m_expiry.insert(socket, expiry);
+    // Certificates are checked as QSslSocket does by default: a host whose certificate
+    // does not verify never gets the request.
+    if (tls)
+        static_cast<QSslSocket *>(socket)->connectToHostEncrypted(origin.host(), quint16(origin.port()));
+    else
+        socket->connectToHost(origin.host(), quint16(origin.port()));
+    return socket;
+}
+
+void HttpConnectionPool::release(QTcpSocket *socket, bool reusable)
+{
+    const auto found = m_keyOf.constFind(socket);
+    if (found == m_keyOf.cend())
+        return;
+    const QString key = *found;
+    Host &host = m_hosts[key];
+    --host.busy;
+    if (reusable && socket->state() == QAbstractSocket::ConnectedState && socket->bytesAvailable() == 0)
+        keepIdle(socket);
+    else
+        close(socket);
+    // The next waiting request goes on a later turn, not inside the reply that gave this back.
+    QMetaObject::invokeMethod(this, [this, key] { serveWaiting(key); }, Qt::QueuedConnection);
+}
+
+void HttpConnectionPool::keepIdle(QTcpSocket *socket)
+{
+    m_hosts[m_keyOf.value(socket)].idle.append(socket);
+    // Anything from an idle connection (its close, or bytes no request asked for) ends it.
+    connect(socket, &QIODevice::readyRead, this, [this, socket] { close(socket); });
+    connect(socket, &QAbstractSocket::disconnected, this, [this, socket] { close(socket); });
+    connect(socket, &QAbstractSocket::errorOccurred, this, [this, socket] { close(socket); });
+    m_expiry.value(socket)->start();
+}
+
+void HttpConnectionPool::close(QTcpSocket *socket)
+{
+    const QString key = m_keyOf.take(socket);
+    if (key.isEmpty())
+        return;
+    m_hosts[key].idle.removeOne(socket);
+    m_expiry.remove(socket);
+    socket->disconnect(this);
+    socket->abort();
+    socket->deleteLater();
+    if (!m_hosts[key].waiting.isEmpty())
+        QMetaObject::invokeMethod(this, [this, key] { serveWaiting(key); }, Qt::QueuedConnection);
+}
+
+void HttpConnectionPool::serveWaiting(const QString &key)
+{
+    Host &host = m_hosts[key];
+    while (!host.waiting.isEmpty() && (!host.idle.isEmpty() || host.busy < kPerHost)) {
+        const Waiting next = host.waiting.takeFirst();
+        handOut(key, host, next.ready);
+    }
+}
+
+int HttpConnectionPool::openConnections(const QUrl &url) const
+{
+    const auto found = m_hosts.find(keyOf(url));
+    return found == m_hosts.end() ? 0 : found->second.busy + int(found->second.idle.size());
+}
