@@ -371,13 +371,18 @@ private slots:
         QVERIFY(host.exposed());
         QTRY_COMPARE(host.page->maxCount(), UserLogin::kMaxPolls - 1);
         QVERIFY(clock.pendingFor(host.page) >= 1);
-        const qsizetype before = m_server->requests().size();
+        // The page's own calls: the QR picture's download may still be on its way, and
+        // is not the page's to stop.
+        const auto calls = [this] {
+            return m_server->requestsTo(kQrPath).size() + m_server->requestsTo(kCheckPath).size();
+        };
+        const qsizetype before = calls();
         // The close button clears the flag; the page is still there, sliding out.
         QTest::mouseClick(host.page->findChild<NavBar *>()->closeButton(), Qt::LeftButton);
         QVERIFY(!host.shown);
         clock.advance(60000);
         QTest::qWait(100);
-        QCOMPARE(m_server->requests().size(), before);
+        QCOMPARE(calls(), before);
     }
 
     void closingDuringSignInDropsTheReply()
