@@ -64,9 +64,10 @@ public:
     // session's token when the case began and now, the shared keys, and extra) in the log.
     QString problems(const QStringList &extraSecrets = {}) const;
 
-    // One data row per fault for each (label, path) pair, named "label/fault", with the
-    // columns "path" (QString) and "fault" (DevServer::Fault).
-    static void addRows(const QList<std::pair<QString, QString>> &labelledPaths);
+    // One data row per fault (of faults) for each (label, path) pair, named "label/fault",
+    // with the columns "path" (QString) and "fault" (DevServer::Fault).
+    static void addRows(const QList<std::pair<QString, QString>> &labelledPaths,
+                        const QList<DevServer::Fault> &faults = DevServer::allFaults());
 
 private:
     DevServer &m_server;
