@@ -337,13 +337,13 @@ void FilterPage::loadList(const ListPaging::Ticket &ticket)
         if (!decoded || !decoded->data)
             return fail();
         const QList<FilterMovieList> &titles = *decoded->data;
-        const int currentPage = int(decoded->currentPage);
+        const qint64 currentPage = decoded->currentPage;
         if (titles.isEmpty()) {
             if (ticket.asked == 1 || !m_list) {
                 m_list = QList<FilterMovieList>();
                 m_grid->setRecords({});
             }
-            m_paging.arrived(currentPage);
+            m_paging.arrived(ticket, currentPage);
             m_paging.setHasMore(false);
             logLine(QStringLiteral("FilterList 所有数据读取完毕! %1!").arg(currentPage));
             updateListArea();
@@ -359,12 +359,13 @@ void FilterPage::loadList(const ListPaging::Ticket &ticket)
             m_list->append(titles);
             m_grid->appendRecords(titles);
         }
-        m_paging.arrived(currentPage);
+        m_paging.arrived(ticket, currentPage);
         updateListArea();
         emit listChanged();
         // A short page can leave the loading row in sight, where it would never come into
-        // view again: look once the grid has grown.
-        QTimer::singleShot(0, this, &FilterPage::checkLoadingRowInSight);
+        // view again: look once the grid has grown (or the pause after a page that did not
+        // advance is over).
+        QTimer::singleShot(m_paging.pauseLeftMs(), this, &FilterPage::checkLoadingRowInSight);
     });
 }
 

@@ -69,7 +69,7 @@ public:
     const std::optional<QList<FilterMovieList>> &list() const { return m_list; }
     int leftIndex() const { return m_leftIndex; }
     const QString &params() const { return m_params; }
-    int page() const { return m_paging.page(); }
+    qint64 page() const { return m_paging.page(); }
     int limit() const { return m_metrics.limit; }
     bool hasMore() const { return m_paging.hasMore(); }
     const std::optional<PlayerData> &detailData() const { return m_detail->data(); }

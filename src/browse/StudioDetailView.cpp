@@ -395,15 +395,15 @@ void StudioDetailView::getMovies(const ListPaging::Ticket &ticket)
             m_paging.setHasMore(decoded->perPage <= decoded->data.size());
             m_list->append(decoded->data);
             m_grid->appendRecords(recordsOf(decoded->data));
-            m_paging.arrived(int(decoded->currentPage));
+            m_paging.arrived(ticket, decoded->currentPage);
         } else {
-            m_paging.arrived(int(decoded->currentPage));
+            m_paging.arrived(ticket, decoded->currentPage);
             m_paging.setHasMore(false);
             logLine(QStringLiteral("Recent 所有数据读取完毕! %1!").arg(m_paging.page()));
         }
         updateListArea();
         emit listChanged();
-        QTimer::singleShot(0, this, &StudioDetailView::checkLoadingRowInSight);
+        QTimer::singleShot(m_paging.pauseLeftMs(), this, &StudioDetailView::checkLoadingRowInSight);
     });
 }
 

@@ -63,7 +63,7 @@ public:
     const std::optional<StudioDetailModel> &detailModel() const { return m_detailModel; }
     bool loading() const { return m_paging.loading(); }
     bool hasMore() const { return m_paging.hasMore(); }
-    int page() const { return m_paging.page(); }
+    qint64 page() const { return m_paging.page(); }
     const std::optional<QList<MovieListItem>> &list() const { return m_list; }
     QSizeF itemSize() const { return m_itemSize; }
     const std::optional<PlayerData> &movieDetailData() const { return m_detail->data(); }
