@@ -15,11 +15,13 @@
 #include "widgets/Colors.h"
 #include "widgets/FeedParts.h"
 #include "widgets/Fonts.h"
+#include "widgets/LazyColumn.h"
 #include "widgets/OnScreenTracker.h"
 #include "widgets/PlaintButton.h"
 #include "widgets/RoundCloseButton.h"
 #include "widgets/RoundedCorners.h"
 #include "widgets/SizeRule.h"
+#include "widgets/StripScrollArea.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -37,6 +39,7 @@ const QColor kColumnFill(0x44, 0x5f, 0x9b);
 constexpr int kColumnPadding = 26;
 constexpr int kEntryGap = 36;
 constexpr int kListGap = 36;
+constexpr int kTagRowMargin = 4; // above and below a row of tags
 
 } // namespace
 
@@ -220,7 +223,7 @@ void FilterPage::rebuildOptions()
         delete item->widget();
         delete item;
     }
-    m_tagButtons.clear();
+    m_tagStrips.clear();
     if (!m_filterData)
         return;
 
@@ -237,41 +240,63 @@ void FilterPage::rebuildOptions()
     }
     entries->addStretch(1);
 
+    // A row's tags are built as they come into sight, however many the service sends; a
+    // row wider than the pane scrolls sideways.
+    const FilterTagButton::RowMetrics tagMetrics = FilterTagButton::rowMetrics();
     for (qsizetype r = 0; r < m_filterData->filterData.size(); ++r) {
         const QList<FilterDatum> &tags = m_filterData->filterData.at(r);
-        QList<FilterTagButton *> buttons;
         if (tags.isEmpty()) {
-            m_tagButtons.append(buttons); // nothing to choose: no strip
+            m_tagStrips.append(nullptr); // nothing to choose: no strip
             continue;
         }
-        auto *strip = new QWidget;
-        auto *stripLayout = new QHBoxLayout(strip);
-        stripLayout->setContentsMargins(0, 4, 0, 4);
-        stripLayout->setSpacing(Metrics::defaultSpacing);
-        for (qsizetype t = 0; t < tags.size(); ++t) {
-            auto *tag = new FilterTagButton(tags.at(t).name, strip);
-            connect(tag, &QAbstractButton::clicked, this, [this, r, t] { selectTag(int(r), int(t)); });
-            stripLayout->addWidget(tag);
-            buttons.append(tag);
-        }
-        stripLayout->addStretch(1);
-        QScrollArea *scroll = bareScrollArea(strip, m_rows);
-        scroll->setFixedHeight(strip->sizeHint().height());
+        auto *strip = new LazyColumn(
+            Qt::Horizontal, [this, r](qsizetype t, QWidget *parent) { return buildTag(r, t, parent); },
+            [tags, tagMetrics](qsizetype t) { return tagMetrics.roughWidth(tags.at(t).name); });
+        strip->setSpacing(Metrics::defaultSpacing);
+        strip->setFixedHeight(tagMetrics.height);
+        auto *scroll = new StripScrollArea(strip, m_rows);
+        scroll->setFixedHeight(tagMetrics.height + 2 * kTagRowMargin);
+        strip->append(tags.size());
         m_rowsLayout->addWidget(scroll);
-        m_tagButtons.append(buttons);
+        m_tagStrips.append(strip);
     }
     updateSelectionMarks();
     m_paneStack->setCurrentIndex(1);
+}
+
+QWidget *FilterPage::buildTag(qsizetype row, qsizetype tag, QWidget *parent)
+{
+    auto *button = new FilterTagButton(m_filterData->filterData.at(row).at(tag).name, parent);
+    button->setSelected(tag == m_filterSelected.value(row, -1));
+    connect(button, &QAbstractButton::clicked, this, [this, row, tag] { selectTag(int(row), int(tag)); });
+    return button;
+}
+
+QList<QList<FilterTagButton *>> FilterPage::tagButtons() const
+{
+    QList<QList<FilterTagButton *>> rows;
+    for (const LazyColumn *strip : m_tagStrips) {
+        QList<FilterTagButton *> tags;
+        if (strip) {
+            for (QWidget *tag : strip->rows())
+                tags.append(static_cast<FilterTagButton *>(tag));
+        }
+        rows.append(tags);
+    }
+    return rows;
 }
 
 void FilterPage::updateSelectionMarks()
 {
     for (qsizetype i = 0; i < m_categoryButtons.size(); ++i)
         m_categoryButtons.at(i)->setSelected(i - 1 == m_leftIndex);
-    for (qsizetype r = 0; r < m_tagButtons.size(); ++r) {
-        const int chosen = r < m_filterSelected.size() ? m_filterSelected.at(r) : -1;
-        for (qsizetype t = 0; t < m_tagButtons.at(r).size(); ++t)
-            m_tagButtons.at(r).at(t)->setSelected(t == chosen);
+    for (qsizetype r = 0; r < m_tagStrips.size(); ++r) {
+        if (!m_tagStrips.at(r))
+            continue;
+        const int chosen = m_filterSelected.value(r, -1);
+        m_tagStrips.at(r)->forEachBuilt([chosen](qsizetype t, QWidget *tag) {
+            static_cast<FilterTagButton *>(tag)->setSelected(t == chosen);
+        });
     }
 }
 

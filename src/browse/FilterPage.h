@@ -17,6 +17,7 @@
 class FilterCategoryButton;
 class FilterGrid;
 class FilterTagButton;
+class LazyColumn;
 class QScrollArea;
 class QStackedLayout;
 class QVBoxLayout;
@@ -81,7 +82,10 @@ public:
     // Parts, for tests.
     QWidget *closeButton() const { return m_close; }
     QList<FilterCategoryButton *> categoryButtons() const { return m_categoryButtons; }
-    QList<QList<FilterTagButton *>> tagButtons() const { return m_tagButtons; }
+    // Each row's tags in order: the built ones (those in and near sight), nulls elsewhere.
+    QList<QList<FilterTagButton *>> tagButtons() const;
+    // Each row's strip of tags; null for a row without tags.
+    const QList<LazyColumn *> &tagStrips() const { return m_tagStrips; }
     FilterGrid *grid() const { return m_grid; }
     QWidget *loadingRow() const { return m_loadingRow; }
     QWidget *endText() const { return m_endText; }
@@ -108,6 +112,7 @@ private:
     void buildColumn();
     void buildPane();
     void rebuildOptions();
+    QWidget *buildTag(qsizetype row, qsizetype tag, QWidget *parent);
     void updateSelectionMarks();
     void updateListArea();
     void checkLoadingRowInSight();
@@ -138,7 +143,7 @@ private:
     QScrollArea *m_contentScroll = nullptr;
     QWidget *m_rows = nullptr;
     QVBoxLayout *m_rowsLayout = nullptr;
-    QList<QList<FilterTagButton *>> m_tagButtons;
+    QList<LazyColumn *> m_tagStrips; // one per row; null for a row without tags
     QWidget *m_listSpinner = nullptr;
     QWidget *m_listArea = nullptr;
     FilterGrid *m_grid = nullptr;
