@@ -13,6 +13,7 @@
 #include <optional>
 
 class FilterGrid;
+class LazyColumn;
 class PlaintButton;
 class QScrollArea;
 class QStackedLayout;
@@ -80,7 +81,9 @@ public:
     StudioMarkButton *favouriteFace() const { return m_favouriteFace; }
     StudioMarkButton *subscribeFace() const { return m_subscribeFace; }
     QWidget *tabStrip() const { return m_tabStrip; }
-    QList<PlaintButton *> tabButtons() const { return m_tabButtons; }
+    // The tab buttons in order: the built ones (those in and near sight), nulls elsewhere.
+    QList<PlaintButton *> tabButtons() const;
+    LazyColumn *tabRow() const { return m_tabs; }
     FilterGrid *grid() const { return m_grid; }
     QWidget *emptyState() const { return m_empty; }
     QWidget *loadingRow() const { return m_loadingRow; }
@@ -101,6 +104,8 @@ private:
     void getMovies(const ListPaging::Ticket &ticket);
     bool startAction();
     void buildLoaded();
+    QWidget *buildTab(qsizetype index, QWidget *parent);
+    void markTab(qsizetype index, QWidget *button) const;
     void updateTabMarks();
     void updateListArea();
     void checkLoadingRowInSight();
@@ -130,7 +135,7 @@ private:
     StudioMarkButton *m_favouriteFace = nullptr;
     StudioMarkButton *m_subscribeFace = nullptr;
     QWidget *m_tabStrip = nullptr;
-    QList<PlaintButton *> m_tabButtons;
+    LazyColumn *m_tabs = nullptr;
     QList<qint64> m_tabTypes;
     FilterGrid *m_grid = nullptr;
     QWidget *m_listArea = nullptr;
