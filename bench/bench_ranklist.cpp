@@ -87,8 +87,8 @@ int main(int argc, char *argv[])
                     return panel.list()->size() > before && !panel.loading();
                 },
                 30000)) {
-            std::printf("the next page did not load (%lld rows, more: %d, page %d, bar %d of %d)\n",
-                        qlonglong(panel.list()->size()), int(panel.hasMore()), panel.page(), bar->value(),
+            std::printf("the next page did not load (%lld rows, more: %d, page %lld, bar %d of %d)\n",
+                        qlonglong(panel.list()->size()), int(panel.hasMore()), qlonglong(panel.page()), bar->value(),
                         bar->maximum());
             return 1;
         }

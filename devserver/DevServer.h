@@ -85,9 +85,16 @@ public:
         CrossHostRedirect, // 302 to the same path on another host (see setRedirectBase)
         EndlessHeaders, // a status line, then header lines without end, as fast as the client reads
         DripBody,       // the usual answer's head, then its body one byte every drip interval
+        // A paged list's page numbers: the usual answer, every "current_page" in it changed.
+        PageAtIntMax,   // to 2147483647, the largest 32-bit number
+        PageAtLargest,  // to 9223372036854775807, the largest number a page can have
+        PageStuck,      // to 1, whatever page was asked for
     };
     Q_ENUM(Fault)
+    // Every fault but the page numbers' ones.
     static const QList<Fault> &allFaults();
+    // The page numbers' faults, which only the replies of a paged list can meet.
+    static const QList<Fault> &pageFaults();
     static QString faultName(Fault fault);
 
     explicit DevServer(QObject *parent = nullptr);

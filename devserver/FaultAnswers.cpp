@@ -11,6 +11,9 @@
 #include <QTcpSocket>
 #include <QTimer>
 
+#include <functional>
+#include <limits>
+
 #include <sys/socket.h>
 
 namespace {
@@ -57,6 +60,26 @@ QJsonValue wrongTyped(const QJsonValue &value)
     return value;
 }
 
+// Every "current_page", at any depth, set to page; the rest as it was.
+QJsonValue withPageNumber(const QJsonValue &value, qint64 page)
+{
+    if (value.isObject()) {
+        QJsonObject out;
+        const QJsonObject in = value.toObject();
+        for (auto it = in.begin(); it != in.end(); ++it)
+            out.insert(it.key(), it.key() == QLatin1String("current_page") ? QJsonValue(page)
+                                                                            : withPageNumber(it.value(), page));
+        return out;
+    }
+    if (value.isArray()) {
+        QJsonArray out;
+        for (const QJsonValue &element : value.toArray())
+            out.append(withPageNumber(element, page));
+        return out;
+    }
+    return value;
+}
+
 } // namespace
 
 const QList<DevServer::Fault> &DevServer::allFaults()
@@ -66,6 +89,12 @@ const QList<DevServer::Fault> &DevServer::allFaults()
                                   Fault::SlowDrip,       Fault::Reset,       Fault::CrossHostRedirect,
                                   Fault::EndlessHeaders, Fault::DripBody};
     return all;
+}
+
+const QList<DevServer::Fault> &DevServer::pageFaults()
+{
+    static const QList<Fault> pages{Fault::PageAtIntMax, Fault::PageAtLargest, Fault::PageStuck};
+    return pages;
 }
 
 QString DevServer::faultName(Fault fault)
@@ -97,6 +126,12 @@ QString DevServer::faultName(Fault fault)
         return QStringLiteral("endlessheaders");
     case Fault::DripBody:
         return QStringLiteral("dripbody");
+    case Fault::PageAtIntMax:
+        return QStringLiteral("pageintmax");
+    case Fault::PageAtLargest:
+        return QStringLiteral("pagelargest");
+    case Fault::PageStuck:
+        return QStringLiteral("pagestuck");
     }
     return {};
 }
@@ -124,6 +159,22 @@ void DevServer::answerWithFault(const Request &request, Fault fault, QHttpServer
                       "Content-Length: " + QByteArray::number(body.size()) + "\r\n\r\n" + body);
     };
     const QByteArray json = "application/json; charset=utf-8";
+    // The usual answer with its data changed by change, sent in the clear (the change is
+    // made to the plain text).
+    auto sendChanged = [this, &request, &sendWhole, &json](const std::function<QJsonValue(const QJsonValue &)> &change) {
+        const Cipher cipher = m_cipher;
+        m_cipher = Cipher::Plain;
+        const Answer usual = usualAnswer(request);
+        m_cipher = cipher;
+        const QJsonDocument document = QJsonDocument::fromJson(usual.body);
+        if (!document.isObject()) {
+            sendWhole(usual.status, usual.contentType, usual.body);
+            return;
+        }
+        QJsonObject reply = document.object();
+        reply.insert(QStringLiteral("data"), change(reply.value(QStringLiteral("data"))));
+        sendWhole(usual.status, json, QJsonDocument(reply).toJson(QJsonDocument::Compact));
+    };
 
     switch (fault) {
     case Fault::Timeout:
@@ -150,21 +201,18 @@ void DevServer::answerWithFault(const Request &request, Fault fault, QHttpServer
         sendWhole(200, json, R"({"code":1,"msg":"ok","isJiami":1,"data":")" + data + "\"}");
         return;
     }
-    case Fault::WrongTypes: {
-        const Cipher cipher = m_cipher;
-        m_cipher = Cipher::Plain; // the types are changed in the plain text
-        const Answer usual = usualAnswer(request);
-        m_cipher = cipher;
-        const QJsonDocument document = QJsonDocument::fromJson(usual.body);
-        if (!document.isObject()) {
-            sendWhole(usual.status, usual.contentType, usual.body);
-            return;
-        }
-        QJsonObject reply = document.object();
-        reply.insert(QStringLiteral("data"), wrongTyped(reply.value(QStringLiteral("data"))));
-        sendWhole(usual.status, json, QJsonDocument(reply).toJson(QJsonDocument::Compact));
+    case Fault::WrongTypes:
+        sendChanged(wrongTyped);
         return;
-    }
+    case Fault::PageAtIntMax:
+        sendChanged([](const QJsonValue &data) { return withPageNumber(data, std::numeric_limits<qint32>::max()); });
+        return;
+    case Fault::PageAtLargest:
+        sendChanged([](const QJsonValue &data) { return withPageNumber(data, std::numeric_limits<qint64>::max()); });
+        return;
+    case Fault::PageStuck:
+        sendChanged([](const QJsonValue &data) { return withPageNumber(data, 1); });
+        return;
     case Fault::Huge: {
         // No length: the client learns the size only as the bytes arrive. The body goes a
         // chunk at a time as the socket drains: the fake shares the client's event loop in

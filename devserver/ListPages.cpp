@@ -11,7 +11,7 @@ std::optional<Request> requested(const QUrlQuery &query)
     bool pageOk = false;
     bool limitOk = false;
     Request r;
-    r.page = query.queryItemValue(QStringLiteral("page")).toInt(&pageOk);
+    r.page = query.queryItemValue(QStringLiteral("page")).toLongLong(&pageOk);
     r.limit = query.queryItemValue(QStringLiteral("limit")).toInt(&limitOk);
     if (!pageOk || !limitOk || r.page < 1)
         return std::nullopt;
@@ -22,6 +22,9 @@ std::optional<Request> requested(const QUrlQuery &query)
 QJsonArray slice(const Request &request, qsizetype total, const std::function<QJsonObject(qsizetype)> &row)
 {
     QJsonArray rows;
+    // Past the end (however far: the first row's number may not fit in a number at all).
+    if (request.page - 1 > total / request.limit)
+        return rows;
     const qsizetype first = qsizetype(request.page - 1) * request.limit;
     for (qsizetype i = first; i < total && i < first + request.limit; ++i)
         rows.append(row(i));
@@ -46,7 +49,7 @@ void handle(DevServer &server, const QString &path,
         const auto answer = data(request.query);
         if (!answer)
             return server.reply(QJsonValue(), false, 0, QStringLiteral("پارامېتىر خاتا"));
-        const int page = request.query.queryItemValue(QStringLiteral("page")).toInt();
+        const qint64 page = request.query.queryItemValue(QStringLiteral("page")).toLongLong();
         return server.reply(*answer, page % 2 == 0);
     });
 }

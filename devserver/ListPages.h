@@ -15,7 +15,7 @@ namespace ListPages {
 
 struct Request
 {
-    int page = 1;  // from 1
+    qint64 page = 1; // from 1, up to the largest 64-bit number
     int limit = 1; // held to 1..100
 };
 

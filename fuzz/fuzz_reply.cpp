@@ -9,6 +9,7 @@
 #include "app/Consts.h"
 #include "app/Log.h"
 #include "app/ServiceSettings.h"
+#include "browse/ListPaging.h"
 #include "detail/CommentsView.h"
 #include "models/CollectionModels.h"
 #include "models/DetailModels.h"
@@ -47,6 +48,42 @@ void commentsPage(const QString &text)
     }
 }
 
+bool hasItems(const CommonList &page)
+{
+    return !page.data.isEmpty();
+}
+template <typename T> bool hasItems(const Paginate<T> &page)
+{
+    return page.data && !page.data->isEmpty();
+}
+
+// A page of a paged list (ranking, filter, search, studio, history) through the lists'
+// paging rule, as the pages apply it: as the reply to a first page, then as the reply to
+// the page asked for after it. The next page asked for is after the one the list stands at
+// (a number there is, never one wrapped round); a reply that did not advance is not
+// followed by another ask at once.
+template <typename Page> void pagedList(const QString &text)
+{
+    const auto page = toModel<Page>(text);
+    if (!page)
+        return;
+    ListPaging paging;
+    auto ticket = std::optional(paging.start());
+    for (int reply = 0; reply < 2 && ticket; ++reply) {
+        FUZZ_CHECK(paging.accept(*ticket));
+        paging.arrived(*ticket, page->currentPage);
+        if (!hasItems(*page))
+            paging.setHasMore(false);
+        FUZZ_CHECK(paging.page() >= 0);
+        const bool advanced = !ticket->following || paging.page() > ticket->pageBefore;
+        ticket = paging.hasMore() ? paging.next() : std::nullopt;
+        if (!advanced)
+            FUZZ_CHECK(!ticket);
+        if (ticket)
+            FUZZ_CHECK(ticket->asked >= 1 && ticket->asked > ticket->pageBefore);
+    }
+}
+
 template <typename T> void record(const QString &text)
 {
     (void)toModel<T>(text);
@@ -61,16 +98,16 @@ using Family = void (*)(const QString &text);
 const Family kFamilies[] = {
     record<UserData>,
     record<QrCodeItem>,
-    record<CommonList>,
+    pagedList<CommonList>,
     list<TabItem>,
     list<SearchInfo>,
     list<HomeItem>,
     record<UrlInfoModel>,
     record<StudioDetailModel>,
     record<PriceListModel>,
-    record<Paginate<SearchResultItem>>,
-    record<Paginate<RankListItem>>,
-    record<Paginate<FilterMovieList>>,
+    pagedList<Paginate<SearchResultItem>>,
+    pagedList<Paginate<RankListItem>>,
+    pagedList<Paginate<FilterMovieList>>,
     commentsPage,
     record<FilterData>,
     record<DetailItem>,

@@ -31,6 +31,7 @@
 #include <QSvgRenderer>
 #include <QTcpSocket>
 #include <QTest>
+#include <limits>
 
 namespace {
 
@@ -992,6 +993,48 @@ private slots:
         process.kill();
         process.waitForFinished();
         QVERIFY2(scanned >= 15000 && scanned <= 25000, qPrintable(QString::number(scanned)));
+    }
+
+    // The page numbers' faults: a paged list's usual answer, enciphered or not, with every
+    // page number in it changed and nothing else; and a page far past the end (its first
+    // row's number would not fit in a number) answered as an empty page, not a parameter error.
+    void pageFaultsChangeOnlyThePageNumber_data()
+    {
+        QTest::addColumn<DevServer::Fault>("fault");
+        QTest::addColumn<qint64>("reported");
+        QTest::addColumn<QString>("page");
+        QTest::newRow("pageintmax") << DevServer::Fault::PageAtIntMax << qint64(2147483647) << "2";
+        QTest::newRow("pagelargest") << DevServer::Fault::PageAtLargest << std::numeric_limits<qint64>::max() << "1";
+        QTest::newRow("pagestuck") << DevServer::Fault::PageStuck << qint64(1) << "2";
+        QTest::newRow("pagestuck, far past the end")
+            << DevServer::Fault::PageStuck << qint64(1) << "9223372036854775807";
+    }
+    void pageFaultsChangeOnlyThePageNumber()
+    {
+        QFETCH(DevServer::Fault, fault);
+        QFETCH(qint64, reported);
+        QFETCH(QString, page);
+        const QString path = QStringLiteral("/tvapi/MovieController/filterMovie");
+        const QString asked = path + QStringLiteral("?type=-1&limit=12&page=") + page;
+        const Http::Reply usual = get(asked);
+        QVERIFY(usual.has_value());
+        QCOMPARE(usual->value("code").toInt(), 1);
+        QJsonObject list = usual->value("data").toObject().value("list").toObject();
+        QCOMPARE(list.value("current_page").toInteger(), page.toLongLong());
+        QCOMPARE(list.value("data").toArray().isEmpty(), page.size() > 2);
+
+        TestSupport::FaultCase faulty(*m_server, path, fault);
+        const Http::Reply reply = get(asked);
+        QVERIFY(reply.has_value());
+        QCOMPARE(reply->value("code").toInt(), 1);
+        list.insert("current_page", reported);
+        QCOMPARE(reply->value("data").toObject(), (QJsonObject{{"list", list}}));
+        const auto decoded = toModel<Paginate<FilterMovieList>>(
+            dictToJsonText(reply->value("data").toObject().value("list").toObject()));
+        QVERIFY(decoded);
+        QCOMPARE(decoded->currentPage, reported);
+        const QString problems = faulty.problems();
+        QVERIFY2(problems.isEmpty(), qPrintable(problems));
     }
 
     void executablePrintsItsAddress()

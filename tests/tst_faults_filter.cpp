@@ -150,6 +150,41 @@ private slots:
         QVERIFY(!onScreen(page->listSpinner()));
     }
 
+    void pageNumbers_data()
+    {
+        FaultCase::addRows({{QStringLiteral("list"), kListPath}}, DevServer::pageFaults());
+    }
+    // Whatever numbers the service gives its pages, the grid asks only for pages there are,
+    // never as fast as the service answers, and ends with its end text on screen.
+    void pageNumbers()
+    {
+        QFETCH(QString, path);
+        QFETCH(DevServer::Fault, fault);
+        FaultCase c(*m_server, path, fault);
+        TestSupport::PageAsks asks(*m_server, path);
+        FilterPage *page = showPage();
+        QTRY_VERIFY_WITH_TIMEOUT(optionsDrawn(page) && titlesDrawn(page), FaultCase::settleMs());
+        c.watchFromHere();
+        QVERIFY2(TestSupport::scrolledToTheEndUntil(
+                     page->contentScroll(),
+                     [page] { return !page->hasMore() && !page->loading() && onScreen(page->endText()); },
+                     FaultCase::settleMs()),
+                 qPrintable(asks.pages()));
+        QVERIFY(!page->loadingRow()->isVisible());
+        QVERIFY(page->list() && !page->list()->isEmpty());
+        // Ended for good: no more asks while someone waits at its foot.
+        const qsizetype asked = asks.count();
+        TestSupport::scrolledToTheEndUntil(page->contentScroll(), [] { return false; },
+                                           ListPaging::kStallPauseMs + 300);
+        QCOMPARE(asks.count(), asked);
+        QVERIFY2(asks.problems().isEmpty(), qPrintable(asks.problems()));
+        // A service that never moves on: the first page, then the page after it a few times.
+        if (fault == DevServer::Fault::PageStuck)
+            QCOMPARE(asks.count(), 1 + ListPaging::kStallTries);
+        const QString problems = c.problems();
+        QVERIFY2(problems.isEmpty(), qPrintable(problems));
+    }
+
     // A 401 that comes back after someone else has signed in refuses the old token only.
     void lateRefusalLeavesTheNewSession()
     {

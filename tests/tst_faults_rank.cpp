@@ -194,6 +194,39 @@ private slots:
         }
     }
 
+    void pageNumbers_data()
+    {
+        FaultCase::addRows({{QStringLiteral("rank"), kRanked}}, DevServer::pageFaults());
+    }
+    // Whatever numbers the service gives its pages, the list asks only for pages there are,
+    // never as fast as the service answers, and ends with its end text on screen.
+    void pageNumbers()
+    {
+        QFETCH(QString, path);
+        QFETCH(DevServer::Fault, fault);
+        FaultCase c(*m_server, path, fault);
+        PageAsks asks(*m_server, path);
+        RankList *p = openFilled(kindOf(path));
+        QVERIFY(p);
+        c.watchFromHere();
+        QVERIFY2(scrolledToTheEndUntil(
+                     p->contentScroll(), [p] { return !p->hasMore() && !p->loading() && onScreen(p->endText()); },
+                     FaultCase::settleMs()),
+                 qPrintable(asks.pages()));
+        QVERIFY(!p->loadingRow()->isVisible());
+        QVERIFY(p->list() && !p->list()->isEmpty());
+        // Ended for good: no more asks while someone waits at its foot.
+        const qsizetype asked = asks.count();
+        scrolledToTheEndUntil(p->contentScroll(), [] { return false; }, ListPaging::kStallPauseMs + 300);
+        QCOMPARE(asks.count(), asked);
+        QVERIFY2(asks.problems().isEmpty(), qPrintable(asks.problems()));
+        // A service that never moves on: the first page, then the page after it a few times.
+        if (fault == DevServer::Fault::PageStuck)
+            QCOMPARE(asks.count(), 1 + ListPaging::kStallTries);
+        const QString aftermath = faultAftermath(c);
+        QVERIFY2(aftermath.isEmpty(), qPrintable(aftermath));
+    }
+
     // A 401 to a request sent by the member, arriving after someone else signed in, leaves
     // the new session signed in.
     void lateRefusalKeepsTheNewSession()

@@ -202,6 +202,51 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(showsResultsOf(page, QStringLiteral("C")), FaultCase::settleMs());
     }
 
+    void pageNumbers_data()
+    {
+        FaultCase::addRows({{QStringLiteral("results"), kSearchPath}}, DevServer::pageFaults());
+    }
+    // Whatever numbers the service gives its pages, the results ask only for pages there
+    // are, never as fast as the service answers, and end with the end text on screen.
+    void pageNumbers()
+    {
+        QFETCH(QString, path);
+        QFETCH(DevServer::Fault, fault);
+        // Full pages at once, every one of them.
+        m_server->script(kSearchPath, [](const DevServer::Request &r) {
+            const QString text = r.query.queryItemValue("text", QUrl::FullyDecoded);
+            return answer(envelope(QJsonObject{{"total", 100},
+                                               {"last_page", 5},
+                                               {"current_page", 1},
+                                               {"per_page", 24},
+                                               {"data", hits(firstIdOf(text, 1), 24)}}));
+        });
+        SearchPage *page = makePage();
+        QTRY_VERIFY(showsSuggestions(page));
+        FaultCase c(*m_server, path, fault);
+        PageAsks asks(*m_server, path);
+        c.watchFromHere();
+        submit(page, QStringLiteral("A"));
+        QTRY_VERIFY_WITH_TIMEOUT(showsResultsOf(page, QStringLiteral("A")), FaultCase::settleMs());
+        QVERIFY2(scrolledToTheEndUntil(
+                     page->contentScroll(),
+                     [page] { return !page->hasMore() && !page->loading() && onScreen(page->endText()); },
+                     FaultCase::settleMs()),
+                 qPrintable(asks.pages()));
+        QVERIFY(!page->loadingRow()->isVisible());
+        QVERIFY(page->list() && !page->list()->isEmpty());
+        // Ended for good: no more asks while someone waits at its foot.
+        const qsizetype asked = asks.count();
+        scrolledToTheEndUntil(page->contentScroll(), [] { return false; }, ListPaging::kStallPauseMs + 300);
+        QCOMPARE(asks.count(), asked);
+        QVERIFY2(asks.problems().isEmpty(), qPrintable(asks.problems()));
+        // A service that never moves on: the first page, then the page after it a few times.
+        if (fault == DevServer::Fault::PageStuck)
+            QCOMPARE(asks.count(), 1 + ListPaging::kStallTries);
+        const QString aftermath = faultAftermath(c);
+        QVERIFY2(aftermath.isEmpty(), qPrintable(aftermath));
+    }
+
     // A 401 to the member's query, arriving after someone else signed in, leaves the new
     // session signed in.
     void lateRefusalKeepsTheNewSession()

@@ -250,6 +250,39 @@ private slots:
                  QString::number(expected / 20 + 1));
     }
 
+    void pageNumbers_data() { FaultCase::addRows({{QStringLiteral("page"), kMoviesPath}}, DevServer::pageFaults()); }
+    // Whatever numbers the service gives the tab's further pages, the tab asks only for
+    // pages there are, never as fast as the service answers, and ends with its end text on
+    // screen.
+    void pageNumbers()
+    {
+        QFETCH(QString, path);
+        QFETCH(DevServer::Fault, fault);
+        FaultCase c(*m_server, path, fault);
+        PageAsks asks(*m_server, path);
+        StudioDetailView *page = loadedPage();
+        QVERIFY(page);
+        c.watchFromHere();
+        QVERIFY2(scrolledToTheEndUntil(
+                     page->contentScroll(),
+                     [page] { return !page->hasMore() && !page->loading() && onScreen(page->endText()); },
+                     FaultCase::settleMs()),
+                 qPrintable(asks.pages()));
+        QVERIFY(!page->loadingRow()->isVisible());
+        // Ended for good: no more asks while someone waits at its foot.
+        const qsizetype asked = asks.count();
+        QVERIFY(asked >= 1);
+        scrolledToTheEndUntil(page->contentScroll(), [] { return false; }, ListPaging::kStallPauseMs + 300);
+        QCOMPARE(asks.count(), asked);
+        QVERIFY2(asks.problems().isEmpty(), qPrintable(asks.problems()));
+        // A service that never moves on: the page after the first (which came with the
+        // details) a few times.
+        if (fault == DevServer::Fault::PageStuck)
+            QCOMPARE(asks.count(), ListPaging::kStallTries);
+        const QString aftermath = faultAftermath(c);
+        QVERIFY2(aftermath.isEmpty(), qPrintable(aftermath));
+    }
+
     void marks_data() { FaultCase::addRows({{QStringLiteral("favourite"), kFavouritePath}, {QStringLiteral("subscribe"), kSubscribePath}}); }
     // A mark whose request fails keeps its state, as drawn; an answer turns it over; a
     // mark without its flag shows off.

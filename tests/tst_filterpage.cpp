@@ -20,12 +20,16 @@
 #include "net/Http.h"
 #include "support/BrowsePages.h"
 #include "support/Drawn.h"
+#include "support/FaultCase.h"
 #include "support/HomeScreen.h"
+#include "support/LazyDrawn.h"
 #include "support/TestSupport.h"
 #include "support/ServicePaths.h"
 #include "widgets/MyImageView.h"
+#include "widgets/LazyColumn.h"
 #include "widgets/PlaintButton.h"
 #include "widgets/Transitions.h"
+#include "widgets/VisibleArea.h"
 
 #include <QDir>
 #include <QJsonArray>
@@ -48,6 +52,10 @@ using TestSupport::saveShot;
 namespace {
 
 using namespace TestSupport::FilterPaths;
+
+// The longest the window may stand still for a reply of many thousands of items: far
+// more than it takes to read such a reply, far less than building a widget for each item.
+constexpr qint64 kFreezeBoundMs = 1500 * TestSupport::kSlowdown;
 
 QJsonObject tag(qint64 id, qint64 type, const QString &name, qint64 isAll)
 {
@@ -136,6 +144,25 @@ class TestFilterPage : public QObject
     bool waitForFirstPage(FilterPage *page)
     {
         return QTest::qWaitFor([page] { return page->list().has_value() && !page->loading(); }, 10000);
+    }
+    static bool waitForTags(FilterPage *page)
+    {
+        return !page->tagStrips().isEmpty() && page->tagStrips().constFirst() &&
+               !TestSupport::itemsInSight(page->tagStrips().constFirst()).isEmpty();
+    }
+    // Tag t of the first row is drawn in the page, on the chosen fill or without it.
+    static bool tagDrawnChosen(FilterPage *page, qsizetype t, bool chosen)
+    {
+        FilterTagButton *tag = page->tagButtons().at(0).value(t);
+        if (!tag || !tag->isVisible() || visibleArea(tag) != tag->rect() || tag->isSelected() != chosen)
+            return false;
+        // Inside the fill's rounded corners, clear of the name.
+        const QImage shot = page->grab().toImage();
+        const QColor at = shot.pixelColor(tag->mapTo(page, QPoint(6, tag->height() / 2)));
+        const QColor fill = FilterTagButton::selectedFill();
+        const bool onFill = qAbs(at.red() - fill.red()) + qAbs(at.green() - fill.green()) +
+                                qAbs(at.blue() - fill.blue()) < 12;
+        return onFill == chosen;
     }
     // The demo catalogue behind the home screen, at a window size, with its
     // configuration; then the home screen shown with its categories and feed in.
@@ -286,6 +313,62 @@ private slots:
         QCOMPARE(page->filterSelected(), (QList<int>{0, 0, 0, 0}));
         page->selectTag(2, 1);
         QTRY_COMPARE(lastChoice(), QStringLiteral("type=-1&tag_type_1=-1&tag_type_2=4&tag_type_12=-1"));
+    }
+
+    // One row of 50,000 tags (8.5 MB of options): the window keeps answering while they
+    // arrive and are drawn, and whenever the row is scrolled or a tag chosen; the row builds
+    // the tags in and near sight only, and wherever it is scrolled to, every tag in sight
+    // is there, drawn, the chosen one on its fill.
+    void hugeTagRowKeepsTheWindowAnswering()
+    {
+        constexpr int kTags = 50000;
+        QJsonObject many = options();
+        QJsonArray rows = many.value("filter_data").toArray();
+        QJsonArray row = rows.at(0).toArray();
+        for (int i = row.size(); i < kTags; ++i)
+            row.append(tag(100 + i, 1, QStringLiteral("ھەرىكەتلىك %1").arg(i), 0));
+        rows.replace(0, row);
+        many.insert("filter_data", rows);
+        m_server->script(kOptionsPath, answer(envelope(many)));
+
+        TestSupport::Watchdog watchdog;
+        FilterPage *page = makePage(QSize(1280, 500));
+        QVERIFY(QTest::qWaitFor([page] { return waitForTags(page); }, 60000 * TestSupport::kSlowdown));
+        QVERIFY(waitForFirstPage(page));
+        QVERIFY2(watchdog.longestGapMs() < kFreezeBoundMs,
+                 qPrintable(QStringLiteral("the window stood still %1 ms").arg(watchdog.longestGapMs())));
+
+        LazyColumn *strip = page->tagStrips().at(0);
+        QCOMPARE(strip->count(), kTags);
+        QVERIFY2(strip->builtCount() < 200, qPrintable(QString::number(strip->builtCount())));
+        // The row starts at its first tag, the chosen one, drawn on its fill.
+        QVERIFY(TestSupport::itemsInSight(strip).contains(0));
+        QVERIFY2(TestSupport::blanksInSight(strip).isEmpty(), qPrintable(TestSupport::blanksInSight(strip)));
+        QVERIFY(tagDrawnChosen(page, 0, true));
+        QVERIFY(tagDrawnChosen(page, 1, false));
+
+        // Scrolled along, each step shows its tags; far along, a chosen tag is drawn so.
+        QScrollBar *bar = qobject_cast<QScrollArea *>(strip->parentWidget()->parentWidget())->horizontalScrollBar();
+        watchdog.restart();
+        for (const double along : {0.25, 0.5, 1.0, 0.75}) {
+            bar->setValue(qRound(bar->maximum() * along));
+            QCoreApplication::processEvents();
+            QVERIFY2(TestSupport::blanksInSight(strip).isEmpty(),
+                     qPrintable(QString::number(along) + ": " + TestSupport::blanksInSight(strip)));
+        }
+        qsizetype far = -1;
+        for (const qsizetype t : TestSupport::itemsInSight(strip)) {
+            if (visibleArea(strip->row(t)) == strip->row(t)->rect())
+                far = t; // the last tag wholly in sight
+        }
+        QVERIFY(far > kTags / 2);
+        page->selectTag(0, int(far));
+        QVERIFY(waitForFirstPage(page));
+        QVERIFY(tagDrawnChosen(page, far, true));
+        QVERIFY(tagDrawnChosen(page, far - 1, false));
+        QVERIFY2(watchdog.longestGapMs() < kFreezeBoundMs,
+                 qPrintable(QStringLiteral("the window stood still %1 ms").arg(watchdog.longestGapMs())));
+        QVERIFY2(strip->builtCount() < 1000, qPrintable(QString::number(strip->builtCount())));
     }
 
     void reselectingReloads_data()

@@ -239,10 +239,22 @@ QRect inSight(QWidget *part, QWidget *page)
     return seen & page->rect();
 }
 
+// Whether part lies in a list that scrolls sideways (a row of tags wider than the page).
+bool inSidewaysList(QWidget *part, QWidget *page)
+{
+    for (QWidget *up = part->parentWidget(); up && up != page; up = up->parentWidget()) {
+        auto *area = qobject_cast<QAbstractScrollArea *>(up);
+        if (area && area->horizontalScrollBar()->maximum() > 0)
+            return true;
+    }
+    return false;
+}
+
 // The parts of a page as drawn: every part that shows in sight, the part of it in sight
 // and its whole width, and the size of its text; in one order whatever the order the
 // parts were made in. (What lies out of sight, such as the parts of a list made ahead of
-// a scroll or the length of a list that may hold more titles, is left out.)
+// a scroll, the length of a list that may hold more titles, or how far a list that
+// scrolls sideways reaches, is left out.)
 QStringList layoutOf(QWidget *page)
 {
     QStringList out;
@@ -250,7 +262,8 @@ QStringList layoutOf(QWidget *page)
         const QRect seen = inSight(part, page);
         if (!part->isVisibleTo(page) || seen.isEmpty())
             continue;
-        const QRect r(seen.topLeft(), QSize(part->width(), seen.height()));
+        const int width = inSidewaysList(part, page) ? seen.width() : part->width();
+        const QRect r(seen.topLeft(), QSize(width, seen.height()));
         const QFont font = part->font();
         QString line = QStringLiteral("%1 %2 %3,%4 %5x%6 font %7/%8")
                            .arg(QString::fromLatin1(part->metaObject()->className()), part->objectName())
@@ -296,13 +309,7 @@ QStringList partsOutside(QWidget *page)
     for (QWidget *part : page->findChildren<QWidget *>()) {
         if (!part->isVisibleTo(page))
             continue;
-        bool sideways = false;
-        for (QWidget *up = part->parentWidget(); up && up != page; up = up->parentWidget()) {
-            auto *area = qobject_cast<QAbstractScrollArea *>(up);
-            if (area && area->horizontalScrollBar()->maximum() > 0)
-                sideways = true;
-        }
-        if (sideways)
+        if (inSidewaysList(part, page))
             continue;
         const QRect r(part->mapTo(page, QPoint(0, 0)), part->size());
         if (r.width() > 0 && (r.left() < 0 || r.right() >= page->width()))

@@ -15,10 +15,14 @@
 #include "player/TapLayer.h"
 #include "support/Drawn.h"
 #include "support/FakeWebPlayer.h"
+#include "support/FaultCase.h"
+#include "support/LazyDrawn.h"
 #include "support/TestSupport.h"
 #include "support/ServicePaths.h"
+#include "widgets/LazyColumn.h"
 #include "widgets/RoundedCorners.h"
 #include "widgets/SeekSlider.h"
+#include "widgets/VisibleArea.h"
 
 #include <QAbstractButton>
 #include <QJsonArray>
@@ -27,6 +31,8 @@
 #include <QPointer>
 #include <QRegularExpression>
 #include <QScopeGuard>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTest>
 #include <climits>
 #include <memory>
@@ -195,6 +201,7 @@ private slots:
 
     void controls();
     void panelsAndEpisodeChange();
+    void longSeriesKeepsTheWindowAnswering();
     void endOfLastEpisodeCloses();
     void closingAtAnyMoment_data();
     void closingAtAnyMoment();
@@ -1194,6 +1201,78 @@ void TestPlayerPage::panelsAndEpisodeChange()
     QTRY_COMPARE(stage.web->calls("playUrl").size(), 1);
     QTest::qWait(100);
     QVERIFY(!reportedActions(*m_server).mid(reports).contains(5));
+}
+
+// A series of 5,000 episodes: the window keeps answering as the episodes panel opens on
+// the playing one, as it is scrolled through, as V lifts the members' marks and as another
+// episode is chosen (each a new panel). The panel builds the lines in and near sight only;
+// wherever it is scrolled to, every cell in sight is drawn, the playing one with its mark.
+void TestPlayerPage::longSeriesKeepsTheWindowAnswering()
+{
+    constexpr int kEpisodes = 5000;
+    // The longest the window may stand still (no reply to read here): far more than building
+    // what is in sight takes, far less than building a button for every episode did.
+    constexpr qint64 kFreezeBoundMs = 1000 * TestSupport::kSlowdown;
+    QList<qint64> indexes;
+    for (int i = 1; i <= kEpisodes; ++i)
+        indexes.append(i);
+    Stage stage(series(3721, indexes));
+    PlayerPage &page = *stage.page;
+    // The cell of episode is in sight, wholly, and drawn with the playing mark or without.
+    const auto drawnPlaying = [&page](qint64 episode, bool playing) {
+        QAbstractButton *cell = page.panel()->rows().value(episode - 1);
+        if (!cell || !cell->isVisible() || visibleArea(cell) != cell->rect())
+            return false;
+        // The middle of the cell, clear of the members' mark in its corner (a green too).
+        const QImage shot = page.grab().toImage();
+        const QRect middle = TestSupport::inWindow(cell).adjusted(16, 28, -16, -16);
+        const QRect mark = TestSupport::inkBounds(shot, middle, [](const QColor &c) {
+            return c.green() > 150 && c.red() < 90 && c.blue() < 80; // "#2FC122"
+        });
+        return mark.isEmpty() != playing;
+    };
+
+    TestSupport::Watchdog watchdog;
+    page.toggleSetListPanel();
+    QVERIFY(page.panel());
+    LazyColumn *lines = page.panel()->episodeLines();
+    QTRY_VERIFY(!TestSupport::itemsInSight(lines).isEmpty());
+    QTRY_VERIFY(drawnPlaying(3721, true));
+    QVERIFY(drawnPlaying(3722, false));
+    QVERIFY2(TestSupport::blanksInSight(lines).isEmpty(), qPrintable(TestSupport::blanksInSight(lines)));
+    QCOMPARE(lines->count(), kEpisodes / 5);
+    QVERIFY2(lines->builtCount() < 40, qPrintable(QString::number(lines->builtCount())));
+
+    QScrollBar *bar = page.panel()->scrollArea()->verticalScrollBar();
+    for (const double along : {0.0, 1.0, 0.5}) {
+        bar->setValue(qRound(bar->maximum() * along));
+        QCoreApplication::processEvents();
+        QVERIFY2(TestSupport::blanksInSight(lines).isEmpty(),
+                 qPrintable(QString::number(along) + ": " + TestSupport::blanksInSight(lines)));
+    }
+    QVERIFY(page.panel()->findChildren<RoundedCorners *>().size() > 10); // members' marks
+
+    // V: the panel drawn again, without marks, still on the playing episode.
+    Consts::V = true;
+    page.toggleSetListPanel();
+    page.toggleSetListPanel();
+    QTRY_VERIFY(drawnPlaying(3721, true));
+    QVERIFY(page.panel()->findChildren<RoundedCorners *>().isEmpty());
+    Consts::V = false;
+
+    // Another episode chosen: the panel opened again stands on it.
+    page.panel()->scrollArea()->verticalScrollBar()->setValue(0);
+    QCoreApplication::processEvents();
+    QAbstractButton *second = page.panel()->rows().at(1);
+    QVERIFY(second && visibleArea(second) == second->rect());
+    second->click();
+    QCOMPARE(page.playerData().set_index, qint64(2));
+    QVERIFY(!page.anyPanelOpen());
+    page.toggleSetListPanel();
+    QTRY_VERIFY(drawnPlaying(2, true));
+    QVERIFY(drawnPlaying(1, false));
+    QVERIFY2(watchdog.longestGapMs() < kFreezeBoundMs,
+             qPrintable(QStringLiteral("the window stood still %1 ms").arg(watchdog.longestGapMs())));
 }
 
 void TestPlayerPage::endOfLastEpisodeCloses()

@@ -18,12 +18,16 @@
 #include "models/UserModels.h"
 #include "support/BrowsePages.h"
 #include "support/Drawn.h"
+#include "support/FaultCase.h"
 #include "support/HomeScreen.h"
+#include "support/LazyDrawn.h"
 #include "support/TestSupport.h"
 #include "support/ServicePaths.h"
 #include "widgets/Colors.h"
+#include "widgets/LazyColumn.h"
 #include "widgets/MovieCard.h"
 #include "widgets/PlaintButton.h"
+#include "widgets/VisibleArea.h"
 
 #include <QJsonArray>
 #include <QLabel>
@@ -40,6 +44,9 @@ namespace {
 
 using namespace TestSupport::StudioPaths;
 constexpr qint64 kStudio = 201;
+// The longest the window may stand still for a reply of many thousands of items: far
+// more than it takes to read such a reply, far less than building a widget for each item.
+constexpr qint64 kFreezeBoundMs = 1500 * kSlowdown;
 
 QJsonObject movie(qint64 id)
 {
@@ -476,6 +483,70 @@ private slots:
         QVERIFY(!page->showMovieDetail());
         QTRY_VERIFY(!detail);
         QCOMPARE(page->list()->size(), 20);
+    }
+
+    // A studio of 5,000 tabs: the window keeps answering while they arrive and are drawn,
+    // while the strip is scrolled along them and as a tab is chosen. The strip stays within
+    // the page and builds the tabs in and near sight only; wherever it is scrolled to,
+    // every tab in sight is drawn, the chosen one blue.
+    void manyTabsKeepTheWindowAnswering()
+    {
+        constexpr int kTabs = 5000;
+        QJsonArray tabs{tab("بارلىق", 0, movies(100, 20))};
+        for (int i = 1; i < kTabs; ++i)
+            tabs.append(tab(QStringLiteral("بۆلۈم %1").arg(i), i, movies(1000 + i, 1)));
+        m_server->script(kDetailPath, answer(studio(tabs)));
+
+        Watchdog watchdog;
+        const QSize window(1280, 800);
+        StudioDetailView *page = loadedPage(window);
+        QVERIFY(page);
+        LazyColumn *row = page->tabRow();
+        QTRY_VERIFY(!itemsInSight(row).isEmpty());
+        QVERIFY2(watchdog.longestGapMs() < kFreezeBoundMs,
+                 qPrintable(QStringLiteral("the window stood still %1 ms").arg(watchdog.longestGapMs())));
+        QCOMPARE(row->count(), kTabs);
+        QVERIFY2(row->builtCount() < 100, qPrintable(QString::number(row->builtCount())));
+        QVERIFY(inWindow(page->tabStrip()).left() >= 0 && inWindow(page->tabStrip()).right() < window.width());
+        QVERIFY(inWindow(page->nameLabel()).right() < window.width()); // the page keeps its width
+        // Right to left: the first tab at the right end, chosen.
+        QVERIFY(itemsInSight(row).contains(0));
+        QVERIFY2(blanksInSight(row).isEmpty(), qPrintable(blanksInSight(row)));
+        const auto drawnBlue = [page](qsizetype position) {
+            QWidget *button = page->tabButtons().value(position);
+            if (!button || visibleArea(button) != button->rect())
+                return false;
+            const QImage shot = page->grab().toImage();
+            const QColor at = shot.pixelColor(button->mapTo(page, QPoint(button->width() / 2, 4)));
+            const QColor blue = namedColor("blue");
+            return qAbs(at.red() - blue.red()) + qAbs(at.green() - blue.green()) + qAbs(at.blue() - blue.blue()) < 24;
+        };
+        QVERIFY(drawnBlue(0));
+        QVERIFY(!drawnBlue(1));
+        QVERIFY(inWindow(page->tabButtons().at(0)).left() > inWindow(page->tabButtons().at(1)).left());
+
+        // Scrolled along, each place shows its tabs; one far along is chosen and drawn blue.
+        watchdog.restart();
+        QScrollBar *bar = qobject_cast<QScrollArea *>(row->parentWidget()->parentWidget())->horizontalScrollBar();
+        for (const double along : {0.5, 1.0, 0.25, 0.75}) {
+            bar->setValue(qRound(bar->maximum() * along));
+            QCoreApplication::processEvents();
+            QVERIFY2(blanksInSight(row).isEmpty(), qPrintable(QString::number(along) + ": " + blanksInSight(row)));
+        }
+        QList<qsizetype> whole;
+        for (const qsizetype i : itemsInSight(row)) {
+            if (visibleArea(row->row(i)) == row->row(i)->rect())
+                whole.append(i);
+        }
+        QVERIFY(whole.size() >= 2);
+        QVERIFY(whole.at(0) > kTabs / 2);
+        QTest::mouseClick(page->tabButtons().at(whole.at(0)), Qt::LeftButton);
+        QCOMPARE(page->selectedTabType(), whole.at(0));
+        QCOMPARE(page->list()->constFirst().id, 1000 + whole.at(0));
+        QVERIFY(drawnBlue(whole.at(0)));
+        QVERIFY(!drawnBlue(whole.at(1)));
+        QVERIFY2(watchdog.longestGapMs() < kFreezeBoundMs,
+                 qPrintable(QStringLiteral("the window stood still %1 ms").arg(watchdog.longestGapMs())));
     }
 
     // The home screen's studio tile opens the page; signed out, its favourite tap closes

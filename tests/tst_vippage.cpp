@@ -20,14 +20,18 @@
 #include "net/ToModel.h"
 #include "support/AccountScreens.h"
 #include "support/Drawn.h"
+#include "support/FaultCase.h"
 #include "support/HomeScreen.h"
+#include "support/LazyDrawn.h"
 #include "support/ManualClock.h"
 #include "support/QrRead.h"
 #include "support/TestSupport.h"
 #include "support/ServicePaths.h"
+#include "widgets/LazyColumn.h"
 #include "widgets/PlaintButton.h"
 #include "widgets/MyImageView.h"
 #include "widgets/QrCodeView.h"
+#include "widgets/VisibleArea.h"
 
 #include <QDir>
 #include <QJsonArray>
@@ -61,6 +65,10 @@ bool near(const QColor &a, const QColor &b, int tolerance = 12)
     return qAbs(a.red() - b.red()) <= tolerance && qAbs(a.green() - b.green()) <= tolerance &&
            qAbs(a.blue() - b.blue()) <= tolerance;
 }
+
+// The longest the window may stand still for a reply of many thousands of items: far
+// more than it takes to read such a reply, far less than building a widget for each item.
+constexpr qint64 kFreezeBoundMs = 1500 * TestSupport::kSlowdown;
 
 } // namespace
 
@@ -142,6 +150,74 @@ private slots:
             QVERIFY2(near(fill, i == 0 ? QColor(0xFC, 0xDB, 0x84) : QColor(0x2A, 0x33, 0x5D)),
                      qPrintable(fill.name()));
         }
+    }
+
+    // 5,000 prices: the window keeps answering while they arrive and are drawn, while the
+    // page is scrolled through them and as another is chosen (every card drawn afresh);
+    // only the cards in and near sight are built, and those in sight are all drawn, the
+    // chosen one gold.
+    void manyPricesKeepTheWindowAnswering()
+    {
+        constexpr int kPrices = 5000;
+        QJsonObject data = vip().priceListData();
+        const QJsonArray once = data.value("price_list").toArray();
+        QJsonArray many;
+        for (int i = 0; i < kPrices; ++i) {
+            QJsonObject price = once.at(i % once.size()).toObject();
+            price.insert("text", QStringLiteral("%1 كۈنلۈك ئەزالىق").arg(i + 1));
+            many.append(price);
+        }
+        data.insert("price_list", many);
+        data.insert("default_tab", 1);
+        m_server->script(kPriceList, json(envelope(data)));
+
+        TestSupport::Watchdog watchdog;
+        VipPage *page = openPage();
+        QVERIFY(page);
+        QCOMPARE(page->priceList().size(), kPrices);
+        LazyColumn *cards = page->cardColumn();
+        QCOMPARE(cards->count(), kPrices);
+        QVERIFY2(TestSupport::blanksInSight(cards).isEmpty(), qPrintable(TestSupport::blanksInSight(cards)));
+        QVERIFY(TestSupport::itemsInSight(cards).contains(0));
+        const auto drawnGold = [this](int position) {
+            const QRect r = TestSupport::inWindow(m_page->priceCards().value(position));
+            return near(shot().pixelColor(r.right() - 8, r.center().y()), QColor(0xFC, 0xDB, 0x84));
+        };
+        QVERIFY(drawnGold(0));
+        QVERIFY(!drawnGold(1));
+        QVERIFY2(watchdog.longestGapMs() < kFreezeBoundMs,
+                 qPrintable(QStringLiteral("the window stood still %1 ms").arg(watchdog.longestGapMs())));
+
+        // Scrolled through, each place shows its cards; one far down is chosen and drawn gold.
+        // (A column of layouts ends at 524,287 points, some 2,800 cards down.)
+        watchdog.restart();
+        QScrollBar *bar = page->scrollArea()->verticalScrollBar();
+        for (const double along : {0.5, 0.05, 0.25, 0.55}) {
+            // The card that far along the list at the top of the view.
+            const QRect card = cards->rowRect(qRound((kPrices - 1) * along));
+            bar->setValue(cards->mapTo(page->scrollArea()->widget(), card.topLeft()).y());
+            QCoreApplication::processEvents();
+            QVERIFY2(TestSupport::blanksInSight(cards).isEmpty(),
+                     qPrintable(QString::number(along) + ": " + TestSupport::blanksInSight(cards)));
+        }
+        // Two cards wholly in sight: the first is chosen.
+        QList<int> whole;
+        for (const qsizetype i : TestSupport::itemsInSight(cards)) {
+            if (visibleArea(cards->row(i)) == cards->row(i)->rect())
+                whole.append(int(i));
+        }
+        QVERIFY(whole.size() >= 2);
+        const int chosen = whole.at(0);
+        QVERIFY(chosen > kPrices / 2);
+        clickPrice(chosen);
+        QCOMPARE(page->priceIndex(), chosen);
+        QCoreApplication::processEvents();
+        QVERIFY2(TestSupport::blanksInSight(cards).isEmpty(), qPrintable(TestSupport::blanksInSight(cards)));
+        QVERIFY(drawnGold(chosen));
+        QVERIFY(!drawnGold(whole.at(1)));
+        QVERIFY2(watchdog.longestGapMs() < kFreezeBoundMs,
+                 qPrintable(QStringLiteral("the window stood still %1 ms").arg(watchdog.longestGapMs())));
+        QVERIFY2(cards->builtCount() < 100, qPrintable(QString::number(cards->builtCount())));
     }
 
     void closesWithoutUser()

@@ -28,7 +28,6 @@
 #include <QStackedLayout>
 #include <QTimer>
 #include <QVBoxLayout>
-#include <algorithm>
 
 namespace {
 
@@ -251,7 +250,7 @@ void RecentAndList::handleReply(const std::optional<QJsonObject> &reply, const L
         m_paging.failed(ticket);
         return;
     }
-    const int current = int(std::clamp<qint64>(decoded->currentPage, 0, qint64(1) << 30));
+    const qint64 current = decoded->currentPage;
     if (!decoded->data.isEmpty()) {
         // Counts only: the titles of someone's history are not for the log.
         logLine(QStringLiteral("Recent %1 page %2: %3 items").arg(m_type).arg(current).arg(decoded->data.size()));
@@ -264,21 +263,22 @@ void RecentAndList::handleReply(const std::optional<QJsonObject> &reply, const L
             m_list->append(decoded->data);
             m_grid->appendItems(decoded->data);
         }
-        m_paging.arrived(current);
+        m_paging.arrived(ticket, current);
     } else {
         if (ticket.asked == 1 || !m_list) {
             m_list = QList<MovieListItem>();
             m_grid->setItems({});
         }
-        m_paging.arrived(current);
+        m_paging.arrived(ticket, current);
         m_paging.setHasMore(false);
         logLine(QStringLiteral("Recent 所有数据读取完毕! %1!").arg(current));
     }
     updateContent();
     emit listChanged();
     // A short page can leave the loading row in sight, where it would never come into view
-    // again: look once the grid has grown.
-    QTimer::singleShot(0, this, &RecentAndList::checkLoadingRowInSight);
+    // again: look once the grid has grown (or the pause after a page that did not advance
+    // is over).
+    QTimer::singleShot(m_paging.pauseLeftMs(), this, &RecentAndList::checkLoadingRowInSight);
 }
 
 void RecentAndList::failed()

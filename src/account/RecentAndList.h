@@ -63,7 +63,7 @@ public:
     qint64 selectedTabId() const { return m_selectedTabId; }
     const std::optional<QList<TopTabItem>> &tabList() const { return m_tabList; }
     const QString &params() const { return m_params; }
-    int page() const { return m_paging.page(); }
+    qint64 page() const { return m_paging.page(); }
     QSizeF itemSize() const { return m_itemSize; }
     const std::optional<PlayerData> &detailData() const { return m_detail->data(); }
     bool showDetail() const { return m_detail->isShown(); }

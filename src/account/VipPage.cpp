@@ -16,6 +16,7 @@
 #include "widgets/Colors.h"
 #include "widgets/FeedParts.h"
 #include "widgets/Fonts.h"
+#include "widgets/LazyColumn.h"
 #include "widgets/PlainLabel.h"
 #include "widgets/PlaintButton.h"
 #include "widgets/QrCodeView.h"
@@ -27,6 +28,7 @@
 #include <QLabel>
 #include <QPainter>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QShowEvent>
 #include <QStackedLayout>
 #include <QTimer>
@@ -38,7 +40,7 @@ namespace {
 const QColor kGold(0xFC, 0xDB, 0x84);
 const QColor kRed80(255, 0, 0, qRound(0.8 * 255));
 constexpr int kPad = 56;
-
+constexpr int kCardGap = 16; // above every price card
 int g_pollMs = VipPage::kPollMs;
 
 QWidget *centred(QWidget *child, QWidget *parent)
@@ -92,6 +94,15 @@ VipPage::VipPage(Binding<bool> show, QWidget *parent) : QWidget(parent), m_show(
     auto *scrollLayout = new QVBoxLayout(scrollBox);
     scrollLayout->setContentsMargins(0, kPad, 0, kPad);
     m_scroll = bareScrollArea(content, scrollBox);
+    connect(m_scroll->verticalScrollBar(), &QScrollBar::valueChanged, m_cards, &LazyColumn::updateRows);
+    // Cards built above the view, taller or shorter than thought, would move what is in
+    // sight: once the page has taken the new height, scroll by as much.
+    connect(m_cards, &LazyColumn::shiftedAbove, this, [this, content](int dy) {
+        QTimer::singleShot(0, this, [this, content, dy] {
+            content->layout()->activate();
+            m_scroll->verticalScrollBar()->setValue(m_scroll->verticalScrollBar()->value() + dy);
+        });
+    });
     scrollLayout->addWidget(m_scroll);
     m_stack->addWidget(scrollBox);
     column->addWidget(m_contentArea, 1);
@@ -202,10 +213,13 @@ QWidget *VipPage::buildPrices()
         m_tabLabels.append(label);
     }
     column->addWidget(strip);
-    m_cardsLayout = new QVBoxLayout;
-    m_cardsLayout->setContentsMargins(0, 0, 0, 0);
-    m_cardsLayout->setSpacing(0);
-    column->addLayout(m_cardsLayout);
+    // The cards are built as they come into sight, however many prices there are.
+    m_cardsGap = new QSpacerItem(0, 0, QSizePolicy::Minimum, QSizePolicy::Fixed);
+    column->addItem(m_cardsGap);
+    m_cards = new LazyColumn([this](qsizetype position, QWidget *parent) { return buildCard(position, parent); },
+                             [this](qsizetype) { return m_cardEstimate; }, m_priceColumn);
+    m_cards->setSpacing(kCardGap);
+    column->addWidget(m_cards);
     column->addStretch(1);
     updateTabs();
     return m_priceColumn;
@@ -245,25 +259,38 @@ QWidget *VipPage::buildQrColumn()
 
 void VipPage::rebuildCards()
 {
-    // A card may be the button being clicked: old ones go later, never under its feet.
-    while (QLayoutItem *item = m_cardsLayout->takeAt(0)) {
-        if (QWidget *w = item->widget()) {
-            w->hide();
-            w->deleteLater();
-        }
-        delete item;
-    }
-    m_priceButtons.clear();
-    m_cards.clear();
-    for (int i = 0; i < m_priceList.size(); ++i) {
-        auto *card = new VipPriceCard(m_priceList.at(i), i == m_priceIndex);
-        auto *button = new PlaintButton(card, m_priceColumn);
-        connect(button, &QAbstractButton::clicked, this, [this, i] { selectPrice(i); });
-        m_cardsLayout->addSpacing(16);
-        m_cardsLayout->addWidget(button);
-        m_priceButtons.append(button);
-        m_cards.append(card);
-    }
+    // A card may be the button being clicked: the column lets old ones go later, never
+    // under its feet. Cards not built yet are taken to be as tall as the first one.
+    m_cards->clear();
+    m_cardEstimate = m_priceList.isEmpty() ? 0 : VipPriceCard(m_priceList.first(), false).sizeHint().height();
+    m_cardsGap->changeSize(0, m_priceList.isEmpty() ? 0 : kCardGap, QSizePolicy::Minimum, QSizePolicy::Fixed);
+    m_priceColumn->layout()->invalidate();
+    m_cards->append(m_priceList.size());
+}
+
+QWidget *VipPage::buildCard(qsizetype position, QWidget *parent)
+{
+    const int i = int(position);
+    auto *card = new VipPriceCard(m_priceList.at(i), i == m_priceIndex);
+    auto *button = new PlaintButton(card, parent);
+    connect(button, &QAbstractButton::clicked, this, [this, i] { selectPrice(i); });
+    return button;
+}
+
+QList<PlaintButton *> VipPage::priceButtons() const
+{
+    QList<PlaintButton *> buttons;
+    for (QWidget *button : m_cards->rows())
+        buttons.append(static_cast<PlaintButton *>(button));
+    return buttons;
+}
+
+QList<VipPriceCard *> VipPage::priceCards() const
+{
+    QList<VipPriceCard *> cards;
+    for (PlaintButton *button : priceButtons())
+        cards.append(button ? static_cast<VipPriceCard *>(button->label()) : nullptr);
+    return cards;
 }
 
 void VipPage::updateTabs()

@@ -10,11 +10,13 @@
 #include <optional>
 
 class BusyIndicator;
+class LazyColumn;
 class LineLimitedText;
 class PlaintButton;
 class QJsonValue;
 class QLabel;
 class QScrollArea;
+class QSpacerItem;
 class QStackedLayout;
 class QVBoxLayout;
 class QVariantAnimation;
@@ -84,8 +86,11 @@ public:
     PlaintButton *closeButton() const { return m_close; }
     QList<PlaintButton *> tabButtons() const { return m_tabButtons; }
     QList<VipTabLabel *> tabLabels() const { return m_tabLabels; }
-    QList<PlaintButton *> priceButtons() const { return m_priceButtons; }
-    QList<VipPriceCard *> priceCards() const { return m_cards; }
+    // The price buttons and their cards in order: the built ones (those in and near sight),
+    // nulls elsewhere.
+    QList<PlaintButton *> priceButtons() const;
+    QList<VipPriceCard *> priceCards() const;
+    LazyColumn *cardColumn() const { return m_cards; }
     VipQrBox *qrBox() const { return m_qrBox; }
     QWidget *scanNotes() const { return m_scanNotes; }
     QLabel *refusalText() const { return m_refusal; }
@@ -133,6 +138,7 @@ private:
     QWidget *buildPrices();
     QWidget *buildQrColumn();
     void rebuildCards();
+    QWidget *buildCard(qsizetype position, QWidget *parent);
     void updateTabs();
     void updateQr();
     void layoutSizes();
@@ -164,11 +170,11 @@ private:
     QWidget *m_loadingSpinner = nullptr;
     QScrollArea *m_scroll = nullptr;
     QWidget *m_priceColumn = nullptr;
-    QVBoxLayout *m_cardsLayout = nullptr;
+    QSpacerItem *m_cardsGap = nullptr; // above the first card; none without cards
+    LazyColumn *m_cards = nullptr;
+    int m_cardEstimate = 0; // a card's height before it is built
     QList<PlaintButton *> m_tabButtons;
     QList<VipTabLabel *> m_tabLabels;
-    QList<PlaintButton *> m_priceButtons;
-    QList<VipPriceCard *> m_cards;
     QWidget *m_qrColumn = nullptr;
     VipQrBox *m_qrBox = nullptr;
     QWidget *m_scanNotes = nullptr;

@@ -15,11 +15,13 @@
 #include "widgets/Colors.h"
 #include "widgets/FeedParts.h"
 #include "widgets/Fonts.h"
+#include "widgets/LazyColumn.h"
 #include "widgets/OnScreenTracker.h"
 #include "widgets/PlaintButton.h"
 #include "widgets/RoundCloseButton.h"
 #include "widgets/RoundedCorners.h"
 #include "widgets/SizeRule.h"
+#include "widgets/StripScrollArea.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -37,31 +39,7 @@ const QColor kColumnFill(0x44, 0x5f, 0x9b);
 constexpr int kColumnPadding = 26;
 constexpr int kEntryGap = 36;
 constexpr int kListGap = 36;
-
-// Keeps a row of tags' sideways scroll as high as its row wants to be, whenever the row is
-// laid out again (the tags' text size follows the window's width).
-class StripHeight : public QObject
-{
-public:
-    StripHeight(QWidget *strip, QScrollArea *scroll) : QObject(scroll), m_scroll(scroll)
-    {
-        strip->installEventFilter(this);
-        fit(strip);
-    }
-
-protected:
-    bool eventFilter(QObject *watched, QEvent *event) override
-    {
-        if (event->type() == QEvent::LayoutRequest)
-            fit(static_cast<QWidget *>(watched));
-        return false;
-    }
-
-private:
-    void fit(QWidget *strip) { m_scroll->setFixedHeight(strip->sizeHint().height()); }
-
-    QScrollArea *m_scroll;
-};
+constexpr int kTagRowMargin = 4; // above and below a row of tags
 
 } // namespace
 
@@ -95,9 +73,26 @@ FilterPage::FilterPage(Binding<bool> show, bool showClose, OpenDetail openDetail
 void FilterPage::applyWindowSizes()
 {
     m_rowsGap->changeSize(0, qRound(sizeRule(16)), QSizePolicy::Minimum, QSizePolicy::Fixed);
+    // The tags' text size follows the window: the rows take their new height, and the
+    // tags not built yet their new estimates (the built ones resize themselves).
+    m_tagMetrics = FilterTagButton::rowMetrics();
+    for (LazyColumn *strip : std::as_const(m_tagStrips)) {
+        if (strip) {
+            fitTagStrip(strip);
+            strip->reestimate();
+        }
+    }
     m_rows->parentWidget()->layout()->invalidate();
     if (m_appeared)
         recalcItemSize(bodySize().width());
+}
+
+void FilterPage::fitTagStrip(LazyColumn *strip) const
+{
+    strip->setFixedHeight(m_tagMetrics.height);
+    // The strip lies in its scroll area's viewport.
+    if (auto *scroll = qobject_cast<StripScrollArea *>(strip->parentWidget()->parentWidget()))
+        scroll->setFixedHeight(m_tagMetrics.height + 2 * kTagRowMargin);
 }
 
 FilterPage::~FilterPage()
@@ -261,7 +256,7 @@ void FilterPage::rebuildOptions()
         delete item->widget();
         delete item;
     }
-    m_tagButtons.clear();
+    m_tagStrips.clear();
     if (!m_filterData)
         return;
 
@@ -278,41 +273,62 @@ void FilterPage::rebuildOptions()
     }
     entries->addStretch(1);
 
+    // A row's tags are built as they come into sight, however many the service sends; a
+    // row wider than the pane scrolls sideways.
+    m_tagMetrics = FilterTagButton::rowMetrics();
     for (qsizetype r = 0; r < m_filterData->filterData.size(); ++r) {
         const QList<FilterDatum> &tags = m_filterData->filterData.at(r);
-        QList<FilterTagButton *> buttons;
         if (tags.isEmpty()) {
-            m_tagButtons.append(buttons); // nothing to choose: no strip
+            m_tagStrips.append(nullptr); // nothing to choose: no strip
             continue;
         }
-        auto *strip = new QWidget;
-        auto *stripLayout = new QHBoxLayout(strip);
-        stripLayout->setContentsMargins(0, 4, 0, 4);
-        stripLayout->setSpacing(Metrics::defaultSpacing);
-        for (qsizetype t = 0; t < tags.size(); ++t) {
-            auto *tag = new FilterTagButton(tags.at(t).name, strip);
-            connect(tag, &QAbstractButton::clicked, this, [this, r, t] { selectTag(int(r), int(t)); });
-            stripLayout->addWidget(tag);
-            buttons.append(tag);
-        }
-        stripLayout->addStretch(1);
-        QScrollArea *scroll = bareScrollArea(strip, m_rows);
-        new StripHeight(strip, scroll);
+        auto *strip = new LazyColumn(
+            Qt::Horizontal, [this, r](qsizetype t, QWidget *parent) { return buildTag(r, t, parent); },
+            [this, tags](qsizetype t) { return m_tagMetrics.roughWidth(tags.at(t).name); });
+        strip->setSpacing(Metrics::defaultSpacing);
+        auto *scroll = new StripScrollArea(strip, m_rows);
+        fitTagStrip(strip);
+        strip->append(tags.size());
         m_rowsLayout->addWidget(scroll);
-        m_tagButtons.append(buttons);
+        m_tagStrips.append(strip);
     }
     updateSelectionMarks();
     m_paneStack->setCurrentIndex(1);
+}
+
+QWidget *FilterPage::buildTag(qsizetype row, qsizetype tag, QWidget *parent)
+{
+    auto *button = new FilterTagButton(m_filterData->filterData.at(row).at(tag).name, parent);
+    button->setSelected(tag == m_filterSelected.value(row, -1));
+    connect(button, &QAbstractButton::clicked, this, [this, row, tag] { selectTag(int(row), int(tag)); });
+    return button;
+}
+
+QList<QList<FilterTagButton *>> FilterPage::tagButtons() const
+{
+    QList<QList<FilterTagButton *>> rows;
+    for (const LazyColumn *strip : m_tagStrips) {
+        QList<FilterTagButton *> tags;
+        if (strip) {
+            for (QWidget *tag : strip->rows())
+                tags.append(static_cast<FilterTagButton *>(tag));
+        }
+        rows.append(tags);
+    }
+    return rows;
 }
 
 void FilterPage::updateSelectionMarks()
 {
     for (qsizetype i = 0; i < m_categoryButtons.size(); ++i)
         m_categoryButtons.at(i)->setSelected(i - 1 == m_leftIndex);
-    for (qsizetype r = 0; r < m_tagButtons.size(); ++r) {
-        const int chosen = r < m_filterSelected.size() ? m_filterSelected.at(r) : -1;
-        for (qsizetype t = 0; t < m_tagButtons.at(r).size(); ++t)
-            m_tagButtons.at(r).at(t)->setSelected(t == chosen);
+    for (qsizetype r = 0; r < m_tagStrips.size(); ++r) {
+        if (!m_tagStrips.at(r))
+            continue;
+        const int chosen = m_filterSelected.value(r, -1);
+        m_tagStrips.at(r)->forEachBuilt([chosen](qsizetype t, QWidget *tag) {
+            static_cast<FilterTagButton *>(tag)->setSelected(t == chosen);
+        });
     }
 }
 
@@ -378,13 +394,13 @@ void FilterPage::loadList(const ListPaging::Ticket &ticket)
         if (!decoded || !decoded->data)
             return fail();
         const QList<FilterMovieList> &titles = *decoded->data;
-        const int currentPage = int(decoded->currentPage);
+        const qint64 currentPage = decoded->currentPage;
         if (titles.isEmpty()) {
             if (ticket.asked == 1 || !m_list) {
                 m_list = QList<FilterMovieList>();
                 m_grid->setRecords({});
             }
-            m_paging.arrived(currentPage);
+            m_paging.arrived(ticket, currentPage);
             m_paging.setHasMore(false);
             logLine(QStringLiteral("FilterList 所有数据读取完毕! %1!").arg(currentPage));
             updateListArea();
@@ -400,12 +416,13 @@ void FilterPage::loadList(const ListPaging::Ticket &ticket)
             m_list->append(titles);
             m_grid->appendRecords(titles);
         }
-        m_paging.arrived(currentPage);
+        m_paging.arrived(ticket, currentPage);
         updateListArea();
         emit listChanged();
         // A short page can leave the loading row in sight, where it would never come into
-        // view again: look once the grid has grown.
-        QTimer::singleShot(0, this, &FilterPage::checkLoadingRowInSight);
+        // view again: look once the grid has grown (or the pause after a page that did not
+        // advance is over).
+        QTimer::singleShot(m_paging.pauseLeftMs(), this, &FilterPage::checkLoadingRowInSight);
     });
 }
 

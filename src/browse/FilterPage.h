@@ -2,8 +2,9 @@
 
 #include "app/Binding.h"
 #include "browse/DetailOverlay.h"
-#include "browse/ListPaging.h"
 #include "browse/FilterGridMetrics.h"
+#include "browse/FilterTagButton.h"
+#include "browse/ListPaging.h"
 #include "home/TileTap.h"
 #include "models/FilterStudioModels.h"
 #include "models/HomeModels.h"
@@ -17,6 +18,7 @@
 class FilterCategoryButton;
 class FilterGrid;
 class FilterTagButton;
+class LazyColumn;
 class QScrollArea;
 class QStackedLayout;
 class QSpacerItem;
@@ -70,7 +72,7 @@ public:
     const std::optional<QList<FilterMovieList>> &list() const { return m_list; }
     int leftIndex() const { return m_leftIndex; }
     const QString &params() const { return m_params; }
-    int page() const { return m_paging.page(); }
+    qint64 page() const { return m_paging.page(); }
     int limit() const { return m_metrics.limit; }
     bool hasMore() const { return m_paging.hasMore(); }
     const std::optional<PlayerData> &detailData() const { return m_detail->data(); }
@@ -82,7 +84,10 @@ public:
     // Parts, for tests.
     QWidget *closeButton() const { return m_close; }
     QList<FilterCategoryButton *> categoryButtons() const { return m_categoryButtons; }
-    QList<QList<FilterTagButton *>> tagButtons() const { return m_tagButtons; }
+    // Each row's tags in order: the built ones (those in and near sight), nulls elsewhere.
+    QList<QList<FilterTagButton *>> tagButtons() const;
+    // Each row's strip of tags; null for a row without tags.
+    const QList<LazyColumn *> &tagStrips() const { return m_tagStrips; }
     FilterGrid *grid() const { return m_grid; }
     QWidget *loadingRow() const { return m_loadingRow; }
     QWidget *endText() const { return m_endText; }
@@ -102,6 +107,8 @@ protected:
 
 private:
     void applyWindowSizes();
+    // A row of tags as high as a tag, its scroll area with the row's margins.
+    void fitTagStrip(LazyColumn *strip) const;
     void loadFilterData();
     void buildParams();
     void reloadList();
@@ -110,6 +117,7 @@ private:
     void buildColumn();
     void buildPane();
     void rebuildOptions();
+    QWidget *buildTag(qsizetype row, qsizetype tag, QWidget *parent);
     void updateSelectionMarks();
     void updateListArea();
     void checkLoadingRowInSight();
@@ -141,7 +149,8 @@ private:
     QWidget *m_rows = nullptr;
     QSpacerItem *m_rowsGap = nullptr; // under the tag rows
     QVBoxLayout *m_rowsLayout = nullptr;
-    QList<QList<FilterTagButton *>> m_tagButtons;
+    QList<LazyColumn *> m_tagStrips; // one per row; null for a row without tags
+    FilterTagButton::RowMetrics m_tagMetrics; // of the window size the rows were fitted to
     QWidget *m_listSpinner = nullptr;
     QWidget *m_listArea = nullptr;
     FilterGrid *m_grid = nullptr;

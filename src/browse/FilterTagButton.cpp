@@ -42,6 +42,13 @@ void FilterTagButton::setSelected(bool selected)
     update();
 }
 
+FilterTagButton::RowMetrics FilterTagButton::rowMetrics()
+{
+    const FilterTagButton probe{QString()};
+    const QFontMetricsF fm(probe.font());
+    return RowMetrics{probe.sizeHint().height(), fm.averageCharWidth(), probe.m_hPad};
+}
+
 QSize FilterTagButton::sizeHint() const
 {
     const QFontMetricsF fm(font());

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QAbstractButton>
+#include <QtMath>
 
 // One tag of a filter row: its name on a rounded dark fill while it is the row's choice.
 class FilterTagButton : public QAbstractButton
@@ -16,6 +17,18 @@ public:
     QSize minimumSizeHint() const override { return sizeHint(); }
 
     static const QColor &selectedFill();
+
+    // What a row of tags needs before its tags are built: the height every tag has, and
+    // about how wide the tag of a name is, without laying its text out (a row of thousands
+    // is measured in a moment; each tag takes its exact width once built).
+    struct RowMetrics
+    {
+        int height = 0;
+        qreal charWidth = 0;
+        qreal padding = 0;
+        int roughWidth(const QString &name) const { return qCeil(name.size() * charWidth + 2 * padding) + 1; }
+    };
+    static RowMetrics rowMetrics();
 
 protected:
     void paintEvent(QPaintEvent *event) override;

@@ -342,7 +342,7 @@ void RankList::loadList(const ListPaging::Ticket &ticket)
                   // that counts, and this page belongs to a list that is gone.
                   if (!m_paging.accept(ticket))
                       return;
-                  const int asked = ticket.asked;
+                  const qint64 asked = ticket.asked;
                   if (!reply)
                       return failRequest();
                   if (!Http::isSuccess(*reply)) {
@@ -364,13 +364,13 @@ void RankList::loadList(const ListPaging::Ticket &ticket)
                       return;
                   }
                   const QList<RankListItem> &items = *decoded->data;
-                  const int currentPage = int(decoded->currentPage);
+                  const qint64 currentPage = decoded->currentPage;
                   if (items.isEmpty()) {
                       if (asked == 1 || !m_list) {
                           m_list = QList<RankListItem>();
                           m_rows->clear();
                       }
-                      m_paging.arrived(currentPage);
+                      m_paging.arrived(ticket, currentPage);
                       m_paging.setHasMore(false);
                       logLine(QStringLiteral("Rank 所有数据读取完毕! %1!").arg(currentPage));
                       updateContent();
@@ -387,12 +387,13 @@ void RankList::loadList(const ListPaging::Ticket &ticket)
                       m_list->append(items);
                       m_rows->append(items.size());
                   }
-                  m_paging.arrived(currentPage);
+                  m_paging.arrived(ticket, currentPage);
                   updateContent();
                   emit listChanged();
                   // A short page can leave the loading row in sight, where it would never
-                  // come into view again: look once the list has grown.
-                  QTimer::singleShot(0, this, &RankList::checkLoadingRowInSight);
+                  // come into view again: look once the list has grown (or the pause after
+                  // a page that did not advance is over).
+                  QTimer::singleShot(m_paging.pauseLeftMs(), this, &RankList::checkLoadingRowInSight);
               });
 }
 

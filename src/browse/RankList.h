@@ -65,7 +65,7 @@ public:
     bool loading() const { return m_paging.loading(); }
     bool hasMore() const { return m_paging.hasMore(); }
     const QString &params() const { return m_params; }
-    int page() const { return m_paging.page(); }
+    qint64 page() const { return m_paging.page(); }
     int limit() const { return kLimit; }
     const std::optional<PlayerData> &detailData() const;
     bool showDetail() const;

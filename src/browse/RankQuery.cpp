@@ -59,7 +59,7 @@ QString params(const std::optional<QList<TopTabItem>> &extraTabs, int extraTabIn
     return text;
 }
 
-QString pageRequest(const QString &kind, int limit, int page, const QString &params)
+QString pageRequest(const QString &kind, int limit, qint64 page, const QString &params)
 {
     return pathFor(kind) + QStringLiteral("?limit=") + QString::number(limit) + QStringLiteral("&page=") +
            QString::number(page) + QLatin1Char('&') + params;

@@ -30,6 +30,6 @@ QString params(const std::optional<QList<TopTabItem>> &extraTabs, int extraTabIn
                const std::optional<QList<TopTabItem>> &typeTabs, int typeTabIndex);
 
 // The address of one page: path?limit=L&page=P&params.
-QString pageRequest(const QString &kind, int limit, int page, const QString &params);
+QString pageRequest(const QString &kind, int limit, qint64 page, const QString &params);
 
 } // namespace RankQuery

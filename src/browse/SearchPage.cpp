@@ -238,7 +238,7 @@ void SearchPage::buildContent()
     followLoadingRow(m_scroll, m_loadingRow, this, [this] { checkLoadingRowInSight(); });
 }
 
-QString SearchPage::resultPath(int page, const QString &query)
+QString SearchPage::resultPath(qint64 page, const QString &query)
 {
     // The query travels as one value: encoded whole, so "&", "=", "+", "?", "#" and "%"
     // cannot add, change or cut parameters.
@@ -316,10 +316,10 @@ void SearchPage::mousePressEvent(QMouseEvent *event)
 
 void SearchPage::getSearchInfo()
 {
-    m_loading = true;
+    m_infoLoading = true;
     updateContent();
     Http::get(QStringLiteral("/tvapi/Index/searchInfo"), this, [this](const Http::Reply &reply) {
-        m_loading = false;
+        m_infoLoading = false;
         if (!reply) {
             logLine(QStringLiteral("getSearchInfo 请求失败!"));
             updateContent();
@@ -384,10 +384,13 @@ void SearchPage::cancelFocus()
 
 void SearchPage::clearList()
 {
-    ++m_generation; // a reply still on its way belongs to the list that is gone
+    // A reply still on its way belongs to the list that is gone. Whether more pages
+    // follow stays as it was until a page of the new list says.
+    const bool more = m_paging.hasMore();
+    m_paging.restart();
+    m_paging.setHasMore(more);
+    m_infoLoading = false;
     m_list.reset();
-    m_page = 1;
-    m_loading = false;
     m_grid->setRecords({});
 }
 
@@ -401,30 +404,25 @@ void SearchPage::searchDone()
     clearList();
     updateContent();
     emit listChanged();
-    search();
+    search(m_paging.start());
 }
 
-void SearchPage::search()
+void SearchPage::search(const ListPaging::Ticket &ticket)
 {
-    if (m_loading)
-        return;
-    m_loading = true;
     updateContent();
-    const int asked = m_page;
-    const quint64 generation = m_generation;
-    Http::getEncoded(resultPath(asked, m_finalText), this, [this, asked, generation](const Http::Reply &reply) {
-        if (generation != m_generation)
+    Http::getEncoded(resultPath(ticket.asked, m_finalText), this, [this, ticket](const Http::Reply &reply) {
+        if (!m_paging.accept(ticket))
             return; // the list it would fill was cleared, or another query took its place
-        handleResultPage(reply, asked);
+        handleResultPage(reply, ticket);
     });
 }
 
-void SearchPage::handleResultPage(const std::optional<QJsonObject> &reply, int asked)
+void SearchPage::handleResultPage(const std::optional<QJsonObject> &reply, const ListPaging::Ticket &ticket)
 {
-    m_loading = false;
+    const qint64 asked = ticket.asked;
     // A failed page is asked for again by the next load-more rather than skipped.
-    auto fail = [this, asked] {
-        m_page = qMax(1, asked - 1);
+    auto fail = [this, ticket] {
+        m_paging.failed(ticket);
         updateContent();
     };
     if (!reply) {
@@ -450,45 +448,46 @@ void SearchPage::handleResultPage(const std::optional<QJsonObject> &reply, int a
     }
     logLine(QStringLiteral("loaded : %1").arg(asked));
     const QList<SearchResultItem> &hits = *decoded->data;
-    const int currentPage = int(decoded->currentPage);
+    const qint64 currentPage = decoded->currentPage;
     if (!hits.isEmpty()) {
         // The reported page decides; a page with no list to join starts one.
         if (currentPage == 1 || !m_list) {
             m_list = hits;
-            m_hasMore = true;
+            m_paging.setHasMore(true);
             m_grid->setRecords(recordsOf(hits));
         } else {
             m_list->append(hits);
             m_grid->appendRecords(recordsOf(hits));
         }
-        m_page = currentPage;
+        m_paging.arrived(ticket, currentPage);
     } else {
         if (asked == 1 || !m_list) {
             m_list = QList<SearchResultItem>();
             m_grid->setRecords({});
         }
-        m_page = currentPage;
-        m_hasMore = false;
-        logLine(QStringLiteral("Search 所有数据读取完毕! %1!").arg(m_page));
+        m_paging.arrived(ticket, currentPage);
+        m_paging.setHasMore(false);
+        logLine(QStringLiteral("Search 所有数据读取完毕! %1!").arg(m_paging.page()));
     }
     updateContent();
     emit listChanged();
-    // A short page can leave the loading row in sight, where it never comes into view again.
-    QTimer::singleShot(0, this, &SearchPage::checkLoadingRowInSight);
+    // A short page can leave the loading row in sight, where it never comes into view again
+    // (looked at again once the pause after a page that did not advance is over).
+    QTimer::singleShot(m_paging.pauseLeftMs(), this, &SearchPage::checkLoadingRowInSight);
 }
 
 void SearchPage::loadMore()
 {
     // Only a list that may go on grows; one request at a time.
-    if (m_loading || !m_list || m_list->isEmpty() || !m_hasMore)
+    if (m_infoLoading || !m_list || m_list->isEmpty() || !m_paging.hasMore())
         return;
-    ++m_page;
-    search();
+    if (const auto ticket = m_paging.next())
+        search(*ticket);
 }
 
 void SearchPage::checkLoadingRowInSight()
 {
-    if (m_loading || !m_hasMore || !m_list || m_list->isEmpty())
+    if (loading() || !m_paging.hasMore() || !m_list || m_list->isEmpty())
         return;
     if (loadingRowInSight(m_loadingRow))
         loadMore();
@@ -522,14 +521,14 @@ void SearchPage::openTitle(const PlayerData &data)
 
 void SearchPage::updateContent()
 {
-    const bool spinner = m_loading && !m_list;
+    const bool spinner = loading() && !m_list;
     m_stack->setCurrentWidget(spinner ? m_spinner : static_cast<QWidget *>(m_scroll));
     const bool suggestions = m_searchInfo && !m_list;
     m_suggestions->setVisible(suggestions && m_sizes.itemSize.width() > 0);
-    const bool empty = !suggestions && m_list && m_list->isEmpty() && !m_loading;
+    const bool empty = !suggestions && m_list && m_list->isEmpty() && !loading();
     m_empty->setVisible(empty);
     const bool results = !suggestions && !empty && m_list && !m_list->isEmpty();
     m_results->setVisible(results);
-    m_loadingRow->setVisible(m_hasMore);
-    m_endText->setVisible(!m_hasMore);
+    m_loadingRow->setVisible(m_paging.hasMore());
+    m_endText->setVisible(!m_paging.hasMore());
 }

@@ -2,6 +2,7 @@
 
 #include "app/Binding.h"
 #include "browse/DetailOverlay.h"
+#include "browse/ListPaging.h"
 #include "browse/SearchSizes.h"
 #include "models/FilterStudioModels.h"
 #include "models/HomeModels.h"
@@ -38,7 +39,7 @@ public:
     static constexpr int kLineSpacing = 36; // between result lines
 
     // The result request for a page of a query; the query is one encoded value.
-    static QString resultPath(int page, const QString &query);
+    static QString resultPath(qint64 page, const QString &query);
     // The body's width at a page width (the page less its side insets).
     static double bodyWidth(double pageWidth);
 
@@ -57,9 +58,9 @@ public:
     const std::optional<QList<SearchInfo>> &searchInfo() const { return m_searchInfo; }
     const QString &finalText() const { return m_finalText; }
     const std::optional<QList<SearchResultItem>> &list() const { return m_list; }
-    bool loading() const { return m_loading; }
-    bool hasMore() const { return m_hasMore; }
-    int page() const { return m_page; }
+    bool loading() const { return m_infoLoading || m_paging.loading(); }
+    bool hasMore() const { return m_paging.hasMore(); }
+    qint64 page() const { return m_paging.page(); }
     const SearchSizes &sizes() const { return m_sizes; }
     QSizeF itemSize() const { return m_sizes.itemSize; }
     QSizeF threeItemSize() const { return m_sizes.threeItemSize; }
@@ -93,8 +94,8 @@ protected:
     void mousePressEvent(QMouseEvent *event) override;
 
 private:
-    void search();
-    void handleResultPage(const std::optional<QJsonObject> &reply, int asked);
+    void search(const ListPaging::Ticket &ticket);
+    void handleResultPage(const std::optional<QJsonObject> &reply, const ListPaging::Ticket &ticket);
     void clearList();
     void buildBar(QVBoxLayout *column);
     void buildContent();
@@ -112,10 +113,8 @@ private:
     std::optional<QList<SearchInfo>> m_searchInfo;
     QString m_finalText;
     std::optional<QList<SearchResultItem>> m_list;
-    bool m_loading = true;
-    bool m_hasMore = true;
-    int m_page = 1;
-    quint64 m_generation = 0; // bumped whenever the list is cleared; older replies are dropped
+    bool m_infoLoading = true; // the suggestions are asked for as the page appears
+    ListPaging m_paging;       // restarted whenever the list is cleared
     bool m_appeared = false;
     DetailOverlay *m_detail = nullptr;
 

@@ -15,6 +15,7 @@
 #include "widgets/Colors.h"
 #include "widgets/FeedParts.h"
 #include "widgets/Fonts.h"
+#include "widgets/LazyColumn.h"
 #include "widgets/MovieCard.h"
 #include "widgets/MyImageView.h"
 #include "widgets/OnScreenTracker.h"
@@ -22,6 +23,7 @@
 #include "widgets/PlaintButton.h"
 #include "widgets/RoundedCorners.h"
 #include "widgets/SizeRule.h"
+#include "widgets/StripScrollArea.h"
 
 #include <QFontMetrics>
 #include <QHBoxLayout>
@@ -39,6 +41,9 @@
 namespace {
 
 constexpr int kTopGap = 22;
+// A tab: its title in a 70-point frame, 62 at the sides and 10 above and below.
+constexpr int kTabWidth = 70 + 2 * 62;
+const QMargins kTabPadding(62, 10, 62, 10);
 constexpr int kSectionGap = 30;
 constexpr int kListGap = 36;
 
@@ -293,23 +298,21 @@ void StudioDetailView::buildLoaded()
     m_subscribeFace->setOn(m_isSubscribe);
     column->addSpacing(kSectionGap);
 
-    // The tabs, the first at the right end.
+    // The tabs, the first at the right end. They are built as they come into sight, however
+    // many the studio has; a strip wider than the page scrolls sideways.
     m_tabStrip = DetailStyle::capsuleStrip(content);
     m_tabStrip->setLayoutDirection(Qt::RightToLeft);
     auto *tabs = new QHBoxLayout(m_tabStrip);
     tabs->setContentsMargins(2, 2, 2, 2);
-    tabs->setSpacing(Metrics::defaultSpacing);
-    for (const List &tab : model.list) {
-        // The title in a 70-point frame, 62 at the sides and 10 above and below.
-        auto *face = new CapsuleText(tab.title, UgFont(22), QMargins(62, 10, 62, 10));
-        auto *button = new PlaintButton(face, m_tabStrip);
-        button->setFixedSize(70 + 2 * 62, face->sizeHint().height());
-        button->setAccessibleName(tab.title);
-        connect(button, &QAbstractButton::clicked, this, [this, tab] { changeTab(tab); });
-        tabs->addWidget(button);
-        m_tabButtons.append(button);
+    m_tabs = new LazyColumn(
+        Qt::Horizontal, [this](qsizetype index, QWidget *parent) { return buildTab(index, parent); },
+        [](qsizetype) { return kTabWidth; });
+    m_tabs->setSpacing(Metrics::defaultSpacing);
+    m_tabs->setFixedHeight(CapsuleText(QString(), UgFont(22), kTabPadding).sizeHint().height());
+    tabs->addWidget(new StripScrollArea(m_tabs, m_tabStrip));
+    for (const List &tab : model.list)
         m_tabTypes.append(tab.type);
-    }
+    m_tabs->append(model.list.size());
     m_tabStrip->setVisible(!model.list.isEmpty());
     column->addWidget(m_tabStrip, 0, Qt::AlignHCenter);
     column->addSpacing(kSectionGap);
@@ -371,13 +374,40 @@ void StudioDetailView::changeTab(const List &tab)
         QTimer::singleShot(0, this, &StudioDetailView::checkLoadingRowInSight);
 }
 
+QWidget *StudioDetailView::buildTab(qsizetype index, QWidget *parent)
+{
+    const List &tab = m_detailModel->list.at(index);
+    auto *face = new CapsuleText(tab.title, UgFont(22), kTabPadding);
+    auto *button = new PlaintButton(face, parent);
+    button->setFixedSize(kTabWidth, face->sizeHint().height());
+    button->setAccessibleName(tab.title);
+    connect(button, &QAbstractButton::clicked, this, [this, index] { changeTab(m_detailModel->list.at(index)); });
+    markTab(index, button);
+    return button;
+}
+
+void StudioDetailView::markTab(qsizetype index, QWidget *button) const
+{
+    // Tabs of one type are one tab: all of them show selected.
+    static_cast<CapsuleText *>(static_cast<PlaintButton *>(button)->label())
+        ->setFill(m_tabTypes.at(index) == m_selectedTabType ? namedColor(QStringLiteral("blue"))
+                                                            : QColor(Qt::transparent));
+}
+
 void StudioDetailView::updateTabMarks()
 {
-    for (qsizetype i = 0; i < m_tabButtons.size(); ++i) {
-        // Tabs of one type are one tab: all of them show selected.
-        static_cast<CapsuleText *>(m_tabButtons.at(i)->label())
-            ->setFill(m_tabTypes.at(i) == m_selectedTabType ? namedColor(QStringLiteral("blue")) : QColor(Qt::transparent));
+    if (m_tabs)
+        m_tabs->forEachBuilt([this](qsizetype index, QWidget *button) { markTab(index, button); });
+}
+
+QList<PlaintButton *> StudioDetailView::tabButtons() const
+{
+    QList<PlaintButton *> buttons;
+    if (m_tabs) {
+        for (QWidget *button : m_tabs->rows())
+            buttons.append(static_cast<PlaintButton *>(button));
     }
+    return buttons;
 }
 
 void StudioDetailView::loadMore()
@@ -414,15 +444,15 @@ void StudioDetailView::getMovies(const ListPaging::Ticket &ticket)
             m_paging.setHasMore(decoded->perPage <= decoded->data.size());
             m_list->append(decoded->data);
             m_grid->appendRecords(recordsOf(decoded->data));
-            m_paging.arrived(int(decoded->currentPage));
+            m_paging.arrived(ticket, decoded->currentPage);
         } else {
-            m_paging.arrived(int(decoded->currentPage));
+            m_paging.arrived(ticket, decoded->currentPage);
             m_paging.setHasMore(false);
             logLine(QStringLiteral("Recent 所有数据读取完毕! %1!").arg(m_paging.page()));
         }
         updateListArea();
         emit listChanged();
-        QTimer::singleShot(0, this, &StudioDetailView::checkLoadingRowInSight);
+        QTimer::singleShot(m_paging.pauseLeftMs(), this, &StudioDetailView::checkLoadingRowInSight);
     });
 }
 

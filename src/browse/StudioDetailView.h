@@ -14,6 +14,7 @@
 #include <optional>
 
 class FilterGrid;
+class LazyColumn;
 class PlaintButton;
 class QScrollArea;
 class QStackedLayout;
@@ -64,7 +65,7 @@ public:
     const std::optional<StudioDetailModel> &detailModel() const { return m_detailModel; }
     bool loading() const { return m_paging.loading(); }
     bool hasMore() const { return m_paging.hasMore(); }
-    int page() const { return m_paging.page(); }
+    qint64 page() const { return m_paging.page(); }
     const std::optional<QList<MovieListItem>> &list() const { return m_list; }
     QSizeF itemSize() const { return m_itemSize; }
     const std::optional<PlayerData> &movieDetailData() const { return m_detail->data(); }
@@ -81,7 +82,9 @@ public:
     StudioMarkButton *favouriteFace() const { return m_favouriteFace; }
     StudioMarkButton *subscribeFace() const { return m_subscribeFace; }
     QWidget *tabStrip() const { return m_tabStrip; }
-    QList<PlaintButton *> tabButtons() const { return m_tabButtons; }
+    // The tab buttons in order: the built ones (those in and near sight), nulls elsewhere.
+    QList<PlaintButton *> tabButtons() const;
+    LazyColumn *tabRow() const { return m_tabs; }
     FilterGrid *grid() const { return m_grid; }
     QWidget *emptyState() const { return m_empty; }
     QWidget *loadingRow() const { return m_loadingRow; }
@@ -102,6 +105,8 @@ private:
     bool startAction();
     void buildLoaded();
     void applyWindowSizes();
+    QWidget *buildTab(qsizetype index, QWidget *parent);
+    void markTab(qsizetype index, QWidget *button) const;
     void updateTabMarks();
     void updateListArea();
     void checkLoadingRowInSight();
@@ -133,7 +138,7 @@ private:
     StudioMarkButton *m_favouriteFace = nullptr;
     StudioMarkButton *m_subscribeFace = nullptr;
     QWidget *m_tabStrip = nullptr;
-    QList<PlaintButton *> m_tabButtons;
+    LazyColumn *m_tabs = nullptr;
     QList<qint64> m_tabTypes;
     FilterGrid *m_grid = nullptr;
     QWidget *m_listArea = nullptr;

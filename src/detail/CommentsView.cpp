@@ -1,6 +1,7 @@
 #include "detail/CommentsView.h"
 
 #include "app/Log.h"
+#include "browse/ListPaging.h"
 #include "detail/CommentListBody.h"
 #include "models/PageModels.h"
 #include "net/Http.h"
@@ -20,7 +21,6 @@
 #include <QStackedLayout>
 #include <QSvgRenderer>
 #include <QVBoxLayout>
-#include <limits>
 
 namespace {
 
@@ -83,9 +83,10 @@ void CommentsView::clearCommentsLoading()
 
 void CommentsView::loadMoreComments()
 {
-    if (m_commentLoading || m_commentPage == std::numeric_limits<qint64>::max())
+    const auto after = ListPaging::pageAfter(m_commentPage);
+    if (m_commentLoading || !after)
         return;
-    ++m_commentPage;
+    m_commentPage = *after;
     getComments({});
 }
 
@@ -165,17 +166,18 @@ void CommentsView::applyReply(const std::optional<QJsonObject> &reply, const Don
 std::optional<CommentsView::NextPage> CommentsView::nextPage(qsizetype items, qint64 currentPage, qint64 lastPage,
                                                              qint64 previous)
 {
-    // No page follows the largest number a page can have; counting on would wrap around.
-    if (currentPage == std::numeric_limits<qint64>::max())
+    // No page follows the largest number a page can have, as in every paged list.
+    const auto after = ListPaging::pageAfter(currentPage);
+    if (!after)
         return std::nullopt;
     if (items >= kPageSize)
-        return NextPage{currentPage + 1, false};
+        return NextPage{*after, false};
     // A short page: the next one at once. A service that keeps answering short pages past
     // its last page, or without moving on, would keep that going for ever: the kind ends
     // there instead.
     if (currentPage > lastPage || currentPage <= previous)
         return std::nullopt;
-    return NextPage{currentPage + 1, true};
+    return NextPage{*after, true};
 }
 
 void CommentsView::endOfKind(const Done &done)

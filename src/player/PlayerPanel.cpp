@@ -4,18 +4,19 @@
 #include "widgets/Colors.h"
 #include "widgets/Fonts.h"
 #include "widgets/Icons.h"
+#include "widgets/LazyColumn.h"
 #include "widgets/PlainLabel.h"
 #include "widgets/PlaintButton.h"
 #include "widgets/RoundedCorners.h"
 #include "widgets/SymbolView.h"
 
 #include <QFrame>
-#include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QStyle>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -23,6 +24,8 @@ namespace {
 constexpr int kDefaultPadding = 16;
 constexpr int kCell = 80;
 constexpr int kGridSpacing = 16;
+constexpr int kLineSpacing = 8;
+constexpr int kColumns = 5;
 
 // A row's background: black at 0.01, so the whole row takes clicks.
 class RowBackground : public QWidget
@@ -104,6 +107,41 @@ private:
     qint64 m_index;
     bool m_playing;
 };
+
+// One line of the episode grid: up to five cells, each centred in its column of five
+// flexible columns, kGridSpacing apart.
+class EpisodeLine : public QWidget
+{
+public:
+    explicit EpisodeLine(QWidget *parent) : QWidget(parent) { setFixedHeight(kCell); }
+
+    void addCell(QAbstractButton *cell)
+    {
+        m_cells.append(cell);
+        place();
+    }
+    const QList<QAbstractButton *> &cells() const { return m_cells; }
+
+protected:
+    void resizeEvent(QResizeEvent *event) override
+    {
+        QWidget::resizeEvent(event);
+        place();
+    }
+
+private:
+    void place()
+    {
+        const int column = (width() - (kColumns - 1) * kGridSpacing) / kColumns;
+        for (qsizetype i = 0; i < m_cells.size(); ++i) {
+            const int x = int(i) * (column + kGridSpacing) + (column - kCell) / 2;
+            m_cells.at(i)->setGeometry(
+                QStyle::visualRect(layoutDirection(), rect(), QRect(x, 0, kCell, kCell)));
+        }
+    }
+
+    QList<QAbstractButton *> m_cells;
+};
 } // namespace
 
 QColor PlayerPanel::selectedColor()
@@ -173,24 +211,32 @@ PlayerPanel *PlayerPanel::setList(const QList<SetList> &setList, qint64 playing,
 {
     auto *panel = new PlayerPanel(QStringLiteral("square.grid.2x2"), QStringLiteral("قىسىم"), kSetListWidth, parent);
     auto *grid = new QWidget;
-    auto *layout = new QGridLayout(grid);
+    auto *layout = new QVBoxLayout(grid);
     layout->setContentsMargins(kDefaultPadding, 0, kDefaultPadding, kDefaultPadding);
-    layout->setHorizontalSpacing(kGridSpacing);
-    layout->setVerticalSpacing(8);
-    QAbstractButton *playingCell = nullptr;
-    for (qsizetype i = 0; i < setList.size(); ++i) {
-        const SetList entry = setList.at(i);
-        auto *cell = new PlaintButton(new EpisodeCellLabel(entry, entry.index == playing, showVip && entry.requireVip == 1));
-        cell->setFixedSize(kCell, kCell);
-        cell->setObjectName(QString::number(entry.index));
-        connect(cell, &QAbstractButton::clicked, panel, [select, entry] { select(entry); });
-        layout->addWidget(cell, int(i / 5), int(i % 5), Qt::AlignCenter);
-        panel->m_rows.append(cell);
-        if (entry.index == playing && !playingCell)
-            playingCell = cell;
+    const qsizetype lineCount = (setList.size() + kColumns - 1) / kColumns;
+    auto buildLine = [panel, setList, playing, showVip, select](qsizetype line, QWidget *parent) -> QWidget * {
+        auto *row = new EpisodeLine(parent);
+        for (qsizetype i = line * kColumns; i < qMin(setList.size(), (line + 1) * kColumns); ++i) {
+            const SetList entry = setList.at(i);
+            auto *cell = new PlaintButton(
+                new EpisodeCellLabel(entry, entry.index == playing, showVip && entry.requireVip == 1), row);
+            cell->setFixedSize(kCell, kCell);
+            cell->setObjectName(QString::number(entry.index));
+            connect(cell, &QAbstractButton::clicked, panel, [select, entry] { select(entry); });
+            row->addCell(cell);
+        }
+        return row;
+    };
+    panel->m_episodeCount = setList.size();
+    panel->m_lines = new LazyColumn(buildLine, [](qsizetype) { return kCell; }, grid);
+    panel->m_lines->setSpacing(kLineSpacing);
+    panel->m_lines->append(lineCount);
+    layout->addWidget(panel->m_lines);
+    qsizetype playingAt = -1;
+    for (qsizetype i = 0; i < setList.size() && playingAt < 0; ++i) {
+        if (setList.at(i).index == playing)
+            playingAt = i;
     }
-    for (int column = 0; column < 5; ++column)
-        layout->setColumnStretch(column, 1);
     auto *scroll = new QScrollArea;
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -203,11 +249,35 @@ PlayerPanel *PlayerPanel::setList(const QList<SetList> &setList, qint64 playing,
     scroll->setFixedHeight(qMin(grid->sizeHint().height(), qMax(0, int(maxHeight))));
     panel->m_scroll = scroll;
     panel->m_layout->addWidget(scroll);
-    if (playingCell) {
-        // Once laid out: just far enough to show the playing episode.
-        QTimer::singleShot(0, scroll, [scroll, playingCell] { scroll->ensureWidgetVisible(playingCell, 0, 0); });
+    LazyColumn *lines = panel->m_lines;
+    connect(scroll->verticalScrollBar(), &QScrollBar::valueChanged, lines, &LazyColumn::updateRows);
+    if (playingAt >= 0) {
+        // Once laid out: just far enough to show the playing episode, whose line is built
+        // once it is in sight.
+        QTimer::singleShot(0, scroll, [scroll, lines, playingAt] {
+            const QRect cell = lines->rowRect(playingAt / kColumns).translated(lines->pos());
+            QScrollBar *bar = scroll->verticalScrollBar();
+            const int shown = scroll->viewport()->height();
+            if (cell.bottom() >= bar->value() + shown)
+                bar->setValue(cell.bottom() - shown + 1);
+            else if (cell.top() < bar->value())
+                bar->setValue(cell.top());
+        });
     }
     return panel;
+}
+
+QList<QAbstractButton *> PlayerPanel::rows() const
+{
+    if (!m_lines)
+        return m_rows;
+    QList<QAbstractButton *> cells(m_episodeCount, nullptr);
+    m_lines->forEachBuilt([&cells](qsizetype line, QWidget *row) {
+        const QList<QAbstractButton *> &built = static_cast<EpisodeLine *>(row)->cells();
+        for (qsizetype i = 0; i < built.size(); ++i)
+            cells[line * kColumns + i] = built.at(i);
+    });
+    return cells;
 }
 
 PlayerPanel *PlayerPanel::quality(const QList<Current> &qualities, const QString &currentQuality, bool showVip,

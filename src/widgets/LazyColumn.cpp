@@ -4,15 +4,26 @@
 #include "widgets/VisibleArea.h"
 
 #include <QEvent>
+#include <QStyle>
 #include <algorithm>
 
 LazyColumn::LazyColumn(Builder builder, Estimate estimate, QWidget *parent)
-    : QWidget(parent), m_builder(std::move(builder)), m_estimate(std::move(estimate))
+    : LazyColumn(Qt::Vertical, std::move(builder), std::move(estimate), parent)
+{
+}
+
+LazyColumn::LazyColumn(Qt::Orientation orientation, Builder builder, Estimate estimate, QWidget *parent)
+    : QWidget(parent), m_orientation(orientation), m_builder(std::move(builder)), m_estimate(std::move(estimate))
 {
     setAttribute(Qt::WA_TranslucentBackground);
-    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     m_offsets.append(0);
-    setFixedHeight(0);
+    if (m_orientation == Qt::Vertical) {
+        setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+        setFixedHeight(0);
+    } else {
+        setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Expanding);
+        setFixedWidth(0);
+    }
     // A check of what is on screen then looks at the rows in sight only, not at them all.
     OnScreenTracker::instance().setChildFinder(
         this, [this](const QRect &area, const std::function<void(QWidget *)> &visit) { visitRowsIn(area, visit); });
@@ -23,14 +34,35 @@ LazyColumn::~LazyColumn()
     OnScreenTracker::instance().removeChildFinder(this);
 }
 
+void LazyColumn::setSpacing(int spacing)
+{
+    spacing = qMax(0, spacing);
+    if (spacing == m_spacing)
+        return;
+    m_spacing = spacing;
+    recomputeOffsets();
+    placeAll();
+    updateRows();
+}
+
+LazyColumn::Span LazyColumn::spanOf(const QRect &area) const
+{
+    if (m_orientation == Qt::Vertical)
+        return {area.top(), area.bottom(), area.height()};
+    // Items run from the leading edge: measured from the right in a right-to-left strip.
+    const QRect logical = QStyle::visualRect(layoutDirection(), rect(), area);
+    return {logical.left(), logical.right(), logical.width()};
+}
+
 void LazyColumn::visitRowsIn(const QRect &area, const std::function<void(QWidget *)> &visit) const
 {
     if (m_rows.isEmpty() || area.isEmpty())
         return;
     // Rows stand in their order; one more on each side covers a row whose new height is
     // not taken yet.
-    const qint64 top = qint64(area.top()) - m_widestMargin;
-    const qint64 bottom = qint64(area.bottom()) + m_widestMargin;
+    const Span span = spanOf(area);
+    const qint64 top = span.first - m_widestMargin;
+    const qint64 bottom = span.last + m_widestMargin;
     auto first = std::upper_bound(m_offsets.cbegin() + 1, m_offsets.cend(), top) - (m_offsets.cbegin() + 1);
     first = qMax<qsizetype>(0, first - 1);
     for (qsizetype i = first; i < m_rows.size(); ++i) {
@@ -101,7 +133,10 @@ QRect LazyColumn::rowRect(qsizetype index) const
 {
     if (index < 0 || index >= count())
         return {};
-    return QRect(0, int(m_offsets.at(index)), width(), m_heights.at(index));
+    if (m_orientation == Qt::Vertical)
+        return QRect(0, int(m_offsets.at(index)), width(), m_heights.at(index));
+    return QStyle::visualRect(layoutDirection(), rect(),
+                              QRect(int(m_offsets.at(index)), 0, m_heights.at(index), height()));
 }
 
 void LazyColumn::forEachBuilt(const std::function<void(qsizetype, QWidget *)> &visit) const
@@ -134,13 +169,30 @@ void LazyColumn::reestimate()
     placeAll();
 }
 
-int LazyColumn::measure(const QWidget *row)
+int LazyColumn::marginBefore(const QWidget *row) const
 {
     const QMargins m = row->contentsMargins();
-    const int whole = row->minimumHeight() == row->maximumHeight()
-                          ? row->minimumHeight()
-                          : qBound(row->minimumHeight(), row->sizeHint().height(), row->maximumHeight());
-    return qMax(0, whole - m.top() - m.bottom());
+    return m_orientation == Qt::Vertical ? m.top() : m.left();
+}
+
+int LazyColumn::marginAfter(const QWidget *row) const
+{
+    const QMargins m = row->contentsMargins();
+    return m_orientation == Qt::Vertical ? m.bottom() : m.right();
+}
+
+int LazyColumn::measure(const QWidget *row) const
+{
+    int least = row->minimumHeight();
+    int most = row->maximumHeight();
+    int hint = row->sizeHint().height();
+    if (m_orientation == Qt::Horizontal) {
+        least = row->minimumWidth();
+        most = row->maximumWidth();
+        hint = row->sizeHint().width();
+    }
+    const int whole = least == most ? least : qBound(least, hint, most);
+    return qMax(0, whole - marginBefore(row) - marginAfter(row));
 }
 
 void LazyColumn::recomputeOffsets()
@@ -148,14 +200,20 @@ void LazyColumn::recomputeOffsets()
     m_offsets.resize(m_heights.size() + 1);
     m_offsets[0] = 0;
     for (qsizetype i = 0; i < m_heights.size(); ++i)
-        m_offsets[i + 1] = m_offsets.at(i) + m_heights.at(i);
+        m_offsets[i + 1] = m_offsets.at(i) + m_heights.at(i) + (i + 1 < m_heights.size() ? m_spacing : 0);
     // What the last rows draw below their places needs room in the column too.
     qint64 end = m_offsets.last();
     for (qsizetype i = 0; i < m_rows.size(); ++i) {
         if (const QWidget *w = m_rows.at(i).widget)
-            end = qMax(end, m_offsets.at(i + 1) + w->contentsMargins().bottom());
+            end = qMax(end, m_offsets.at(i) + m_heights.at(i) + marginAfter(w));
     }
-    setFixedHeight(int(qMin<qint64>(end, QWIDGETSIZE_MAX)));
+    // No widget is larger (a fixed QWIDGETSIZE_MAX reads as no size at all): a list longer
+    // than that ends its places there.
+    const int extent = int(qMin<qint64>(end, QWIDGETSIZE_MAX - 1));
+    if (m_orientation == Qt::Vertical)
+        setFixedHeight(extent);
+    else
+        setFixedWidth(extent);
 }
 
 void LazyColumn::place(qsizetype index)
@@ -182,8 +240,7 @@ void LazyColumn::build(qsizetype index)
         return;
     }
     m_heights[index] = measure(w);
-    const QMargins margins = w->contentsMargins();
-    m_widestMargin = qMax(m_widestMargin, qMax(margins.top(), margins.bottom()));
+    m_widestMargin = qMax(m_widestMargin, qMax(marginBefore(w), marginAfter(w)));
     // Rows stack in their order, so a row's shadow falls under the rows below it.
     for (qsizetype next = index + 1; next < m_rows.size(); ++next) {
         if (m_rows.at(next).widget) {
@@ -218,13 +275,14 @@ void LazyColumn::updateRows()
 {
     if (m_updating || m_rows.isEmpty())
         return;
-    const QRect visible = viewportArea(this);
-    if (visible.isEmpty())
+    const QRect area = viewportArea(this);
+    if (area.isEmpty())
         return;
     m_updating = true;
     // A screen's height of rows ahead in both directions, so a scroll finds them ready.
-    const qint64 top = qint64(visible.top()) - visible.height();
-    const qint64 bottom = qint64(visible.bottom()) + visible.height();
+    const Span visible = spanOf(area);
+    const qint64 top = visible.first - visible.length;
+    const qint64 bottom = visible.last + visible.length;
     int shift = 0;
     bool builtSome = false;
     QList<QWidget *> shown;
@@ -240,7 +298,7 @@ void LazyColumn::updateRows()
             build(i);
             if (m_rows.at(i).widget)
                 shown.append(m_rows.at(i).widget);
-            if (m_offsets.at(i) < visible.top())
+            if (m_offsets.at(i) < visible.first)
                 shift += m_heights.at(i) - estimated;
             builtAny = true;
         }
@@ -267,14 +325,17 @@ bool LazyColumn::event(QEvent *event)
 {
     // A built row changed its size (a new width, its content): take its height again.
     if (event->type() == QEvent::LayoutRequest && !m_updating) {
-        QRect visible = viewportArea(this);
-        const int shift = remeasure(visible.isEmpty() ? 0 : visible.top());
+        const QRect visible = viewportArea(this);
+        const int shift = remeasure(visible.isEmpty() ? 0 : int(spanOf(visible).first));
         placeAll();
         if (shift != 0)
             emit shiftedAbove(shift);
         updateRows();
         return true;
     }
+    // A strip's items stand from its leading edge, which the direction moves.
+    if (event->type() == QEvent::LayoutDirectionChange && m_orientation == Qt::Horizontal)
+        placeAll();
     return QWidget::event(event);
 }
 

@@ -14,6 +14,10 @@
 // A row may draw beyond its place (a shadow under its lower edge): its contents margins
 // say by how much, and the column gives it that much room around its place, over its
 // neighbours (and below the last row).
+//
+// Laid out Qt::Horizontal, the same is a strip of items side by side from the leading edge
+// (a tag row, a tab strip): what is said here of a row's height then holds for an item's
+// width, and the items take the strip's height.
 class LazyColumn : public QWidget
 {
     Q_OBJECT
@@ -24,7 +28,13 @@ public:
     using Estimate = std::function<int(qsizetype index)>;
 
     LazyColumn(Builder builder, Estimate estimate, QWidget *parent = nullptr);
+    LazyColumn(Qt::Orientation orientation, Builder builder, Estimate estimate, QWidget *parent = nullptr);
     ~LazyColumn() override;
+
+    Qt::Orientation orientation() const { return m_orientation; }
+    // Room left between one row and the next (none by default).
+    void setSpacing(int spacing);
+    int spacing() const { return m_spacing; }
 
     qsizetype count() const { return m_heights.size(); }
     // Rows [count, count + n) follow the ones there are.
@@ -58,6 +68,7 @@ public:
 signals:
     // Rows above the visible part changed height by dy once built: the content in sight
     // moved down by dy, and a scroll area keeps it in place by scrolling dy further.
+    // (Laid out horizontally: items before the visible part, and the content moved along.)
     void shiftedAbove(int dy);
 
 protected:
@@ -73,7 +84,19 @@ private:
         bool built = false;
     };
 
-    static int measure(const QWidget *row);
+    // The part of the row's whole extent (margins included) that is its place.
+    int measure(const QWidget *row) const;
+    // What the row draws beyond its place, before it and after it along the column.
+    int marginBefore(const QWidget *row) const;
+    int marginAfter(const QWidget *row) const;
+    // Where area lies along the column: its first and last coordinate and its length.
+    struct Span
+    {
+        qint64 first = 0;
+        qint64 last = -1;
+        int length = 0;
+    };
+    Span spanOf(const QRect &area) const;
     static void dispose(QWidget *row);
     void build(qsizetype index);
     // Takes the built rows' heights again and places every built row; returns the change
@@ -85,11 +108,13 @@ private:
     // Calls visit on the built rows whose places (with their margins) may reach into area.
     void visitRowsIn(const QRect &area, const std::function<void(QWidget *)> &visit) const;
 
+    Qt::Orientation m_orientation = Qt::Vertical;
+    int m_spacing = 0;
     Builder m_builder;
     Estimate m_estimate;
     QList<Row> m_rows;
     QList<int> m_heights;
-    QList<qint64> m_offsets; // m_offsets[i]: top of row i; one more entry for the end
+    QList<qint64> m_offsets; // m_offsets[i]: top of row i; one more entry for the end (no spacing after)
     bool m_updating = false;
     int m_widestMargin = 0; // the most any built row draws beyond its place, up or down
 };

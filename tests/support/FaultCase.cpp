@@ -137,12 +137,13 @@ QStringList FaultCase::afterTheFault() const
     return found;
 }
 
-void FaultCase::addRows(const QList<std::pair<QString, QString>> &labelledPaths)
+void FaultCase::addRows(const QList<std::pair<QString, QString>> &labelledPaths,
+                        const QList<DevServer::Fault> &faults)
 {
     QTest::addColumn<QString>("path");
     QTest::addColumn<DevServer::Fault>("fault");
     for (const auto &[label, path] : labelledPaths) {
-        for (const DevServer::Fault fault : DevServer::allFaults()) {
+        for (const DevServer::Fault fault : faults) {
             const QString name = label + QLatin1Char('/') + DevServer::faultName(fault);
             QTest::newRow(qPrintable(name)) << path << fault;
         }

@@ -86,9 +86,10 @@ public:
     // faulty host that no answer came to within the deadline and a margin.
     QString problems(const QStringList &extraSecrets = {}) const;
 
-    // One data row per fault for each (label, path) pair, named "label/fault", with the
-    // columns "path" (QString) and "fault" (DevServer::Fault).
-    static void addRows(const QList<std::pair<QString, QString>> &labelledPaths);
+    // One data row per fault (of faults) for each (label, path) pair, named "label/fault",
+    // with the columns "path" (QString) and "fault" (DevServer::Fault).
+    static void addRows(const QList<std::pair<QString, QString>> &labelledPaths,
+                        const QList<DevServer::Fault> &faults = DevServer::allFaults());
 
 private:
     // The requests the fault held let go of, and a next request answered.

@@ -5,11 +5,17 @@
 
 #include "DevServer.h"
 #include "app/Consts.h"
+#include "browse/ListPaging.h"
 #include "support/Drawn.h"
 #include "support/FaultCase.h"
 #include "widgets/BusyIndicator.h"
 
+#include <QElapsedTimer>
 #include <QLabel>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QStringList>
+#include <QTest>
 #include <QWidget>
 
 namespace TestSupport {
@@ -73,6 +79,82 @@ inline QString faultAftermath(const FaultCase &c)
         out += refused ? QStringLiteral(" the session outlived the service's 401")
                        : QStringLiteral(" the session was lost");
     return out.trimmed();
+}
+
+// The pages a paged list asks path for while it lives, and when each ask came in. Whatever
+// numbers the service gives its pages, a list asks only for pages that exist (1 up to the
+// largest 64-bit number), asks for a page that brought no further one again only a few
+// times and a pause apart, and so, when the service never moves on, asks for its first
+// page and those tries and no more.
+class PageAsks
+{
+public:
+    PageAsks(DevServer &server, const QString &path) : m_path(path)
+    {
+        m_clock.start();
+        m_connection = QObject::connect(&server, &DevServer::requestReceived, [this](const DevServer::Request &r) {
+            if (r.path == m_path)
+                m_asks.append(Ask{r.query.queryItemValue(QStringLiteral("page")), m_clock.elapsed()});
+        });
+    }
+    ~PageAsks() { QObject::disconnect(m_connection); }
+    PageAsks(const PageAsks &) = delete;
+    PageAsks &operator=(const PageAsks &) = delete;
+
+    qsizetype count() const { return m_asks.size(); }
+    // The pages asked for, in order; the first twenty of them when there are more.
+    QString pages() const
+    {
+        QStringList out;
+        for (qsizetype i = 0; i < m_asks.size() && i < 20; ++i)
+            out << m_asks.at(i).page;
+        if (m_asks.size() > 20)
+            out << QStringLiteral("… (%1 in all)").arg(m_asks.size());
+        return out.join(QLatin1Char(','));
+    }
+
+    // What broke those rules, empty when nothing.
+    QString problems() const
+    {
+        QStringList found;
+        if (m_asks.size() > 1 + ListPaging::kStallTries)
+            found << QStringLiteral("%1 asks: %2").arg(m_asks.size()).arg(pages());
+        for (qsizetype i = 0; i < m_asks.size(); ++i) {
+            bool number = false;
+            const qint64 page = m_asks.at(i).page.toLongLong(&number);
+            if (!number || page < 1)
+                found << QStringLiteral("asked for page \"%1\"").arg(m_asks.at(i).page);
+            // The clocks differ by their steps: a few milliseconds less than the pause pass.
+            const qint64 gap = i > 0 ? m_asks.at(i).atMs - m_asks.at(i - 1).atMs : 0;
+            if (i > 0 && m_asks.at(i).page == m_asks.at(i - 1).page && gap < ListPaging::kStallPauseMs - 20)
+                found << QStringLiteral("asked for page %1 again after %2 ms").arg(m_asks.at(i).page).arg(gap);
+        }
+        return found.join(QStringLiteral("; "));
+    }
+
+private:
+    struct Ask
+    {
+        QString page;
+        qint64 atMs = 0;
+    };
+    QString m_path;
+    QElapsedTimer m_clock;
+    QList<Ask> m_asks;
+    QMetaObject::Connection m_connection;
+};
+
+// Keeps scroll at its end, as someone waiting for more at the foot of a list does, until
+// ended() holds; false when it does not within timeoutMs.
+template <typename Ended> bool scrolledToTheEndUntil(QScrollArea *scroll, Ended ended, int timeoutMs)
+{
+    return QTest::qWaitFor(
+        [&] {
+            QScrollBar *bar = scroll->verticalScrollBar();
+            bar->setValue(bar->maximum());
+            return ended();
+        },
+        timeoutMs);
 }
 
 } // namespace TestSupport
