@@ -8,7 +8,7 @@
 #include "ServerThread.h"
 #include "detail/DetailTabBar.h"
 #include "detail/DetailView.h"
-#include "home/TileTap.h"
+#include "pages/TileTap.h"
 #include "widgets/MyImageView.h"
 #include "widgets/PlaintButton.h"
 

@@ -6,7 +6,7 @@
 #include "BenchSupport.h"
 #include "ServerThread.h"
 #include "browse/RankList.h"
-#include "home/ObserverdParam.h"
+#include "pages/ObserverdParam.h"
 
 #include <QApplication>
 #include <QElapsedTimer>

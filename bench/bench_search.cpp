@@ -7,8 +7,8 @@
 #include "app/Application.h"
 #include "browse/FilterGrid.h"
 #include "browse/SearchPage.h"
-#include "home/Pages.h"
 #include "net/Http.h"
+#include "shell/Pages.h"
 #include "widgets/MyImageView.h"
 
 #include <QApplication>

@@ -31,7 +31,7 @@
 #include "net/ToModel.h"
 #include "player/PlayerPage.h"
 #include "player/PlayerPanel.h"
-#include "player/WebPlayerBridge.h"
+#include "web/WebPlayerBridge.h"
 #include "widgets/LazyColumn.h"
 #include "widgets/PlaintButton.h"
 #include "widgets/VisibleArea.h"

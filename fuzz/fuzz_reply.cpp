@@ -9,7 +9,6 @@
 #include "app/Consts.h"
 #include "app/Log.h"
 #include "app/ServiceSettings.h"
-#include "browse/ListPaging.h"
 #include "detail/CommentsView.h"
 #include "models/CollectionModels.h"
 #include "models/DetailModels.h"
@@ -23,6 +22,7 @@
 #include "net/JsonText.h"
 #include "net/ReplyCipher.h"
 #include "net/ToModel.h"
+#include "pages/ListPaging.h"
 
 #include <QCoreApplication>
 #include <QJsonArray>

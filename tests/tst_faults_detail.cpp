@@ -9,12 +9,12 @@
 #include "detail/DetailActionRow.h"
 #include "detail/DetailTabBar.h"
 #include "detail/DetailView.h"
-#include "home/TileTap.h"
+#include "pages/TileTap.h"
 #include "support/FaultCase.h"
 #include "support/FaultScreens.h"
+#include "support/ServicePaths.h"
 #include "support/SignedIn.h"
 #include "support/TestSupport.h"
-#include "support/ServicePaths.h"
 #include "widgets/PlaintButton.h"
 
 #include <QSignalSpy>

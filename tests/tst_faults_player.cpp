@@ -11,18 +11,18 @@
 #include "app/Log.h"
 #include "app/ServiceSettings.h"
 #include "models/PlayModels.h"
-#include "net/Http.h"
 #include "models/UserModels.h"
+#include "net/Http.h"
 #include "net/ToModel.h"
-#include "player/CustomWebView.h"
 #include "player/PlayerPage.h"
 #include "support/Drawn.h"
 #include "support/FakeWebPlayer.h"
 #include "support/FaultCase.h"
 #include "support/FaultScreens.h"
+#include "support/ServicePaths.h"
 #include "support/SignedIn.h"
 #include "support/TestSupport.h"
-#include "support/ServicePaths.h"
+#include "web/CustomWebView.h"
 
 #include <QAbstractButton>
 #include <QApplication>

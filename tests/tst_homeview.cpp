@@ -6,9 +6,9 @@
 #include "home/HeaderBar.h"
 #include "home/HeaderChip.h"
 #include "home/HomeView.h"
-#include "home/ObserverdParam.h"
 #include "home/PageOverlay.h"
 #include "models/UserModels.h"
+#include "pages/ObserverdParam.h"
 #include "support/TestSupport.h"
 
 #include <QJsonDocument>

@@ -8,12 +8,12 @@
 #include "app/Log.h"
 #include "app/ServiceSettings.h"
 #include "detail/DetailView.h"
-#include "home/Pages.h"
-#include "home/TileTap.h"
 #include "models/UserModels.h"
-#include "player/CustomWebView.h"
+#include "pages/TileTap.h"
 #include "player/PlayerPage.h"
+#include "shell/Pages.h"
 #include "support/TestSupport.h"
+#include "web/CustomWebView.h"
 #include "widgets/SeekSlider.h"
 
 #include <QAbstractButton>

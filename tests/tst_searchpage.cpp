@@ -16,14 +16,14 @@
 #include "home/HeaderChip.h"
 #include "home/HomeView.h"
 #include "home/PageOverlay.h"
-#include "home/Pages.h"
-#include "home/PendingPage.h"
+#include "shell/Pages.h"
 #include "support/BrowsePages.h"
 #include "support/Drawn.h"
 #include "support/HomeScreen.h"
-#include "support/TestSupport.h"
 #include "support/ServicePaths.h"
+#include "support/TestSupport.h"
 #include "widgets/MyTextField.h"
+#include "widgets/PendingPage.h"
 #include "widgets/PlaintButton.h"
 
 #include <QJsonArray>

@@ -2,12 +2,12 @@
 #include "app/Consts.h"
 #include "app/Log.h"
 #include "app/ReplyCache.h"
-#include "home/ObserverdParam.h"
 #include "home/PageModel.h"
 #include "home/TabChildView.h"
 #include "home/ViewType1.h"
 #include "home/ViewType4.h"
 #include "home/ViewType7.h"
+#include "pages/ObserverdParam.h"
 #include "support/TestSupport.h"
 #include "widgets/LazyColumn.h"
 

@@ -1,13 +1,13 @@
 // The account page against the fake service: the profile card and membership tile for a
 // visitor and for members, the tiles' pages and the user taken again when they close,
 // sign-out, and account deletion with its dialog.
+#include "Catalogue.h"
 #include "account/RecentAndList.h"
 #include "account/UserCenter.h"
 #include "account/VipPage.h"
 #include "account/ZhuxiaoDialog.h"
 #include "app/Application.h"
 #include "app/Consts.h"
-#include "Catalogue.h"
 #include "app/Log.h"
 #include "app/ReplyCache.h"
 #include "app/StorageUtil.h"
@@ -15,20 +15,20 @@
 #include "home/HeaderChip.h"
 #include "home/HomeView.h"
 #include "home/PageOverlay.h"
-#include "home/Pages.h"
-#include "home/PendingPage.h"
 #include "models/UserModels.h"
 #include "net/Http.h"
 #include "net/ToModel.h"
+#include "shell/Pages.h"
 #include "support/AccountScreens.h"
 #include "support/Drawn.h"
 #include "support/HomeScreen.h"
-#include "support/TestSupport.h"
 #include "support/ServicePaths.h"
+#include "support/TestSupport.h"
 #include "widgets/ImageLoader.h"
 #include "widgets/JustfyTextView.h"
 #include "widgets/MyImageView.h"
 #include "widgets/NavBar.h"
+#include "widgets/PendingPage.h"
 #include "widgets/PlaintButton.h"
 
 #include <QAbstractNetworkCache>

@@ -1,11 +1,11 @@
 // The web views come from a library loaded with the first of them: a program that has
 // made none carries no web engine, and the first one made works as if it had been linked.
 // Only the sheet's inline accessors are used here: this test links no web library.
-#include "account/LicenseView.h"
 #include "app/Binding.h"
-#include "player/WebModule.h"
-#include "player/WebPlayerBridge.h"
 #include "support/TestSupport.h"
+#include "web/LicenseView.h"
+#include "web/WebModule.h"
+#include "web/WebPlayerBridge.h"
 
 #include <QApplication>
 #include <QCoreApplication>

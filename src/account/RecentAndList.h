@@ -1,10 +1,10 @@
 #pragma once
 
 #include "app/Binding.h"
-#include "browse/DetailOverlay.h"
-#include "browse/ListPaging.h"
 #include "models/HomeModels.h"
 #include "models/PageModels.h"
+#include "pages/DetailOverlay.h"
+#include "pages/ListPaging.h"
 
 #include <QJsonObject>
 #include <QList>

@@ -10,7 +10,7 @@
 #include "net/Http.h"
 #include "net/JsonText.h"
 #include "net/ToModel.h"
-#include "player/WebModule.h"
+#include "web/WebModule.h"
 #include "widgets/BusyIndicator.h"
 #include "widgets/Colors.h"
 #include "widgets/CustomTextField.h"

@@ -1,7 +1,7 @@
 #include "account/VipPriceCard.h"
 
-#include "detail/LineLimitedText.h"
 #include "widgets/Fonts.h"
+#include "widgets/LineLimitedText.h"
 #include "widgets/PlainLabel.h"
 #include "widgets/RoundedCorners.h"
 #include "widgets/SizeRule.h"

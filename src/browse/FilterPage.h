@@ -1,13 +1,13 @@
 #pragma once
 
 #include "app/Binding.h"
-#include "browse/DetailOverlay.h"
 #include "browse/FilterGridMetrics.h"
 #include "browse/FilterTagButton.h"
-#include "browse/ListPaging.h"
-#include "home/TileTap.h"
 #include "models/FilterStudioModels.h"
 #include "models/HomeModels.h"
+#include "pages/DetailOverlay.h"
+#include "pages/ListPaging.h"
+#include "pages/TileTap.h"
 
 #include <QList>
 #include <QPointer>

@@ -1,9 +1,9 @@
 #pragma once
 
-#include "browse/ListPaging.h"
 #include "browse/RankRow.h"
 #include "models/HomeModels.h"
 #include "models/RankSearchModels.h"
+#include "pages/ListPaging.h"
 
 #include <QDateTime>
 #include <QList>

@@ -2,9 +2,9 @@
 
 #include "app/Consts.h"
 #include "app/StringExt.h"
-#include "detail/LineLimitedText.h"
 #include "widgets/Colors.h"
 #include "widgets/Fonts.h"
+#include "widgets/LineLimitedText.h"
 #include "widgets/MyImageView.h"
 #include "widgets/OneLineLabel.h"
 #include "widgets/PlainLabel.h"

@@ -1,12 +1,12 @@
 #pragma once
 
 #include "app/Binding.h"
-#include "browse/DetailOverlay.h"
-#include "browse/ListPaging.h"
 #include "browse/SearchSizes.h"
 #include "models/FilterStudioModels.h"
 #include "models/HomeModels.h"
 #include "models/RankSearchModels.h"
+#include "pages/DetailOverlay.h"
+#include "pages/ListPaging.h"
 
 #include <QList>
 #include <QPointer>

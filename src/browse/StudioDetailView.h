@@ -1,11 +1,11 @@
 #pragma once
 
 #include "app/Binding.h"
-#include "browse/DetailOverlay.h"
-#include "browse/ListPaging.h"
 #include "models/FilterStudioModels.h"
 #include "models/HomeModels.h"
 #include "models/PageModels.h"
+#include "pages/DetailOverlay.h"
+#include "pages/ListPaging.h"
 #include "widgets/MyImageView.h"
 
 #include <QList>

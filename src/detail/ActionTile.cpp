@@ -2,7 +2,7 @@
 
 #include "app/Consts.h"
 #include "detail/DetailMetrics.h"
-#include "detail/DetailStyle.h"
+#include "widgets/DetailStyle.h"
 #include "widgets/Fonts.h"
 #include "widgets/Icons.h"
 #include "widgets/SizeRule.h"

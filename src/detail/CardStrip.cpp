@@ -1,6 +1,6 @@
 #include "detail/CardStrip.h"
 
-#include "detail/DetailStyle.h"
+#include "widgets/DetailStyle.h"
 
 #include <QResizeEvent>
 #include <QScrollBar>

@@ -1,12 +1,12 @@
 #include "detail/CommentsView.h"
 
 #include "app/Log.h"
-#include "browse/ListPaging.h"
 #include "detail/CommentListBody.h"
 #include "models/PageModels.h"
 #include "net/Http.h"
 #include "net/JsonText.h"
 #include "net/ToModel.h"
+#include "pages/ListPaging.h"
 #include "widgets/Assets.h"
 #include "widgets/BusyIndicator.h"
 #include "widgets/FeedParts.h"

@@ -5,9 +5,9 @@
 #include "app/EventBus.h"
 #include "app/Log.h"
 #include "detail/DetailActionRow.h"
-#include "detail/MarkActions.h"
 #include "models/UserModels.h"
 #include "net/Http.h"
+#include "pages/MarkActions.h"
 
 namespace {
 const QString kShowPage = QStringLiteral("show_page");

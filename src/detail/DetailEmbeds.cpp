@@ -9,7 +9,7 @@
 #include "detail/MemberSection.h"
 #include "detail/ParentBanner.h"
 #include "detail/RelatedSection.h"
-#include "home/TileTap.h"
+#include "pages/TileTap.h"
 
 QWidget *DetailView::makeTitlePanel(DetailActionRow *row)
 {

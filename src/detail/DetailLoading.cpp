@@ -5,10 +5,10 @@
 #include "app/Consts.h"
 #include "app/Log.h"
 #include "detail/KisimGroups.h"
-#include "home/TileTap.h"
 #include "net/Http.h"
 #include "net/JsonText.h"
 #include "net/ToModel.h"
+#include "pages/TileTap.h"
 
 void DetailView::startLoad()
 {

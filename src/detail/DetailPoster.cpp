@@ -1,7 +1,7 @@
 #include "detail/DetailPoster.h"
 
 #include "app/Consts.h"
-#include "detail/FittedImage.h"
+#include "widgets/FittedImage.h"
 #include "widgets/MyImageView.h"
 #include "widgets/RoundedCorners.h"
 

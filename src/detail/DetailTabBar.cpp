@@ -1,8 +1,8 @@
 #include "detail/DetailTabBar.h"
 
-#include "detail/CapsuleText.h"
-#include "detail/DetailStyle.h"
+#include "widgets/CapsuleText.h"
 #include "widgets/Colors.h"
+#include "widgets/DetailStyle.h"
 #include "widgets/Fonts.h"
 #include "widgets/PlaintButton.h"
 #include "widgets/SizeRule.h"

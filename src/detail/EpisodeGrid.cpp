@@ -1,7 +1,7 @@
 #include "detail/EpisodeGrid.h"
 
 #include "app/Consts.h"
-#include "detail/DetailStyle.h"
+#include "widgets/DetailStyle.h"
 #include "widgets/Fonts.h"
 #include "widgets/RoundedCorners.h"
 

@@ -1,8 +1,8 @@
 #include "detail/EpisodeHeader.h"
 
 #include "detail/DetailSectionHeader.h"
-#include "detail/DetailStyle.h"
 #include "widgets/Colors.h"
+#include "widgets/DetailStyle.h"
 #include "widgets/Fonts.h"
 #include "widgets/PlainLabel.h"
 

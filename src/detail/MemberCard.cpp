@@ -1,10 +1,10 @@
 #include "detail/MemberCard.h"
 
 #include "detail/DetailPoster.h"
-#include "detail/DetailStyle.h"
-#include "detail/LineLimitedText.h"
 #include "widgets/Colors.h"
+#include "widgets/DetailStyle.h"
 #include "widgets/Fonts.h"
+#include "widgets/LineLimitedText.h"
 #include "widgets/MovieCard.h"
 #include "widgets/PlainLabel.h"
 #include "widgets/SizeRule.h"

@@ -3,7 +3,7 @@
 #include "app/Consts.h"
 #include "detail/DetailPoster.h"
 #include "detail/DetailSectionHeader.h"
-#include "detail/FittedImage.h"
+#include "widgets/FittedImage.h"
 #include "widgets/MovieCard.h"
 #include "widgets/PlaintButton.h"
 #include "widgets/SizeRule.h"

@@ -2,8 +2,8 @@
 
 #include "detail/DetailMetrics.h"
 #include "detail/DetailPoster.h"
-#include "detail/LineLimitedText.h"
 #include "widgets/Fonts.h"
+#include "widgets/LineLimitedText.h"
 #include "widgets/MovieCard.h"
 #include "widgets/SizeRule.h"
 

@@ -1,7 +1,7 @@
 #include "detail/TitleFactsRow.h"
 
-#include "detail/DetailStyle.h"
-#include "detail/FittedImage.h"
+#include "widgets/DetailStyle.h"
+#include "widgets/FittedImage.h"
 #include "widgets/Fonts.h"
 #include "widgets/OneLineLabel.h"
 #include "widgets/SizeRule.h"

@@ -1,7 +1,7 @@
 #include "home/CatViewType.h"
 
 #include "app/Log.h"
-#include "home/ObserverdParam.h"
+#include "pages/ObserverdParam.h"
 #include "widgets/Colors.h"
 #include "widgets/Fonts.h"
 #include "widgets/Icons.h"

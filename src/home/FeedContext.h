@@ -1,6 +1,6 @@
 #pragma once
 
-#include "home/TileTap.h"
+#include "pages/TileTap.h"
 
 #include <QSizeF>
 

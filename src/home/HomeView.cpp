@@ -4,11 +4,11 @@
 #include "app/DictExt.h"
 #include "app/Log.h"
 #include "home/HeaderBar.h"
-#include "home/ObserverdParam.h"
 #include "home/PageOverlay.h"
 #include "home/TabChildView.h"
 #include "models/UserModels.h"
 #include "net/JsonText.h"
+#include "pages/ObserverdParam.h"
 #include "widgets/Colors.h"
 #include "widgets/SizeRule.h"
 

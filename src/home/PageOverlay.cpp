@@ -2,8 +2,8 @@
 
 #include "app/Consts.h"
 #include "home/HomeView.h"
-#include "home/ObserverdParam.h"
-#include "home/PendingPage.h"
+#include "pages/ObserverdParam.h"
+#include "widgets/PendingPage.h"
 #include "widgets/Transitions.h"
 
 namespace {

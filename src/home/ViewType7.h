@@ -1,7 +1,7 @@
 #pragma once
 
-#include "home/TileTap.h"
 #include "models/HomeModels.h"
+#include "pages/TileTap.h"
 
 #include <QSizeF>
 #include <QWidget>

@@ -1,7 +1,7 @@
 // PlayerPage: the control bar's operations, the slider and closing.
 #include "player/PlayerPage.h"
 
-#include "player/WebPlayerBridge.h"
+#include "web/WebPlayerBridge.h"
 #include "widgets/SeekSlider.h"
 
 #include <cmath>

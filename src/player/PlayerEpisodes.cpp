@@ -3,7 +3,7 @@
 
 #include "app/Log.h"
 #include "player/PlayerRules.h"
-#include "player/WebPlayerBridge.h"
+#include "web/WebPlayerBridge.h"
 
 void PlayerPage::selectSpeed(const QString &speed)
 {

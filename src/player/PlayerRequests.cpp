@@ -9,7 +9,7 @@
 #include "net/JsonText.h"
 #include "net/ToModel.h"
 #include "player/PlayerRules.h"
-#include "player/WebPlayerBridge.h"
+#include "web/WebPlayerBridge.h"
 
 namespace {
 const QString kFailureLine = QStringLiteral("addList 请求失败!");

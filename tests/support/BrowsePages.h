@@ -4,9 +4,9 @@
 #pragma once
 
 #include "app/Application.h"
-#include "browse/DetailOverlay.h"
 #include "home/PageOverlay.h"
 #include "net/Http.h"
+#include "pages/DetailOverlay.h"
 #include "support/TestSupport.h"
 #include "widgets/MyImageView.h"
 

@@ -2,7 +2,7 @@
 // lets a test post page messages and load states, as the real page would.
 #pragma once
 
-#include "player/WebPlayerBridge.h"
+#include "web/WebPlayerBridge.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>

@@ -5,7 +5,7 @@
 
 #include "DevServer.h"
 #include "app/Consts.h"
-#include "browse/ListPaging.h"
+#include "pages/ListPaging.h"
 #include "support/Drawn.h"
 #include "support/FaultCase.h"
 #include "widgets/BusyIndicator.h"

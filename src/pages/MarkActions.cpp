@@ -1,4 +1,4 @@
-#include "detail/MarkActions.h"
+#include "pages/MarkActions.h"
 
 #include "app/Consts.h"
 #include "app/EventBus.h"

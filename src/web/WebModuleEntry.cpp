@@ -1,6 +1,6 @@
 // What the program calls in the web engine's library once it has loaded it.
-#include "account/LicenseView.h"
-#include "player/CustomWebView.h"
+#include "web/CustomWebView.h"
+#include "web/LicenseView.h"
 
 #include <QQuickWindow>
 

@@ -1,6 +1,6 @@
-#include "player/WebModule.h"
+#include "web/WebModule.h"
 
-#include "player/WebPlayerBridge.h"
+#include "web/WebPlayerBridge.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>

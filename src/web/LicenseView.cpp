@@ -1,7 +1,7 @@
-#include "account/LicenseView.h"
+#include "web/LicenseView.h"
 
 #include "app/ServiceSettings.h"
-#include "player/CustomWebView.h"
+#include "web/CustomWebView.h"
 #include "widgets/Colors.h"
 #include "widgets/Fonts.h"
 #include "widgets/NavBar.h"

@@ -1,4 +1,4 @@
-#include "player/WebPlayerBridge.h"
+#include "web/WebPlayerBridge.h"
 
 #include "app/Consts.h"
 #include "app/DictExt.h"

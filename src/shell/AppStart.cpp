@@ -1,8 +1,8 @@
-#include "home/AppStart.h"
+#include "shell/AppStart.h"
 
 #include "app/TovrinForMacApp.h"
 #include "home/HomeView.h"
-#include "home/Pages.h"
+#include "shell/Pages.h"
 
 #include <QCoreApplication>
 

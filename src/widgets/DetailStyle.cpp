@@ -1,7 +1,7 @@
-#include "detail/DetailStyle.h"
+#include "widgets/DetailStyle.h"
 
 #include "app/Consts.h"
-#include "detail/FittedImage.h"
+#include "widgets/FittedImage.h"
 #include "widgets/PlaintButton.h"
 #include "widgets/RoundCloseButton.h"
 #include "widgets/SizeRule.h"

@@ -1,6 +1,6 @@
 #include "app/HeapPolicy.h"
 #include "app/TovrinForMacApp.h"
-#include "home/AppStart.h"
+#include "shell/AppStart.h"
 
 #include <QApplication>
 
@@ -8,7 +8,7 @@ int main(int argc, char *argv[])
 {
     HeapPolicy::configure();
     // No GL set-up here: the web views' library is loaded, and GL set up for it, when the
-    // first web view is made (player/WebModule); a window without one draws without GL.
+    // first web view is made (web/WebModule); a window without one draws without GL.
     QApplication qapp(argc, argv);
     const std::unique_ptr<TovrinForMacApp> app = startApp();
     return qapp.exec();

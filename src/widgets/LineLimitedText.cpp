@@ -1,4 +1,4 @@
-#include "detail/LineLimitedText.h"
+#include "widgets/LineLimitedText.h"
 
 #include <QEvent>
 #include <QPainter>

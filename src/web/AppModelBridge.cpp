@@ -1,4 +1,4 @@
-#include "player/AppModelBridge.h"
+#include "web/AppModelBridge.h"
 
 AppModelBridge::AppModelBridge(Receiver receiver, QObject *parent) : QObject(parent), m_receiver(std::move(receiver))
 {

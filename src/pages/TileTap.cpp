@@ -1,4 +1,4 @@
-#include "home/TileTap.h"
+#include "pages/TileTap.h"
 
 #include "app/StringExt.h"
 

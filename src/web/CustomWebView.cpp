@@ -1,7 +1,7 @@
-#include "player/CustomWebView.h"
+#include "web/CustomWebView.h"
 
 #include "app/ServiceSettings.h"
-#include "player/AppModelBridge.h"
+#include "web/AppModelBridge.h"
 
 #include <QFile>
 #include <QJsonArray>

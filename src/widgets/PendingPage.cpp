@@ -1,4 +1,4 @@
-#include "home/PendingPage.h"
+#include "widgets/PendingPage.h"
 
 #include "widgets/Colors.h"
 #include "widgets/Fonts.h"

@@ -1,4 +1,4 @@
-#include "home/ObserverdParam.h"
+#include "pages/ObserverdParam.h"
 
 ObserverdParam::ObserverdParam(bool show, const QString &param, QObject *parent)
     : QObject(parent), m_show(show), m_param(param)

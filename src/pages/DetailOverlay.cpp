@@ -1,6 +1,6 @@
-#include "browse/DetailOverlay.h"
+#include "pages/DetailOverlay.h"
 
-#include "home/PendingPage.h"
+#include "widgets/PendingPage.h"
 #include "widgets/Transitions.h"
 
 #include <QWidget>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "player/WebPlayerBridge.h"
+#include "web/WebPlayerBridge.h"
 
 #include <QPointer>
 #include <QUrl>

@@ -1,4 +1,4 @@
-#include "detail/FittedImage.h"
+#include "widgets/FittedImage.h"
 
 #include "widgets/MyImageView.h"
 #include "widgets/RoundedCorners.h"

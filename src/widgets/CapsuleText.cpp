@@ -1,6 +1,6 @@
-#include "detail/CapsuleText.h"
+#include "widgets/CapsuleText.h"
 
-#include "detail/DetailStyle.h"
+#include "widgets/DetailStyle.h"
 
 #include <QFontMetrics>
 #include <QPainter>
