@@ -1,62 +1,13 @@
 #include "account/RecentGrid.h"
 
+#include "widgets/CellLine.h"
 #include "widgets/LazyColumn.h"
 #include "widgets/MovieCard.h"
 #include "widgets/PlaintButton.h"
 #include "widgets/SizeRule.h"
 
-#include <QResizeEvent>
-#include <QStyle>
 #include <QVBoxLayout>
 #include <cmath>
-
-namespace {
-
-// One line of the grid: up to four cards, each centred in its column.
-class GridLine : public QWidget
-{
-public:
-    GridLine(const QSizeF &itemSize, int height, QWidget *parent)
-        : QWidget(parent), m_itemSize(itemSize)
-    {
-        setAttribute(Qt::WA_TranslucentBackground);
-        setFixedHeight(height);
-    }
-
-    void addCell(PlaintButton *button)
-    {
-        m_cells.append(button);
-        place();
-    }
-    const QList<PlaintButton *> &cells() const { return m_cells; }
-
-protected:
-    void resizeEvent(QResizeEvent *event) override
-    {
-        QWidget::resizeEvent(event);
-        place();
-    }
-
-private:
-    void place()
-    {
-        // Four flexible columns with the pad between them; a cell keeps the card's size.
-        const double column =
-            qMax(10.0, (width() - (RecentGrid::kColumns - 1) * RecentGrid::kPad) / double(RecentGrid::kColumns));
-        const QSize card(qRound(m_itemSize.width()), qRound(m_itemSize.height()));
-        for (qsizetype i = 0; i < m_cells.size(); ++i) {
-            const double left = i * (column + RecentGrid::kPad);
-            const int x = qRound(left + (column - card.width()) / 2);
-            m_cells.at(i)->setGeometry(QStyle::visualRect(layoutDirection(), rect(),
-                                                          QRect(QPoint(x, 0), card)));
-        }
-    }
-
-    QSizeF m_itemSize;
-    QList<PlaintButton *> m_cells;
-};
-
-} // namespace
 
 RecentGrid::RecentGrid(const QSizeF &itemSize, OpenItem open, QWidget *parent)
     : QWidget(parent), m_itemSize(itemSize), m_open(std::move(open))
@@ -84,7 +35,8 @@ int RecentGrid::lineHeight(qsizetype line) const
 
 QWidget *RecentGrid::buildLine(qsizetype line, QWidget *parent)
 {
-    auto *row = new GridLine(m_itemSize, lineHeight(line), parent);
+    const QSize card(qRound(m_itemSize.width()), qRound(m_itemSize.height()));
+    auto *row = new CellLine(kColumns, kPad, card, lineHeight(line), parent);
     const qsizetype first = line * kColumns;
     const qsizetype end = qMin(first + kColumns, m_items.size());
     for (qsizetype i = first; i < end; ++i) {
@@ -138,11 +90,11 @@ PlaintButton *RecentGrid::cellButton(qsizetype index) const
 {
     if (index < 0 || index >= m_items.size())
         return nullptr;
-    auto *line = static_cast<GridLine *>(m_lines->row(index / kColumns));
+    auto *line = static_cast<CellLine *>(m_lines->row(index / kColumns));
     if (!line)
         return nullptr;
     const qsizetype column = index % kColumns;
-    return column < line->cells().size() ? line->cells().at(column) : nullptr;
+    return column < line->cells().size() ? static_cast<PlaintButton *>(line->cells().at(column)) : nullptr;
 }
 
 MovieCard *RecentGrid::card(qsizetype index) const

@@ -1,6 +1,7 @@
 #include "player/PlayerPanel.h"
 
 #include "player/PlayerRules.h"
+#include "widgets/CellLine.h"
 #include "widgets/Colors.h"
 #include "widgets/Fonts.h"
 #include "widgets/Icons.h"
@@ -108,40 +109,6 @@ private:
     bool m_playing;
 };
 
-// One line of the episode grid: up to five cells, each centred in its column of five
-// flexible columns, kGridSpacing apart.
-class EpisodeLine : public QWidget
-{
-public:
-    explicit EpisodeLine(QWidget *parent) : QWidget(parent) { setFixedHeight(kCell); }
-
-    void addCell(QAbstractButton *cell)
-    {
-        m_cells.append(cell);
-        place();
-    }
-    const QList<QAbstractButton *> &cells() const { return m_cells; }
-
-protected:
-    void resizeEvent(QResizeEvent *event) override
-    {
-        QWidget::resizeEvent(event);
-        place();
-    }
-
-private:
-    void place()
-    {
-        const int column = (width() - (kColumns - 1) * kGridSpacing) / kColumns;
-        for (qsizetype i = 0; i < m_cells.size(); ++i) {
-            const int x = int(i) * (column + kGridSpacing) + (column - kCell) / 2;
-            m_cells.at(i)->setGeometry(
-                QStyle::visualRect(layoutDirection(), rect(), QRect(x, 0, kCell, kCell)));
-        }
-    }
-
-    QList<QAbstractButton *> m_cells;
-};
 } // namespace
 
 QColor PlayerPanel::selectedColor()
@@ -215,7 +182,7 @@ PlayerPanel *PlayerPanel::setList(const QList<SetList> &setList, qint64 playing,
     layout->setContentsMargins(kDefaultPadding, 0, kDefaultPadding, kDefaultPadding);
     const qsizetype lineCount = (setList.size() + kColumns - 1) / kColumns;
     auto buildLine = [panel, setList, playing, showVip, select](qsizetype line, QWidget *parent) -> QWidget * {
-        auto *row = new EpisodeLine(parent);
+        auto *row = new CellLine(kColumns, kGridSpacing, QSize(kCell, kCell), kCell, parent);
         for (qsizetype i = line * kColumns; i < qMin(setList.size(), (line + 1) * kColumns); ++i) {
             const SetList entry = setList.at(i);
             auto *cell = new PlaintButton(
@@ -273,7 +240,7 @@ QList<QAbstractButton *> PlayerPanel::rows() const
         return m_rows;
     QList<QAbstractButton *> cells(m_episodeCount, nullptr);
     m_lines->forEachBuilt([&cells](qsizetype line, QWidget *row) {
-        const QList<QAbstractButton *> &built = static_cast<EpisodeLine *>(row)->cells();
+        const QList<QAbstractButton *> &built = static_cast<CellLine *>(row)->cells();
         for (qsizetype i = 0; i < built.size(); ++i)
             cells[line * kColumns + i] = built.at(i);
     });
