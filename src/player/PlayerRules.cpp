@@ -61,20 +61,20 @@ QString periodText(double seconds)
     return text;
 }
 
-NarrowedQualities narrowQualities(const QList<Current> &urlInfo, const QStringList &canPlay)
+NarrowedQualities narrowQualities(const QList<Current> &urlInfo, const QStringList &canPlay, const QString &current)
 {
     NarrowedQualities out;
-    bool chosen = false;
+    bool keptCurrent = false;
     for (const Current &item : urlInfo) {
         const QString quality = item.quality.toLower();
         for (const QString &allowed : canPlay) {
             if (allowed.toLower() != quality)
                 continue;
             out.qualities.append(item);
-            if (!chosen) {
+            const bool isCurrent = !current.isEmpty() && quality == current.toLower();
+            if (out.qualities.size() == 1 || (isCurrent && !keptCurrent))
                 out.chosen = allowed.toUpper();
-                chosen = true;
-            }
+            keptCurrent = keptCurrent || isCurrent;
         }
     }
     return out;
