@@ -596,8 +596,11 @@ private slots:
         });
         QVERIFY(!yellow.isEmpty());
         if (!hPos.isEmpty()) {
-            const QColor drawn = shot.pixelColor(inWindow(row->poster()).center());
-            QVERIFY2(drawn != QColor(0x24, 0x24, 0x24), qPrintable(drawn.name()));
+            // The picture comes over the network and fades in: a loaded machine may draw
+            // the row before it.
+            const QPoint centre = inWindow(row->poster()).center();
+            QTRY_VERIFY_WITH_TIMEOUT(panel->grab().toImage().pixelColor(centre) != QColor(0x24, 0x24, 0x24),
+                                     5000 * TestSupport::kSlowdown);
         }
 
         QWidget *number = panel->rankNumber(0);
