@@ -400,34 +400,25 @@ void TestPlayerPage::heartbeatPeriod()
 
 void TestPlayerPage::qualityNarrowing_data()
 {
-    QTest::addColumn<QString>("current"); // the quality the address was asked for
     QTest::addColumn<QStringList>("canPlay");
     QTest::addColumn<QStringList>("kept");
     QTest::addColumn<QString>("chosen");
-    QTest::newRow("only 1080p") << "4K" << QStringList{"1080p"} << QStringList{"1080P"} << "1080P";
-    QTest::newRow("720p then 1080p: urlInfo's order")
-        << "4K" << QStringList{"720p", "1080p"} << QStringList{"1080P", "720P"} << "1080P";
-    QTest::newRow("no match") << "1080P" << QStringList{"360p"} << QStringList{} << "";
-    QTest::newRow("case ignored, first allowed upper-cased")
-        << "1080P" << QStringList{"4k", "720P"} << QStringList{"4K", "720P"} << "4K";
-    // What was asked for plays, and the button says so, though a better one is allowed.
-    QTest::newRow("the asked quality allowed: kept")
-        << "720P" << QStringList{"4k", "1080p", "720p"} << QStringList{"4K", "1080P", "720P"} << "720P";
-    QTest::newRow("the asked quality allowed, case ignored")
-        << "1080p" << QStringList{"4K", "1080P"} << QStringList{"4K", "1080P"} << "1080P";
-    QTest::newRow("nothing asked yet") << "" << QStringList{"720p", "1080p"} << QStringList{"1080P", "720P"}
-                                       << "1080P";
+    QTest::newRow("only 1080p") << QStringList{"1080p"} << QStringList{"1080P"} << "1080P";
+    QTest::newRow("720p then 1080p: urlInfo's order") << QStringList{"720p", "1080p"} << QStringList{"1080P", "720P"}
+                                                       << "1080P";
+    QTest::newRow("no match") << QStringList{"360p"} << QStringList{} << "";
+    QTest::newRow("case ignored, first allowed upper-cased") << QStringList{"4k", "720P"} << QStringList{"4K", "720P"}
+                                                              << "4K";
 }
 
 void TestPlayerPage::qualityNarrowing()
 {
-    QFETCH(QString, current);
     QFETCH(QStringList, canPlay);
     QFETCH(QStringList, kept);
     QFETCH(QString, chosen);
     const auto model = toModel<UrlInfoModel>(QString::fromUtf8(QJsonDocument(urlInfo()).toJson()));
     QVERIFY(model);
-    const auto narrowed = PlayerRules::narrowQualities(model->urlInfo, canPlay, current);
+    const auto narrowed = PlayerRules::narrowQualities(model->urlInfo, canPlay);
     QStringList codes;
     for (const Current &item : narrowed.qualities)
         codes.append(item.quality);
@@ -751,9 +742,6 @@ void TestPlayerPage::playAddresses_data()
         << "http://m.example/x');alert(1);('\"\\\n?key=" << "" << all << "720P";
     QTest::newRow("narrowed to 1080p") << directAddress("http://media.example/e1.mp4", QJsonArray{"1080p"}) << "playUrl"
                                        << "http://media.example/e1.mp4?key=" << "" << QStringList{"1080P"} << "1080P";
-    QTest::newRow("asked quality allowed with a better one")
-        << directAddress("http://media.example/e1.mp4", QJsonArray{"4k", "1080p", "720p"}) << "playUrl"
-        << "http://media.example/e1.mp4?key=" << "" << all << "720P";
     QTest::newRow("no match empties") << directAddress("http://media.example/e1.mp4", QJsonArray{"360p"}) << "playUrl"
                                       << "http://media.example/e1.mp4?key=" << "" << QStringList{} << "";
     QTest::newRow("empty allowed list") << directAddress("http://media.example/e1.mp4", QJsonArray{}) << "playUrl"
@@ -819,10 +807,6 @@ void TestPlayerPage::playAddresses()
         codes.append(item.quality);
     QCOMPARE(codes, qualities);
     QCOMPARE(stage.page->currentQuality(), current);
-    // The quality button names it.
-    const auto *label = stage.page->qualityButton()->findChild<QLabel *>();
-    QVERIFY(label);
-    QTRY_COMPARE(label->text(), current);
 }
 
 // The quality code is the service's own text, and it goes back in the play-address

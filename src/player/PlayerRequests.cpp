@@ -135,7 +135,7 @@ void PlayerPage::applyUrlReply(const std::optional<QJsonObject> &reply, const QS
         const QStringList canPlay = getStringArray(*data, QStringLiteral("can_play_quality"));
         if (canPlay.isEmpty() || !m_urlInfoData)
             return;
-        const auto narrowed = PlayerRules::narrowQualities(m_urlInfoData->urlInfo, canPlay, m_currentQuality);
+        const auto narrowed = PlayerRules::narrowQualities(m_urlInfoData->urlInfo, canPlay);
         m_urlInfoData->urlInfo = narrowed.qualities;
         m_currentQuality = narrowed.chosen;
         applyState();

@@ -61,20 +61,20 @@ QString periodText(double seconds)
     return text;
 }
 
-NarrowedQualities narrowQualities(const QList<Current> &urlInfo, const QStringList &canPlay, const QString &current)
+NarrowedQualities narrowQualities(const QList<Current> &urlInfo, const QStringList &canPlay)
 {
     NarrowedQualities out;
-    bool keptCurrent = false;
+    bool chosen = false;
     for (const Current &item : urlInfo) {
         const QString quality = item.quality.toLower();
         for (const QString &allowed : canPlay) {
             if (allowed.toLower() != quality)
                 continue;
             out.qualities.append(item);
-            const bool isCurrent = !current.isEmpty() && quality == current.toLower();
-            if (out.qualities.size() == 1 || (isCurrent && !keptCurrent))
+            if (!chosen) {
                 out.chosen = allowed.toUpper();
-            keptCurrent = keptCurrent || isCurrent;
+                chosen = true;
+            }
         }
     }
     return out;

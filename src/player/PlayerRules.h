@@ -32,17 +32,13 @@ int periodMs(double seconds);
 QString periodText(double seconds);
 
 // The qualities of urlInfo that canPlay allows (case ignored), in urlInfo's order, and
-// the quality chosen, upper-cased: current while it is allowed, else the first allowed
-// (empty when none matched).
+// the first allowed entry upper-cased (empty when none matched).
 struct NarrowedQualities
 {
     QList<Current> qualities;
     QString chosen;
 };
-// current is the quality the address was asked for: kept, the quality button names what
-// plays.
-NarrowedQualities narrowQualities(const QList<Current> &urlInfo, const QStringList &canPlay,
-                                  const QString &current = {});
+NarrowedQualities narrowQualities(const QList<Current> &urlInfo, const QStringList &canPlay);
 
 // url with "key=<token>" appended after "?" or, when it already has a query, "&".
 QString withKeyParam(const QString &url, const QString &keyToken);
