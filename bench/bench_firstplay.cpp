@@ -8,12 +8,8 @@
 // runs in a process of its own, as only a process's first opening loads the engine.
 // Needs an X server: run it under xvfb-run. Usage: bench_firstplay [runs]
 #include "BenchSupport.h"
-#include "DemoTitles.h"
-#include "PlayService.h"
+#include "PlayerBench.h"
 #include "ServerThread.h"
-#include "app/Consts.h"
-#include "app/ServiceSettings.h"
-#include "models/UserModels.h"
 #include "player/PlayerPage.h"
 
 #include <QApplication>
@@ -31,11 +27,6 @@
 using namespace BenchSupport;
 
 namespace {
-// Test data shared with the fake service, not real keys.
-const QString kProgressSecret = QStringLiteral("B0B1B2B3B4B5B6B7B8B9BABBBCBDBEBF");
-const QString kKeyTokenKey = QStringLiteral("0f1e2d3c4b5a69788796a5b4c3d2e1f0");
-const QString kKeyTokenAlphabet =
-    QStringLiteral("ZYXWVUTSRQPONMLKJIHGFEDCBAzyxwvutsrqponmlkjihgfedcba9876543210+/");
 const QColor kPageBefore(0x20, 0x30, 0x40);
 const QSize kWindow(1280, 720);
 
@@ -110,21 +101,14 @@ private:
     std::vector<Sample> m_samples;
 };
 
-PlayerData episodeOne()
-{
-    PlayerData data;
-    data.movie_id = DemoTitles::kSeries45;
-    data.set_index = 1;
-    data.title = QStringLiteral("بېنچمارك");
-    data.type = 2;
-    data.duration = 600;
-    return data;
-}
-
 // One opening; prints "RESULT recreated frozen black closeDrawn created" (ms after the tap).
 int child(int argc, char *argv[])
 {
     QTemporaryDir home;
+    // It reads the X server's screen, so it shows on X (the other benchmarks default to
+    // offscreen).
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "xcb");
     isolate(home);
     if (qEnvironmentVariableIsEmpty("QTWEBENGINE_DISABLE_SANDBOX"))
         qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
@@ -133,24 +117,8 @@ int child(int argc, char *argv[])
         std::fprintf(stderr, "bench_firstplay reads the X server's screen: run it under xvfb-run\n");
         return 1;
     }
-    ServerThread server([](DevServer &fake) {
-        PlayService &play = PlayService::of(fake);
-        play.setProgressSecret(kProgressSecret);
-        play.setKeyTokenKey(kKeyTokenKey);
-        play.setKeyTokenAlphabet(kKeyTokenAlphabet);
-        play.setMediaSeconds(600);
-    });
-    useFakeService(server.base(), kWindow);
-    ServiceSettings settings = ServiceSettings::current();
-    settings.progressBase = server.base();
-    settings.progressSecret = kProgressSecret;
-    settings.keyTokenKey = kKeyTokenKey;
-    settings.keyTokenAlphabet = kKeyTokenAlphabet;
-    ServiceSettings::set(settings);
-    auto user = std::make_shared<UserData>();
-    user->id = 880012;
-    user->isVip = true;
-    Consts::currentUser = user;
+    ServerThread server(PlayerBench::setUpService);
+    PlayerBench::useService(server.base(), kWindow);
 
     QWidget host;
     host.setAutoFillBackground(true);
@@ -168,7 +136,7 @@ int child(int argc, char *argv[])
 
     bool show = true;
     const qint64 tap = clock.elapsed();
-    auto *page = new PlayerPage(Binding<bool>::to(show), episodeOne(), &host);
+    auto *page = new PlayerPage(Binding<bool>::to(show), PlayerBench::episodeOne(), &host);
     page->setGeometry(host.rect());
     page->show();
     if (!waitFor([page] { return !page->webLoading(); }, 120000)) {

@@ -5,12 +5,8 @@
 // ten opens and closes in all. Memory is this process's and that of the web engine's
 // helper processes, which a closed player's off-the-record profile should give back.
 #include "BenchSupport.h"
-#include "DemoTitles.h"
-#include "PlayService.h"
+#include "PlayerBench.h"
 #include "ServerThread.h"
-#include "app/Consts.h"
-#include "app/ServiceSettings.h"
-#include "models/UserModels.h"
 #include "player/PlayerPage.h"
 
 #include <QApplication>
@@ -24,11 +20,6 @@
 using namespace BenchSupport;
 
 namespace {
-// Test data shared with the fake service, not real keys.
-const QString kProgressSecret = QStringLiteral("B0B1B2B3B4B5B6B7B8B9BABBBCBDBEBF");
-const QString kKeyTokenKey = QStringLiteral("0f1e2d3c4b5a69788796a5b4c3d2e1f0");
-const QString kKeyTokenAlphabet =
-    QStringLiteral("ZYXWVUTSRQPONMLKJIHGFEDCBAzyxwvutsrqponmlkjihgfedcba9876543210+/");
 constexpr int kRounds = 10;
 constexpr int kStartTimeoutMs = 120000;
 
@@ -73,17 +64,6 @@ double treeRssMB(int *helpers = nullptr)
         *helpers = count;
     return total;
 }
-
-PlayerData episodeOne()
-{
-    PlayerData data;
-    data.movie_id = DemoTitles::kSeries45;
-    data.set_index = 1;
-    data.title = QStringLiteral("بېنچمارك");
-    data.type = 2;
-    data.duration = 600;
-    return data;
-}
 } // namespace
 
 int main(int argc, char *argv[])
@@ -95,29 +75,13 @@ int main(int argc, char *argv[])
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     QApplication app(argc, argv);
 
-    ServerThread server([](DevServer &fake) {
-        PlayService &play = PlayService::of(fake);
-        play.setProgressSecret(kProgressSecret);
-        play.setKeyTokenKey(kKeyTokenKey);
-        play.setKeyTokenAlphabet(kKeyTokenAlphabet);
-        play.setMediaSeconds(600); // plays throughout the measurement
-    });
+    ServerThread server(PlayerBench::setUpService);
     if (server.base().isEmpty()) {
         std::fprintf(stderr, "the fake service could not listen\n");
         return 1;
     }
     const QSize window(1920, 1080);
-    useFakeService(server.base(), window);
-    ServiceSettings settings = ServiceSettings::current();
-    settings.progressBase = server.base();
-    settings.progressSecret = kProgressSecret;
-    settings.keyTokenKey = kKeyTokenKey;
-    settings.keyTokenAlphabet = kKeyTokenAlphabet;
-    ServiceSettings::set(settings);
-    auto user = std::make_shared<UserData>();
-    user->id = 880012;
-    user->isVip = true;
-    Consts::currentUser = user;
+    PlayerBench::useService(server.base(), window);
 
     QWidget host;
     host.resize(window);
@@ -132,7 +96,7 @@ int main(int argc, char *argv[])
         bool show = true;
         QElapsedTimer timer;
         timer.start();
-        auto *page = new PlayerPage(Binding<bool>::to(show), episodeOne(), &host);
+        auto *page = new PlayerPage(Binding<bool>::to(show), PlayerBench::episodeOne(), &host);
         page->setGeometry(host.rect());
         page->show();
         if (!waitFor([page] { return !page->webLoading(); }, kStartTimeoutMs)) {
