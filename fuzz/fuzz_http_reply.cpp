@@ -427,8 +427,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         FUZZ_CHECK(whole.sameReply(bytes));
         FUZZ_CHECK(whole.sameReply(uneven));
     }
-    FUZZ_CHECK(sameDecoding(whole, bytes));
-    FUZZ_CHECK(sameDecoding(whole, uneven));
+    // A failed reply is dropped whole, with whatever its body had decoded to.
+    if (!whole.failed) {
+        FUZZ_CHECK(sameDecoding(whole, bytes));
+        FUZZ_CHECK(sameDecoding(whole, uneven));
+    }
 
     // A chunked body against the plain reading of the coding, before the close.
     if (!closes && whole.headDone && bodyExpected && whole.status != 204 && whole.status != 304) {
