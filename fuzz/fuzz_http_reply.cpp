@@ -192,6 +192,7 @@ Outcome run(const QByteArray &raw, bool bodyExpected, bool closes, Cut cut, uint
     const qsizetype maxOut = cut == Cut::AsTheyCome ? 256 * 1024 : cut == Cut::ByteByByte ? 7 : 1 + seed % 4096;
     // Framing bytes read since the last body byte (or the end of the head).
     qsizetype framing = 0;
+    bool chunked = false; // read once, at the end of the head
     uint32_t state = seed * 2654435761u + 1;
     qsizetype pos = 0;
     bool stop = false;
@@ -225,6 +226,7 @@ Outcome run(const QByteArray &raw, bool bodyExpected, bool closes, Cut cut, uint
                 FUZZ_CHECK(added == 0); // it stops right after the head
                 if (parser.headDone()) {
                     out.headEnd = pos + used;
+                    chunked = isChunked(parser);
                     const QList<QByteArray> codings = parser.values("content-encoding");
                     if (!codings.isEmpty() && HttpContentDecoder::decodes(codings.constLast()))
                         decoding.emplace(maxOut);
@@ -245,7 +247,7 @@ Outcome run(const QByteArray &raw, bool bodyExpected, bool closes, Cut cut, uint
                         framing += taken;
                     }
                     FUZZ_CHECK(framing <= 2 + kMaxLine + kMaxHead);
-                    if (!isChunked(parser))
+                    if (!chunked)
                         FUZZ_CHECK(framing == 0);
                 }
                 if (decoding && added > 0)
@@ -270,7 +272,7 @@ Outcome run(const QByteArray &raw, bool bodyExpected, bool closes, Cut cut, uint
             FUZZ_CHECK(out.body == rest.first(length));
             FUZZ_CHECK(parser.done() == (parser.contentLength() <= rest.size()));
             FUZZ_CHECK(out.consumed == out.headEnd + length);
-        } else if (!isChunked(parser)) {
+        } else if (!chunked) {
             // To the close: everything after the head.
             FUZZ_CHECK(parser.values("content-length").isEmpty() || !parser.values("transfer-encoding").isEmpty());
             FUZZ_CHECK(out.body == rest && !parser.done() && out.consumed == raw.size());
@@ -292,7 +294,7 @@ Outcome run(const QByteArray &raw, bool bodyExpected, bool closes, Cut cut, uint
     out.reason = parser.reason();
     out.headers = parser.headers();
     out.contentLength = parser.contentLength();
-    out.chunked = parser.headDone() && isChunked(parser);
+    out.chunked = chunked;
     FUZZ_CHECK(!out.reusable || out.done);
     FUZZ_CHECK(!out.failed || !parser.failure().isEmpty());
     if (decoding) {
