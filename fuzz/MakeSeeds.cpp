@@ -1,6 +1,7 @@
 // Writes the fuzz targets' seed corpora: the fake service's replies for every record
 // family (as the service sends them, some enciphered), the player page's usual message
-// sequences, and the texts address building meets. Run by hand after the fake service's
+// sequences, the texts address building meets, and HTTP replies as a server sends them
+// (every framing, interim heads, gzip and deflate bodies). Run by hand after the fake service's
 // replies change:  fuzz_seeds fuzz/corpus
 #include "Catalogue.h"
 #include "DemoTitles.h"
@@ -14,6 +15,7 @@
 #include <QNetworkReply>
 #include <QNetworkRequest>
 #include <cstdio>
+#include <zlib.h>
 
 namespace {
 
@@ -158,6 +160,98 @@ void addressSeeds()
     save(target, QStringLiteral("drawn-long"), QByteArray(1, 4) + QByteArray(200, 'Q'));
 }
 
+// body in gzip's coding (windowBits 16 + 15) or zlib's, which "deflate" means over HTTP.
+QByteArray compressed(const QByteArray &body, int windowBits)
+{
+    z_stream z{};
+    if (deflateInit2(&z, Z_BEST_COMPRESSION, Z_DEFLATED, windowBits, 8, Z_DEFAULT_STRATEGY) != Z_OK)
+        qFatal("deflateInit2 failed");
+    QByteArray out(qsizetype(deflateBound(&z, uLong(body.size()))), '\0');
+    z.next_in = reinterpret_cast<Bytef *>(const_cast<char *>(body.data()));
+    z.avail_in = uInt(body.size());
+    z.next_out = reinterpret_cast<Bytef *>(out.data());
+    z.avail_out = uInt(out.size());
+    if (deflate(&z, Z_FINISH) != Z_STREAM_END)
+        qFatal("deflate failed");
+    out.resize(qsizetype(z.total_out));
+    deflateEnd(&z);
+    return out;
+}
+
+// In the HTTP target's input 0xFE n c stands for n * 256 copies of c; a plain 0xFE is
+// written 0xFE 0x00.
+QByteArray escapedForHttp(const QByteArray &bytes)
+{
+    QByteArray out;
+    for (const char c : bytes) {
+        out.append(c);
+        if (static_cast<unsigned char>(c) == 0xFE)
+            out.append('\0');
+    }
+    return out;
+}
+
+QByteArray chunkedBody(const QByteArray &body, qsizetype chunk)
+{
+    QByteArray out;
+    for (qsizetype i = 0; i < body.size(); i += chunk) {
+        const QByteArray piece = body.mid(i, chunk);
+        out += QByteArray::number(piece.size(), 16) + "\r\n" + piece + "\r\n";
+    }
+    return out + "0\r\n\r\n";
+}
+
+void httpReplySeeds()
+{
+    const QString target = QStringLiteral("fuzz_http_reply");
+    // Byte 0: bit 0 a HEAD request, bit 1 the connection closes after the last byte;
+    // byte 1 seeds the uneven cuts.
+    const auto save2 = [&target](const char *name, char options, const QByteArray &reply) {
+        save(target, QString::fromLatin1(name), QByteArray(1, options) + char(0x5a) + escapedForHttp(reply));
+    };
+    const QByteArray json = R"({"code":1,"msg":"ok","data":{"name":"ياخشى"},"isJiami":0})";
+    const QByteArray ok = "HTTP/1.1 200 OK\r\nContent-Type: application/json\r\n";
+    const QByteArray length = "Content-Length: " + QByteArray::number(json.size()) + "\r\n";
+    save2("length", 0, ok + length + "\r\n" + json);
+    save2("length-closes", 0, ok + "Connection: close\r\n" + length + "\r\n" + json);
+    save2("length-then-next-reply", 0,
+          ok + length + "\r\n" + json + "HTTP/1.1 204 No Content\r\n\r\n");
+    save2("chunked-with-trailers", 0,
+          ok + "Transfer-Encoding: chunked\r\n\r\n" + "7;part=1\r\n" + json.left(7) + "\r\n" +
+              QByteArray::number(json.size() - 7, 16) + " ; last\r\n" + json.mid(7) +
+              "\r\n0\r\nX-Checksum: 0f3a\r\nX-Served-By: fake\r\n\r\n");
+    save2("continue-then-ok", 0,
+          "HTTP/1.1 100 Continue\r\n\r\nHTTP/1.1 102 Processing\r\nX-A: 1\r\n\r\n" + ok + length + "\r\n" +
+              json);
+    save2("no-content", 0, "HTTP/1.1 204 No Content\r\nContent-Length: 12\r\n\r\n");
+    save2("not-modified", 0, "HTTP/1.1 304 Not Modified\r\nETag: \"p1\"\r\nTransfer-Encoding: chunked\r\n\r\n");
+    save2("head-request", 1, ok + length + "\r\n");
+    save2("to-the-close", 2, "HTTP/1.0 200 OK\r\nContent-Type: text/plain\r\n\r\n" + json);
+    save2("keep-alive-1.0", 0, "HTTP/1.0 200 OK\r\nConnection: Keep-Alive\r\n" + length + "\r\n" + json);
+    save2("folded-and-odd-fields", 0,
+          "HTTP/1.1 200 OK\nX-A: one\n  two\nnot a field\nX-B :bad\nSet-Cookie: a=1\nset-cookie: b=2\n" +
+              length + "\n" + json);
+    const QByteArray gzip = compressed(json, 16 + MAX_WBITS);
+    save2("gzip-length", 0,
+          ok + "Content-Encoding: gzip\r\nContent-Length: " + QByteArray::number(gzip.size()) + "\r\n\r\n" + gzip);
+    save2("gzip-chunked", 0,
+          ok + "Content-Encoding: gzip\r\nTransfer-Encoding: chunked\r\n\r\n" + chunkedBody(gzip, 9));
+    const QByteArray zlib = compressed(QByteArray(3000, 'a') + json, MAX_WBITS);
+    save2("deflate-to-the-close", 2, ok + "Content-Encoding: deflate\r\n\r\n" + zlib);
+    // The bounds: a head just within its bound, one past it, and trailers without end.
+    const QByteArray filler = "\xfe\xfe" "a"; // 0xFE 0xFE 'a': 254 * 256 bytes of 'a'
+    save(target, QStringLiteral("head-near-the-bound"),
+         QByteArray(1, 0) + char(0x17) + "HTTP/1.1 200 OK\r\nX-Filler: " + filler + "\r\nContent-Length: 1\r\n\r\nx");
+    save(target, QStringLiteral("head-past-the-bound"),
+         QByteArray(1, 0) + char(0x17) + "HTTP/1.1 200 OK\r\nX-Filler: " + filler + filler + "\r\n\r\n");
+    save(target, QStringLiteral("long-chunk-line"),
+         QByteArray(1, 0) + char(0x33) + "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n1;" + "\xfe\x10" "e" +
+             "\r\nx\r\n0\r\n\r\n");
+    save(target, QStringLiteral("trailers-without-end"),
+         QByteArray(1, 0) + char(0x33) + "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n1\r\nx\r\n0\r\nX-T: " +
+             filler + "\r\nX-U: " + filler + "\r\n\r\n");
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -174,6 +268,7 @@ int main(int argc, char **argv)
     replySeeds(nam, server->baseUrl());
     pageMessageSeeds();
     addressSeeds();
+    httpReplySeeds();
     std::fprintf(stderr, "%d seeds written\n", g_written);
     return 0;
 }

@@ -11,11 +11,23 @@
 #include "support/TestSupport.h"
 
 #include <QElapsedTimer>
+#include <QFile>
+#include <QHash>
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QNetworkReply>
 #include <QPointer>
+#include <QProcess>
+#include <QScopeGuard>
+#include <QSslCertificate>
+#include <QSslConfiguration>
+#include <QSslKey>
+#include <QSslServer>
+#include <QSslSocket>
+#include <QStandardPaths>
 #include <QTcpServer>
 #include <QTcpSocket>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 #include <utility>
@@ -68,6 +80,46 @@ constexpr int kHeldDeadlineMs = 3000 * TestSupport::kSlowdown;
 constexpr int kMarginMs = 3000 * TestSupport::kSlowdown;
 // AddressSanitizer keeps what was freed resident in its quarantine (256 MB by default).
 constexpr double kQuarantineMB = TestSupport::kAddressSanitizer ? 256 : 0;
+
+// A self-signed certificate and its key, made by the openssl command for this run only
+// (none is kept in the tree), one per subject name and alternative names.
+struct SelfSigned
+{
+    QSslCertificate certificate;
+    QSslKey key;
+};
+
+SelfSigned selfSigned(const QString &commonName, const QString &altNames)
+{
+    static QHash<QString, SelfSigned> made;
+    const QString id = commonName + QLatin1Char('|') + altNames;
+    if (const auto found = made.constFind(id); found != made.cend())
+        return *found;
+    QTemporaryDir dir;
+    const QString openssl = QStandardPaths::findExecutable(QStringLiteral("openssl"));
+    if (!dir.isValid() || openssl.isEmpty())
+        return SelfSigned();
+    QProcess process;
+    process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    process.start(openssl, {QStringLiteral("req"), QStringLiteral("-x509"), QStringLiteral("-newkey"),
+                            QStringLiteral("ec"), QStringLiteral("-pkeyopt"),
+                            QStringLiteral("ec_paramgen_curve:prime256v1"), QStringLiteral("-nodes"),
+                            QStringLiteral("-days"), QStringLiteral("2"), QStringLiteral("-subj"),
+                            QStringLiteral("/CN=") + commonName, QStringLiteral("-addext"),
+                            QStringLiteral("subjectAltName=") + altNames, QStringLiteral("-keyout"),
+                            dir.filePath(QStringLiteral("key.pem")), QStringLiteral("-out"),
+                            dir.filePath(QStringLiteral("cert.pem"))});
+    if (!process.waitForFinished(30000) || process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0)
+        return SelfSigned();
+    QFile certFile(dir.filePath(QStringLiteral("cert.pem")));
+    QFile keyFile(dir.filePath(QStringLiteral("key.pem")));
+    if (!certFile.open(QIODevice::ReadOnly) || !keyFile.open(QIODevice::ReadOnly))
+        return SelfSigned();
+    const SelfSigned pair{QSslCertificate(certFile.readAll(), QSsl::Pem), QSslKey(keyFile.readAll(), QSsl::Ec)};
+    if (!pair.certificate.isNull() && !pair.key.isNull())
+        made.insert(id, pair);
+    return pair;
+}
 
 Outcome runPost(const QString &url, const Http::Params &params)
 {
@@ -912,6 +964,82 @@ private slots:
         const auto requests = m_server->requestsTo(QStringLiteral("/tvapi/gz"));
         QCOMPARE(requests.size(), 1);
         QVERIFY(requests.first().header("accept-encoding").contains("gzip"));
+    }
+
+    // Certificates are always checked: a server whose certificate does not verify never sees
+    // the request, and the caller gets no reply. Trusting the same certificate in this test
+    // process (only) makes the same request succeed, so the failure was the check and
+    // nothing else.
+    void tlsCertificatesAreChecked_data()
+    {
+        QTest::addColumn<QString>("altNames");
+        QTest::addColumn<bool>("trusted");
+        QTest::addColumn<bool>("answers");
+        QTest::newRow("self-signed, not trusted") << QStringLiteral("IP:127.0.0.1") << false << false;
+        QTest::newRow("trusted") << QStringLiteral("IP:127.0.0.1") << true << true;
+        QTest::newRow("trusted, for another host") << QStringLiteral("DNS:other.invalid") << true << false;
+    }
+    void tlsCertificatesAreChecked()
+    {
+        QFETCH(QString, altNames);
+        QFETCH(bool, trusted);
+        QFETCH(bool, answers);
+        QVERIFY2(QSslSocket::supportsSsl(), "Qt has no TLS backend here");
+        QVERIFY2(!QStandardPaths::findExecutable(QStringLiteral("openssl")).isEmpty(),
+                 "the openssl command makes the test certificates (scripts/setup installs it)");
+        const QString commonName = altNames.startsWith(QLatin1String("IP:")) ? altNames.mid(3) : altNames.mid(4);
+        const SelfSigned pair = selfSigned(commonName, altNames);
+        QVERIFY(!pair.certificate.isNull() && !pair.key.isNull());
+
+        QSslServer server;
+        QSslConfiguration serverTls = QSslConfiguration::defaultConfiguration();
+        serverTls.setLocalCertificate(pair.certificate);
+        serverTls.setPrivateKey(pair.key);
+        serverTls.setPeerVerifyMode(QSslSocket::VerifyNone);
+        server.setSslConfiguration(serverTls);
+        const QByteArray reply = R"({"code":1,"msg":"ok","data":{"over":"tls"},"isJiami":0})";
+        int handshakes = 0;
+        QByteArray received; // what came over the encrypted channel, on any connection
+        connect(&server, &QSslServer::startedEncryptionHandshake, this, [&](QSslSocket *peer) {
+            ++handshakes;
+            connect(peer, &QIODevice::readyRead, peer, [&, peer] {
+                received += peer->readAll();
+                if (received.contains("\r\n\r\n"))
+                    peer->write("HTTP/1.1 200 OK\r\nContent-Type: application/json\r\nContent-Length: " +
+                                QByteArray::number(reply.size()) + "\r\n\r\n" + reply);
+            });
+        });
+        QVERIFY(server.listen(QHostAddress::LocalHost));
+
+        const QSslConfiguration before = QSslConfiguration::defaultConfiguration();
+        const auto restore = qScopeGuard([before] { QSslConfiguration::setDefaultConfiguration(before); });
+        if (trusted) {
+            QSslConfiguration trusting = before;
+            trusting.addCaCertificate(pair.certificate);
+            QSslConfiguration::setDefaultConfiguration(trusting);
+        }
+
+        const QString url = QStringLiteral("https://127.0.0.1:%1/tvapi/tls").arg(server.serverPort());
+        LogCapture log;
+        const Outcome out = runGet(url);
+        QVERIFY(out.done);
+        QCOMPARE(handshakes, 1); // the server was reached: what failed came after
+        QCOMPARE(out.reply.has_value(), answers);
+        if (answers) {
+            QCOMPARE(out.reply->value("data").toObject().value("over").toString(), QStringLiteral("tls"));
+            QVERIFY(received.startsWith("GET /tvapi/tls HTTP/1.1\r\n"));
+            return;
+        }
+        QCOMPARE(log.lines(), QStringList{QStringLiteral("Error")});
+        QVERIFY2(received.isEmpty(), received.constData()); // not a byte of the request
+
+        // The same through the manager, to see why: the handshake failed.
+        QNetworkReply *raw = Http::manager().get(QNetworkRequest(QUrl(url)));
+        const auto dispose = qScopeGuard([raw] { delete raw; });
+        QTRY_VERIFY_WITH_TIMEOUT(raw->isFinished(), 10000);
+        QCOMPARE(raw->error(), QNetworkReply::SslHandshakeFailedError);
+        QCOMPARE(handshakes, 2);
+        QVERIFY(received.isEmpty());
     }
 
     void callbackDiesWithItsContext()

@@ -152,6 +152,15 @@ private slots:
                                                     << false << 200 << QByteArray() << false << true << false << -1;
         QTest::newRow("chunk size not hex") << ok + "Transfer-Encoding: chunked\r\n\r\nzz\r\n" << true << false << 200
                                             << QByteArray() << false << true << false << -1;
+        // A size is hex digits only, whatever a number reader would also take.
+        const QList<std::pair<const char *, QByteArray>> oddSizes{{"chunk size with a sign", "+2"},
+                                                                  {"negative chunk size", "-2"},
+                                                                  {"chunk size with 0x", "0x2"},
+                                                                  {"chunk size cut by a NUL", QByteArray("2\0zz", 4)}};
+        for (const auto &[name, size] : oddSizes) {
+            QTest::newRow(name) << ok + "Transfer-Encoding: chunked\r\n\r\n" + size + "\r\nab\r\n0\r\n\r\n" << true
+                                << false << 200 << QByteArray() << false << true << false << -1;
+        }
         QTest::newRow("chunk size past 64 bits")
             << ok + "Transfer-Encoding: chunked\r\n\r\n10000000000000000\r\n" << true << false << 200 << QByteArray()
             << false << true << false << -1;

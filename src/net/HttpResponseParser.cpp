@@ -27,6 +27,13 @@ bool isDigits(QByteArrayView text)
     return !text.isEmpty() && std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
 }
 
+bool isHexDigits(QByteArrayView text)
+{
+    return !text.isEmpty() && std::all_of(text.begin(), text.end(), [](char c) {
+        return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F');
+    });
+}
+
 } // namespace
 
 HttpResponseParser::HttpResponseParser(bool bodyExpected) : m_bodyExpected(bodyExpected) {}
@@ -240,7 +247,10 @@ qsizetype HttpResponseParser::feedChunked(QByteArrayView data, QByteArray *body)
             if (const qsizetype extension = size.indexOf(';'); extension >= 0)
                 size.truncate(extension);
             size = size.trimmed();
-            bool ok = !size.isEmpty() && size.size() <= 15;
+            // Hex digits and nothing else: toLongLong would also take a sign, a "0x" or digits
+            // cut off by a NUL, reading a size where the coding has none. 15 digits stay
+            // within 64 bits.
+            bool ok = size.size() <= 15 && isHexDigits(size);
             const qint64 n = ok ? size.toLongLong(&ok, 16) : -1;
             if (!ok || n < 0) {
                 fail(QStringLiteral("an invalid chunk size"));
