@@ -167,6 +167,25 @@ bool everyLeafRetyped(const QJsonValue &a, const QJsonValue &b)
     return a.isNull() ? b.isNull() : a.type() != b.type();
 }
 
+// Starts the fake's own program with args and reads the address it listens on; empty when
+// it does not say within 15 s.
+QString startExecutable(QProcess &process, const QStringList &args)
+{
+    process.start(QStringLiteral(TOVRIN_DEVSERVER_EXE), args);
+    if (!process.waitForStarted())
+        return {};
+    QString base;
+    (void)QTest::qWaitFor(
+        [&] {
+            const QString line = QString::fromUtf8(process.readLine()).trimmed();
+            if (line.startsWith(QStringLiteral("listening on ")))
+                base = line.mid(13);
+            return !base.isEmpty();
+        },
+        15000);
+    return base;
+}
+
 } // namespace
 
 class TestDevServer : public QObject
@@ -961,19 +980,8 @@ private slots:
     void demoConfirmsTheQrCodeAfterAboutTwentySeconds()
     {
         QProcess process;
-        process.setProgram(QStringLiteral(TOVRIN_DEVSERVER_EXE));
-        process.setArguments({"--port", "0", "--demo-login"});
-        process.start();
-        QVERIFY(process.waitForStarted());
-        QString base;
-        QVERIFY(QTest::qWaitFor(
-            [&] {
-                const QString line = QString::fromUtf8(process.readLine()).trimmed();
-                if (line.startsWith(QStringLiteral("listening on ")))
-                    base = line.mid(13);
-                return !base.isEmpty();
-            },
-            15000));
+        const QString base = startExecutable(process, {"--port", "0", "--demo-login"});
+        QVERIFY(!base.isEmpty());
         const QJsonObject code = rawEnvelope(base + QStringLiteral("/tvapi/loginController/get_qrcode"));
         QElapsedTimer shown;
         shown.start();
@@ -1040,19 +1048,8 @@ private slots:
     void executablePrintsItsAddress()
     {
         QProcess process;
-        process.setProgram(QStringLiteral(TOVRIN_DEVSERVER_EXE));
-        process.setArguments({"--port", "0", "--reply-key", TestSupport::kReplyKey});
-        process.start();
-        QVERIFY(process.waitForStarted());
-        QString base;
-        QVERIFY(QTest::qWaitFor(
-            [&] {
-                const QString line = QString::fromUtf8(process.readLine()).trimmed();
-                if (line.startsWith(QStringLiteral("listening on ")))
-                    base = line.mid(13);
-                return !base.isEmpty();
-            },
-            15000));
+        const QString base = startExecutable(process, {"--port", "0", "--reply-key", TestSupport::kReplyKey});
+        QVERIFY(!base.isEmpty());
         QVERIFY(QRegularExpression(QStringLiteral("^http://127\\.0\\.0\\.1:[1-9][0-9]*$"))
                     .match(base)
                     .hasMatch());

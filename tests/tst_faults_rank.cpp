@@ -209,20 +209,12 @@ private slots:
         RankList *p = openFilled(kindOf(path));
         QVERIFY(p);
         c.watchFromHere();
-        QVERIFY2(scrolledToTheEndUntil(
-                     p->contentScroll(), [p] { return !p->hasMore() && !p->loading() && onScreen(p->endText()); },
-                     FaultCase::settleMs()),
-                 qPrintable(asks.pages()));
-        QVERIFY(!p->loadingRow()->isVisible());
+        // A service that never moves on is asked for the first page, then the page after it a
+        // few times.
+        const qsizetype stuckAsks = fault == DevServer::Fault::PageStuck ? 1 + ListPaging::kStallTries : -1;
+        const QString ends = endsForGood(p, asks, stuckAsks);
+        QVERIFY2(ends.isEmpty(), qPrintable(ends));
         QVERIFY(p->list() && !p->list()->isEmpty());
-        // Ended for good: no more asks while someone waits at its foot.
-        const qsizetype asked = asks.count();
-        scrolledToTheEndUntil(p->contentScroll(), [] { return false; }, ListPaging::kStallPauseMs + 300);
-        QCOMPARE(asks.count(), asked);
-        QVERIFY2(asks.problems().isEmpty(), qPrintable(asks.problems()));
-        // A service that never moves on: the first page, then the page after it a few times.
-        if (fault == DevServer::Fault::PageStuck)
-            QCOMPARE(asks.count(), 1 + ListPaging::kStallTries);
         const QString aftermath = faultAftermath(c);
         QVERIFY2(aftermath.isEmpty(), qPrintable(aftermath));
     }

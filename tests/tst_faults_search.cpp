@@ -228,21 +228,12 @@ private slots:
         c.watchFromHere();
         submit(page, QStringLiteral("A"));
         QTRY_VERIFY_WITH_TIMEOUT(showsResultsOf(page, QStringLiteral("A")), FaultCase::settleMs());
-        QVERIFY2(scrolledToTheEndUntil(
-                     page->contentScroll(),
-                     [page] { return !page->hasMore() && !page->loading() && onScreen(page->endText()); },
-                     FaultCase::settleMs()),
-                 qPrintable(asks.pages()));
-        QVERIFY(!page->loadingRow()->isVisible());
+        // A service that never moves on is asked for the first page, then the page after it a
+        // few times.
+        const qsizetype stuckAsks = fault == DevServer::Fault::PageStuck ? 1 + ListPaging::kStallTries : -1;
+        const QString ends = endsForGood(page, asks, stuckAsks);
+        QVERIFY2(ends.isEmpty(), qPrintable(ends));
         QVERIFY(page->list() && !page->list()->isEmpty());
-        // Ended for good: no more asks while someone waits at its foot.
-        const qsizetype asked = asks.count();
-        scrolledToTheEndUntil(page->contentScroll(), [] { return false; }, ListPaging::kStallPauseMs + 300);
-        QCOMPARE(asks.count(), asked);
-        QVERIFY2(asks.problems().isEmpty(), qPrintable(asks.problems()));
-        // A service that never moves on: the first page, then the page after it a few times.
-        if (fault == DevServer::Fault::PageStuck)
-            QCOMPARE(asks.count(), 1 + ListPaging::kStallTries);
         const QString aftermath = faultAftermath(c);
         QVERIFY2(aftermath.isEmpty(), qPrintable(aftermath));
     }

@@ -263,22 +263,12 @@ private slots:
         StudioDetailView *page = loadedPage();
         QVERIFY(page);
         c.watchFromHere();
-        QVERIFY2(scrolledToTheEndUntil(
-                     page->contentScroll(),
-                     [page] { return !page->hasMore() && !page->loading() && onScreen(page->endText()); },
-                     FaultCase::settleMs()),
-                 qPrintable(asks.pages()));
-        QVERIFY(!page->loadingRow()->isVisible());
-        // Ended for good: no more asks while someone waits at its foot.
-        const qsizetype asked = asks.count();
-        QVERIFY(asked >= 1);
-        scrolledToTheEndUntil(page->contentScroll(), [] { return false; }, ListPaging::kStallPauseMs + 300);
-        QCOMPARE(asks.count(), asked);
-        QVERIFY2(asks.problems().isEmpty(), qPrintable(asks.problems()));
-        // A service that never moves on: the page after the first (which came with the
-        // details) a few times.
-        if (fault == DevServer::Fault::PageStuck)
-            QCOMPARE(asks.count(), ListPaging::kStallTries);
+        // A service that never moves on is asked for the page after the first (which came
+        // with the details) a few times.
+        const qsizetype stuckAsks = fault == DevServer::Fault::PageStuck ? ListPaging::kStallTries : -1;
+        const QString ends = endsForGood(page, asks, stuckAsks);
+        QVERIFY2(ends.isEmpty(), qPrintable(ends));
+        QVERIFY(asks.count() >= 1);
         const QString aftermath = faultAftermath(c);
         QVERIFY2(aftermath.isEmpty(), qPrintable(aftermath));
     }

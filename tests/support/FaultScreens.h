@@ -157,4 +157,30 @@ template <typename Ended> bool scrolledToTheEndUntil(QScrollArea *scroll, Ended 
         timeoutMs);
 }
 
+// Keeps page's list at its foot, as someone waiting for more does, until the list has ended
+// with its end text on screen, then waits there past a retry's pause: what went wrong,
+// empty when the list ended for good. stuckAsks is how many asks a service that never
+// moves on gets (negative: the service moves on).
+template <typename Page> QString endsForGood(Page *page, const PageAsks &asks, qsizetype stuckAsks)
+{
+    const auto ended = [page] { return !page->hasMore() && !page->loading() && onScreen(page->endText()); };
+    if (!scrolledToTheEndUntil(page->contentScroll(), ended, FaultCase::settleMs()))
+        return QStringLiteral("the list did not end; asked for pages ") + asks.pages();
+    if (page->loadingRow()->isVisible())
+        return QStringLiteral("the loading row shows under the end");
+    const qsizetype asked = asks.count();
+    scrolledToTheEndUntil(
+        page->contentScroll(), [] { return false; }, ListPaging::kStallPauseMs + 300);
+    if (asks.count() != asked)
+        return QStringLiteral("asked again after the end: ") + asks.pages();
+    if (const QString problems = asks.problems(); !problems.isEmpty())
+        return problems;
+    if (stuckAsks >= 0 && asks.count() != stuckAsks)
+        return QStringLiteral("%1 asks where %2 were due: %3")
+            .arg(asks.count())
+            .arg(stuckAsks)
+            .arg(asks.pages());
+    return {};
+}
+
 } // namespace TestSupport
