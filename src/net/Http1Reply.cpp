@@ -2,6 +2,7 @@
 
 #include "net/HttpConnectionPool.h"
 #include "net/HttpContentDecoder.h"
+#include "net/UrlOrigin.h"
 
 #include <QSslSocket>
 #include <QTcpSocket>
@@ -19,18 +20,6 @@ constexpr qsizetype kDecodedPieceBytes = 256 * 1024;
 bool isRedirect(int status)
 {
     return status == 301 || status == 302 || status == 303 || status == 305 || status == 307 || status == 308;
-}
-
-int defaultPort(const QString &scheme)
-{
-    return scheme == QLatin1String("https") ? 443 : 80;
-}
-
-bool sameOrigin(const QUrl &a, const QUrl &b)
-{
-    return a.scheme().compare(b.scheme(), Qt::CaseInsensitive) == 0 &&
-           a.host().compare(b.host(), Qt::CaseInsensitive) == 0 &&
-           a.port(defaultPort(a.scheme())) == b.port(defaultPort(b.scheme()));
 }
 
 // The error Qt's own HTTP replies give for a status of 400 and above.
@@ -152,10 +141,12 @@ void Http1Reply::start()
 {
     if (m_over)
         return;
-    if (!requestHead()) {
+    const std::optional<QByteArray> head = requestHead();
+    if (!head) {
         fail(ProtocolInvalidOperationError, tr("A request header cannot be sent as it stands"));
         return;
     }
+    m_head = *head;
     m_pool.acquire(url(), this, [this](QTcpSocket *socket, bool reused) { attach(socket, reused); });
 }
 
@@ -173,7 +164,7 @@ std::optional<QByteArray> Http1Reply::requestHead() const
     QByteArray host = address.host(QUrl::FullyEncoded).toLatin1();
     if (host.contains(':'))
         host = '[' + host + ']';
-    if (address.port() != -1 && address.port() != defaultPort(address.scheme().toLower()))
+    if (address.port() != -1 && address.port() != UrlOrigin::defaultPort(address.scheme()))
         host += ':' + QByteArray::number(address.port());
 
     QByteArray head = m_method + ' ' + target.toEncoded(format) + " HTTP/1.1\r\nHost: " + host + "\r\n";
@@ -229,7 +220,7 @@ void Http1Reply::sendRequest()
 {
     if (m_over || !m_socket)
         return;
-    m_socket->write(*requestHead() + m_body);
+    m_socket->write(m_head + m_body);
     m_socket->flush(); // now, rather than on the socket's next turn
     restartIdleTimer();
 }
@@ -303,7 +294,7 @@ bool Http1Reply::takeHead()
                 return false;
             }
             const bool allowed = m_policy == QNetworkRequest::SameOriginRedirectPolicy
-                                     ? sameOrigin(url(), target)
+                                     ? UrlOrigin::same(url(), target)
                                      : !(url().scheme() == QLatin1String("https") && scheme == QLatin1String("http"));
             if (!allowed) {
                 fail(InsecureRedirectError, tr("A redirect to another origin"));

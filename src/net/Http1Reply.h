@@ -62,6 +62,7 @@ private:
     HttpConnectionPool &m_pool;
     QByteArray m_method;
     QByteArray m_body;
+    QByteArray m_head; // made once a start, from the address of that start
     QNetworkRequest::RedirectPolicy m_policy;
     int m_redirectsLeft;
     QTimer m_idle;

@@ -1,15 +1,9 @@
 #include "net/HttpConnectionPool.h"
+#include "net/UrlOrigin.h"
 
 #include <QSslSocket>
 #include <QTcpSocket>
 #include <QTimer>
-
-namespace {
-int defaultPort(const QString &scheme)
-{
-    return scheme == QLatin1String("https") ? 443 : 80;
-}
-} // namespace
 
 HttpConnectionPool::HttpConnectionPool(QObject *parent) : QObject(parent) {}
 
@@ -19,7 +13,7 @@ QString HttpConnectionPool::keyOf(const QUrl &url)
 {
     const QString scheme = url.scheme().toLower();
     return scheme + QStringLiteral("://") + url.host(QUrl::FullyEncoded).toLower() + QLatin1Char(':') +
-           QString::number(url.port(defaultPort(scheme)));
+           QString::number(UrlOrigin::portOf(url));
 }
 
 void HttpConnectionPool::acquire(const QUrl &url, const QObject *requester, Ready ready)
@@ -29,7 +23,7 @@ void HttpConnectionPool::acquire(const QUrl &url, const QObject *requester, Read
     if (host.origin.isEmpty()) {
         host.origin.setScheme(url.scheme().toLower());
         host.origin.setHost(url.host());
-        host.origin.setPort(url.port(defaultPort(host.origin.scheme())));
+        host.origin.setPort(UrlOrigin::portOf(url));
     }
     if (host.waiting.isEmpty() && (!host.idle.isEmpty() || host.busy < kPerHost)) {
         handOut(key, host, ready);
@@ -117,8 +111,6 @@ void HttpConnectionPool::close(QTcpSocket *socket)
     socket->disconnect(this);
     socket->abort();
     socket->deleteLater();
-    if (!m_hosts[key].waiting.isEmpty())
-        QMetaObject::invokeMethod(this, [this, key] { serveWaiting(key); }, Qt::QueuedConnection);
 }
 
 void HttpConnectionPool::serveWaiting(const QString &key)

@@ -1,11 +1,10 @@
 #include "web/CustomWebView.h"
 
 #include "app/ServiceSettings.h"
+#include "net/UrlOrigin.h"
 #include "web/AppModelBridge.h"
 
 #include <QFile>
-#include <QJsonArray>
-#include <QJsonDocument>
 #include <QTimer>
 #include <QWebChannel>
 #include <QWebEngineLoadingInfo>
@@ -94,13 +93,9 @@ void CustomWebView::setAllowedOrigin(const QUrl &origin)
 
 bool CustomWebView::sameOrigin(const QUrl &a, const QUrl &b)
 {
-    const auto defaultPort = [](const QUrl &url) {
-        return url.scheme().compare(QLatin1String("https"), Qt::CaseInsensitive) == 0 ? 443 : 80;
-    };
     if (!a.isValid() || !b.isValid() || a.host().isEmpty() || b.host().isEmpty())
         return false;
-    return a.scheme().compare(b.scheme(), Qt::CaseInsensitive) == 0 &&
-           a.host().compare(b.host(), Qt::CaseInsensitive) == 0 && a.port(defaultPort(a)) == b.port(defaultPort(b));
+    return UrlOrigin::same(a, b);
 }
 
 QString CustomWebView::injectedScript()
@@ -147,8 +142,7 @@ QString CustomWebView::originText(const QUrl &url)
     QUrl origin;
     origin.setScheme(url.scheme().toLower());
     origin.setHost(url.host());
-    const int defaultPort = origin.scheme() == QLatin1String("https") ? 443 : 80;
-    if (url.port(defaultPort) != defaultPort)
+    if (UrlOrigin::portOf(url) != UrlOrigin::defaultPort(url.scheme()))
         origin.setPort(url.port());
     return origin.toString(QUrl::FullyEncoded);
 }
@@ -158,10 +152,7 @@ QString CustomWebView::guardedScript(const QString &script, const QUrl &origin)
     const QString expected = originText(origin);
     if (expected.isEmpty())
         return {};
-    // The origin as a JSON string literal, like the calls' arguments.
-    QByteArray literal = QJsonDocument(QJsonArray{expected}).toJson(QJsonDocument::Compact);
-    literal = literal.mid(1, literal.size() - 2);
-    return QStringLiteral("if (location.origin === ") + QString::fromUtf8(literal) + QStringLiteral(") ") +
+    return QStringLiteral("if (location.origin === ") + scriptStringLiteral(expected) + QStringLiteral(") ") +
            script;
 }
 

@@ -39,15 +39,19 @@ std::optional<QString> WebPlayerBridge::scriptCall(const QString &function, cons
 {
     if (!allFinite(argument))
         return std::nullopt;
-    const QString json = dictToJsonText(argument);
+    return function + QLatin1Char('(') + scriptStringLiteral(dictToJsonText(argument)) + QLatin1Char(')');
+}
+
+QString WebPlayerBridge::scriptStringLiteral(const QString &text)
+{
     // A one-element array is the JSON encoder's way to write a lone string literal.
-    QByteArray literal = QJsonDocument(QJsonArray{json}).toJson(QJsonDocument::Compact);
+    QByteArray literal = QJsonDocument(QJsonArray{text}).toJson(QJsonDocument::Compact);
     literal = literal.mid(1, literal.size() - 2);
     // Valid JSON, but line terminators inside a script literal on older engines.
-    QString text = QString::fromUtf8(literal);
-    text.replace(QChar(0x2028), QStringLiteral("\\u2028"));
-    text.replace(QChar(0x2029), QStringLiteral("\\u2029"));
-    return function + QLatin1Char('(') + text + QLatin1Char(')');
+    QString out = QString::fromUtf8(literal);
+    out.replace(QChar(0x2028), QStringLiteral("\\u2028"));
+    out.replace(QChar(0x2029), QStringLiteral("\\u2029"));
+    return out;
 }
 
 void WebPlayerBridge::sizeChange(double width, double height)

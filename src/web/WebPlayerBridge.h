@@ -50,6 +50,10 @@ signals:
     void pageMessage(const QJsonObject &message);
 
 protected:
+    // text as a JavaScript string literal, written by a JSON encoder: nothing in it can end
+    // the literal or run script.
+    static QString scriptStringLiteral(const QString &text);
+
     // The engine's part.
     virtual void evaluate(const QString &script) = 0;
     virtual void startLoad(const QUrl &url) = 0;
