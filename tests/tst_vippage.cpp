@@ -536,6 +536,38 @@ private slots:
         QCOMPARE(check.query.queryItems().size(), 1);
     }
 
+    // A tab change while an order is fetched: the order is drawn for its own price, polled
+    // as that kind, and its own cache entry goes once it is paid.
+    void orderKeepsItsPrice()
+    {
+        vip().setDefaultTab(1);
+        m_server->script(kMakePayQr, [](const DevServer::Request &) {
+            return DevServer::Answer{200, QJsonDocument(envelope(QJsonObject{
+                                                            {"code_url", "d2VpeGluOi8vd3hwYXkvYml6cGF5dXJsP3ByPVZJUDExOTk5"},
+                                                            {"out_trade_no", "VIP11999"}}))
+                                              .toJson(),
+                                     "application/json; charset=utf-8", 400};
+        });
+        VipPage *page = openPage(false);
+        QSignalSpy ordered(page, &VipPage::orderFinished);
+        QTRY_VERIFY(page->qrMaking());
+        page->selectTab(1); // the auto-renewing prices, while price 11 is fetched
+        QCOMPARE(page->priceIndex(), -1);
+        QVERIFY(ordered.wait(10000));
+        QCOMPARE(count(kMakePayQr), 1);
+        QCOMPARE(page->currentOrder()->price.id, qint64(11));
+        QCOMPARE(page->checkType(), 0);
+        QCOMPARE(page->qrBox()->code()->text(), QStringLiteral("weixin://wxpay/bizpayurl?pr=VIP11999"));
+        const QString prefix = VipPage::orderPrefix(Consts::currentUser->id);
+        QVERIFY(StorageUtil::loadQrItem(prefix, 11));
+        m_server->clearScripts();
+        m_server->script(kCheckOrder, json(envelope(QJsonObject{{"order_paid", true}})));
+        QSignalSpy closing(page, &VipPage::closing);
+        tick();
+        QVERIFY(closing.wait(10000));
+        QVERIFY(!StorageUtil::loadQrItem(prefix, 11));
+    }
+
     // An order is polled only while its own user is signed in: never with another's token.
     void orderOfAnotherUserIsNotPolled()
     {
