@@ -262,13 +262,11 @@ void UserCenter::rebuildRow()
         m_row->deleteLater();
     }
     m_builtForWidth = Consts::screenWidth;
-    m_sectionWidth = Consts::screenWidth / 5;
-    m_sectionHeight = 1.2 * m_sectionWidth;
     const int side = qRound(sizeRule(36));
     m_rowBox->layout()->setContentsMargins(side, 16, side, 16);
 
     m_row = new QWidget(m_rowBox);
-    m_row->setFixedHeight(qRound(m_sectionHeight));
+    m_row->setFixedHeight(qRound(sectionHeight()));
     m_rowLayout = new QHBoxLayout(m_row);
     m_rowLayout->setContentsMargins(0, 0, 0, 0);
     m_rowLayout->setSpacing(kRowSpacing);
@@ -327,7 +325,7 @@ PlaintButton *UserCenter::buildTile(QWidget *icon, QLabel *text)
     column->addStretch(1);
     auto *tile = new PlaintButton(face, m_row);
     tile->setAccessibleName(text->text());
-    tile->setFixedWidth(qRound(m_sectionWidth));
+    tile->setFixedWidth(qRound(sectionWidth()));
     tile->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Expanding);
     return tile;
 }

@@ -65,8 +65,8 @@ public:
     bool showLogin() const { return m_showLogin; }
     const QString &recentListType() const { return m_recentListType; }
     bool showZhuxiaoDialog() const { return m_showZhuxiaoDialog; }
-    double sectionWidth() const { return m_sectionWidth; }
-    double sectionHeight() const { return m_sectionHeight; }
+    double sectionWidth() const { return m_builtForWidth / 5; } // a tile's width: a fifth of the window's
+    double sectionHeight() const { return 1.2 * sectionWidth(); } // the row's height
     Layer layer() const { return m_layer; }
     QWidget *layerPage() const { return m_layerPage; }
 
@@ -108,8 +108,6 @@ private:
     bool m_showRecent = false;
     QString m_recentListType;
     bool m_showLogin = false;
-    double m_sectionWidth = 0;  // a tile's width: a fifth of the window's
-    double m_sectionHeight = 0; // the row's height
     bool m_showZhuxiaoDialog = false;
     double m_builtForWidth = 0; // the window width the row's sizes were taken at
 

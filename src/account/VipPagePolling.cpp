@@ -38,7 +38,7 @@ void VipPage::schedulePoll()
         return;
     const quint64 ticket = ++m_pollTicket; // a newer booking or a stop voids this one
     Delay::run(m_pollMs, this, [this, ticket] {
-        if (ticket == m_pollTicket && m_polling)
+        if (ticket == m_pollTicket)
             pollTick();
     });
 }

@@ -32,7 +32,6 @@
 #include <QShowEvent>
 #include <QStackedLayout>
 #include <QTimer>
-#include <QUrl>
 #include <QVBoxLayout>
 
 namespace {
@@ -244,7 +243,7 @@ QString SearchPage::resultPath(qint64 page, const QString &query)
     // cannot add, change or cut parameters.
     return QStringLiteral("/tvapi/Index/searchV2?page=") + QString::number(page) +
            QStringLiteral("&limit=") + QString::number(kPageSize) + QStringLiteral("&text=") +
-           QString::fromLatin1(QUrl::toPercentEncoding(query));
+           Http::queryValue(query);
 }
 
 double SearchPage::bodyWidth(double pageWidth)

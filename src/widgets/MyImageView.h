@@ -53,7 +53,6 @@ public:
     // Keeps the image off the disk cache: for an address that may carry a secret. Set
     // before the view comes on screen.
     void setMemoryOnly(bool memoryOnly);
-    bool memoryOnly() const { return m_storage == ImageLoader::Storage::MemoryOnly; }
 
     // Whether an address is one this view fetches.
     static bool wantsRequest(const QString &url);
