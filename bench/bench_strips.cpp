@@ -40,7 +40,6 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QJsonArray>
-#include <QJsonDocument>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTemporaryDir>
@@ -104,12 +103,11 @@ void print(const char *what, const Stalls &s)
 // The reply's bytes are made here, before any clock starts; the server only sends them.
 QByteArray serve(ServerThread &server, const QString &path, const QJsonObject &data)
 {
-    const QByteArray body = QJsonDocument(QJsonObject{{QStringLiteral("code"), 1},
-                                                      {QStringLiteral("msg"), QStringLiteral("ok")},
-                                                      {QStringLiteral("isJiami"), 0},
-                                                      {QStringLiteral("data"), data}})
-                                .toJson(QJsonDocument::Compact);
-    server.withServer([&](DevServer &fake) { fake.script(path, DevServer::Answer{200, body}); });
+    QByteArray body;
+    server.withServer([&](DevServer &fake) {
+        body = fake.envelope(1, data);
+        fake.script(path, DevServer::Answer{200, body});
+    });
     return body;
 }
 

@@ -80,6 +80,23 @@ QJsonValue withPageNumber(const QJsonValue &value, qint64 page)
     return value;
 }
 
+// answer's head at once, then its body step bytes every intervalMs: one reply that takes
+// its time.
+void drip(QTcpSocket *socket, const DevServer::Answer &answer, qsizetype step, int intervalMs)
+{
+    socket->write(statusLine(answer.status) + "Content-Type: " + answer.contentType + "\r\nContent-Length: " +
+                  QByteArray::number(answer.body.size()) + "\r\n\r\n");
+    auto *timer = new QTimer(socket);
+    auto sent = std::make_shared<qsizetype>(0);
+    QObject::connect(timer, &QTimer::timeout, socket, [timer, socket, sent, step, body = answer.body] {
+        socket->write(body.mid(*sent, step));
+        *sent += step;
+        if (*sent >= body.size())
+            timer->deleteLater();
+    });
+    timer->start(intervalMs);
+}
+
 } // namespace
 
 const QList<DevServer::Fault> &DevServer::allFaults()
@@ -239,18 +256,8 @@ void DevServer::answerWithFault(const Request &request, Fault fault, QHttpServer
     }
     case Fault::SlowDrip: {
         const Answer usual = usualAnswer(request);
-        socket->write(statusLine(usual.status) + "Content-Type: " + usual.contentType + "\r\nContent-Length: " +
-                      QByteArray::number(usual.body.size()) + "\r\n\r\n");
-        const qsizetype step = std::max<qsizetype>(1, (usual.body.size() + kDripSteps - 1) / kDripSteps);
-        auto *timer = new QTimer(socket);
-        auto sent = std::make_shared<qsizetype>(0);
-        connect(timer, &QTimer::timeout, socket, [timer, socket, sent, step, body = usual.body] {
-            socket->write(body.mid(*sent, step));
-            *sent += step;
-            if (*sent >= body.size())
-                timer->deleteLater();
-        });
-        timer->start(kDripIntervalMs);
+        drip(socket, usual, std::max<qsizetype>(1, (usual.body.size() + kDripSteps - 1) / kDripSteps),
+             kDripIntervalMs);
         return;
     }
     case Fault::Reset: {
@@ -280,20 +287,9 @@ void DevServer::answerWithFault(const Request &request, Fault fault, QHttpServer
         writeMore();
         return;
     }
-    case Fault::DripBody: {
-        const Answer usual = usualAnswer(request);
-        socket->write(statusLine(usual.status) + "Content-Type: " + usual.contentType + "\r\nContent-Length: " +
-                      QByteArray::number(usual.body.size()) + "\r\n\r\n");
-        auto *timer = new QTimer(socket);
-        auto sent = std::make_shared<qsizetype>(0);
-        connect(timer, &QTimer::timeout, socket, [timer, socket, sent, body = usual.body] {
-            socket->write(body.mid(*sent, 1));
-            if (++*sent >= body.size())
-                timer->deleteLater();
-        });
-        timer->start(m_dripIntervalMs);
+    case Fault::DripBody:
+        drip(socket, usualAnswer(request), 1, m_dripIntervalMs);
         return;
-    }
     case Fault::CrossHostRedirect: {
         const QString base =
             m_redirectBase.isEmpty() ? QStringLiteral("http://localhost:%1").arg(m_port) : m_redirectBase;

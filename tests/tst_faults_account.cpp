@@ -79,7 +79,8 @@ private slots:
             c.watchFromHere();
             QVERIFY(confirmDeletion(*page));
             QTRY_VERIFY_WITH_TIMEOUT(c.log().contains(kFailed) || !m_showUser, FaultCase::settleMs());
-            QVERIFY2(c.problems().isEmpty(), qPrintable(c.problems()));
+            const QString problems = c.problems(); // it asks the service, so only once
+            QVERIFY2(problems.isEmpty(), qPrintable(problems));
             // Only "code" is read: wrongly typed data leaves the usual answer.
             if (c.endsInReply() || fault == DevServer::Fault::WrongTypes) {
                 QVERIFY(!m_showUser);

@@ -119,7 +119,8 @@ private slots:
             QVERIFY(panel->spinner()->isVisible());
             QCOMPARE(cardsOnScreen(*panel), 0);
             QTRY_VERIFY_WITH_TIMEOUT(!m_show || !panel->loading(), FaultCase::settleMs());
-            QVERIFY2(c.problems().isEmpty(), qPrintable(c.problems()));
+            const QString problems = c.problems(); // it asks the service, so only once
+            QVERIFY2(problems.isEmpty(), qPrintable(problems));
             QCOMPARE(Consts::token.isEmpty(), fault == DevServer::Fault::Unauthorized);
             if (c.endsInReply()) {
                 QVERIFY(m_show);

@@ -296,9 +296,8 @@ private slots:
 
     void progressHost_data()
     {
-        QTest::addColumn<DevServer::Fault>("fault");
-        QTest::newRow("progress host/endlessheaders") << DevServer::Fault::EndlessHeaders;
-        QTest::newRow("progress host/dripbody") << DevServer::Fault::DripBody;
+        FaultCase::addRows({{QStringLiteral("progress host"), kProgressPath}},
+                           {DevServer::Fault::EndlessHeaders, DevServer::Fault::DripBody});
     }
     // The reports go to a host of their own. While that host holds the pause report (a
     // head without end, a body dripped inside the time-out), the next title's detail
@@ -306,6 +305,7 @@ private slots:
     // heartbeat goes on, and the next report to that host is answered.
     void progressHost()
     {
+        QFETCH(QString, path);
         QFETCH(DevServer::Fault, fault);
         DevServer progress;
         QVERIFY(progress.listen() != 0);
@@ -318,7 +318,7 @@ private slots:
         QVERIFY(page);
         QVERIFY(m_server->requestsTo(kProgressPath).isEmpty());
         {
-            FaultCase c(progress, kProgressPath, fault);
+            FaultCase c(progress, path, fault);
             c.watchFromHere();
             QElapsedTimer clock;
             clock.start();

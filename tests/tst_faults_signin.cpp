@@ -161,7 +161,8 @@ private slots:
                 QVERIFY(spinnerInBox(*host.page));
                 QVERIFY(codesInBox(host).isEmpty());
             }
-            QVERIFY2(c.problems().isEmpty(), qPrintable(c.problems()));
+            const QString problems = c.problems(); // it asks the service, so only once
+            QVERIFY2(problems.isEmpty(), qPrintable(problems));
             QVERIFY(host.shown);
             QVERIFY(!Consts::currentUser);
         } else if (path == kCheckPath) {
@@ -174,7 +175,8 @@ private slots:
             QTRY_VERIFY_WITH_TIMEOUT(m_server->requestsTo(kCheckPath).size() >= 2 &&
                                          (!host.page->isPolling() || !host.shown),
                                      settle);
-            QVERIFY2(c.problems().isEmpty(), qPrintable(c.problems()));
+            const QString problems = c.problems(); // it asks the service, so only once
+            QVERIFY2(problems.isEmpty(), qPrintable(problems));
             if (c.endsInReply()) {
                 QTRY_VERIFY(!host.shown);
                 QVERIFY(Consts::currentUser);
@@ -207,7 +209,8 @@ private slots:
                 QVERIFY(host.page->sendLabel()->isVisible());
                 QVERIFY(!host.page->showToast());
             }
-            QVERIFY2(c.problems().isEmpty(), qPrintable(c.problems()));
+            const QString problems = c.problems(); // it asks the service, so only once
+            QVERIFY2(problems.isEmpty(), qPrintable(problems));
             QVERIFY(host.shown);
         } else {
             host.page->setMobile(kMobile);
@@ -220,7 +223,8 @@ private slots:
             QVERIFY(host.page->logining());
             QVERIFY(host.page->loginSpinner()->isVisible());
             QTRY_VERIFY_WITH_TIMEOUT(!host.page->logining(), settle);
-            QVERIFY2(c.problems().isEmpty(), qPrintable(c.problems()));
+            const QString problems = c.problems(); // it asks the service, so only once
+            QVERIFY2(problems.isEmpty(), qPrintable(problems));
             if (c.endsInReply()) {
                 QVERIFY(!host.shown);
                 QVERIFY(Consts::currentUser);

@@ -107,7 +107,8 @@ private slots:
                 QVERIFY(page);
                 c.watchFromHere();
                 QTRY_VERIFY_WITH_TIMEOUT(count(kPriceList) >= 1 && !page->loading(), settle);
-                QVERIFY2(c.problems().isEmpty(), qPrintable(c.problems()));
+                const QString problems = c.problems(); // it asks the service, so only once
+                QVERIFY2(problems.isEmpty(), qPrintable(problems));
                 QVERIFY(m_show);
                 if (c.endsInReply()) {
                     QVERIFY(page->priceModel());
@@ -144,7 +145,8 @@ private slots:
                 QSignalSpy ordered(page, &VipPage::orderFinished);
                 QTest::mouseClick(page->priceButtons().at(1), Qt::LeftButton);
                 QTRY_VERIFY_WITH_TIMEOUT(!ordered.isEmpty(), settle);
-                QVERIFY2(c.problems().isEmpty(), qPrintable(c.problems()));
+                const QString problems = c.problems(); // it asks the service, so only once
+                QVERIFY2(problems.isEmpty(), qPrintable(problems));
                 QVERIFY(!page->qrMaking());
                 QCOMPARE(Consts::token.isEmpty(), unauthorized);
                 if (c.endsInReply()) {

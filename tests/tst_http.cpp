@@ -8,6 +8,7 @@
 #include "net/Http.h"
 #include "net/HttpAccessManager.h"
 #include "net/ReplyCipher.h"
+#include "support/FaultCase.h"
 #include "support/TestSupport.h"
 
 #include <QElapsedTimer>
@@ -74,12 +75,9 @@ HttpConnectionPool &pool()
     return static_cast<HttpAccessManager &>(Http::manager()).pool();
 }
 
-// Bounds of the held-request tests: lowered as the fault tests lower them.
-constexpr int kHeldTimeoutMs = 1000 * TestSupport::kSlowdown;
+// The held-request tests' deadline: lower than the fault tests', their time-out and margin.
 constexpr int kHeldDeadlineMs = 3000 * TestSupport::kSlowdown;
-constexpr int kMarginMs = 3000 * TestSupport::kSlowdown;
-// AddressSanitizer keeps what was freed resident in its quarantine (256 MB by default).
-constexpr double kQuarantineMB = TestSupport::kAddressSanitizer ? 256 : 0;
+constexpr int kMarginMs = TestSupport::FaultCase::kMarginMs;
 
 // A self-signed certificate and its key, made by the openssl command for this run only
 // (none is kept in the tree), one per subject name and alternative names.
@@ -145,6 +143,16 @@ class TestHttp : public QObject
         Consts::token = QStringLiteral("tok-123456");
         m_tokens->save(Consts::token);
         SettingsStore::setText(QStringLiteral("user_info"), QStringLiteral("{\"id\":1}"));
+    }
+
+    // "/tvapi/held" meets fault, with the fault tests' time-out and drip and the held tests'
+    // deadline.
+    void holdAt(DevServer::Fault fault)
+    {
+        Http::setTimeoutMs(TestSupport::FaultCase::kTimeoutMs);
+        Http::setDeadlineMs(kHeldDeadlineMs);
+        m_server->setDripIntervalMs(TestSupport::FaultCase::kDripIntervalMs);
+        m_server->injectFault(QStringLiteral("/tvapi/held"), fault);
     }
 
 private slots:
@@ -789,10 +797,7 @@ private slots:
     void heldRequestHoldsBackNothing()
     {
         QFETCH(DevServer::Fault, fault);
-        Http::setTimeoutMs(kHeldTimeoutMs);
-        Http::setDeadlineMs(kHeldDeadlineMs);
-        m_server->setDripIntervalMs(kHeldTimeoutMs / 4);
-        m_server->injectFault(QStringLiteral("/tvapi/held"), fault);
+        holdAt(fault);
         DevServer other;
         QVERIFY(other.listen() != 0);
         LogCapture log;
@@ -825,7 +830,7 @@ private slots:
         if (fault == DevServer::Fault::EndlessHeaders)
             QVERIFY2(m_server->endlessHeaderBytes() < 16 * 1024 * 1024,
                      qPrintable(QString::number(m_server->endlessHeaderBytes())));
-        QVERIFY2(ImageMemoryPurge::residentMB() - residentBefore < 32 + kQuarantineMB,
+        QVERIFY2(ImageMemoryPurge::residentMB() - residentBefore < 32 + TestSupport::kQuarantineMB,
                  qPrintable(QString::number(ImageMemoryPurge::residentMB() - residentBefore)));
 
         const Outcome next = runGet(QStringLiteral("/tvapi/Index/getAppConfig"));
@@ -847,10 +852,7 @@ private slots:
     {
         QFETCH(DevServer::Fault, fault);
         QFETCH(bool, closePage);
-        Http::setTimeoutMs(kHeldTimeoutMs);
-        Http::setDeadlineMs(kHeldDeadlineMs);
-        m_server->setDripIntervalMs(kHeldTimeoutMs / 4);
-        m_server->injectFault(QStringLiteral("/tvapi/held"), fault);
+        holdAt(fault);
         LogCapture quiet;
         auto page = std::make_unique<QObject>();
         int ended = 0;
@@ -960,7 +962,7 @@ private slots:
         else
             QCOMPARE(log.lines(), QStringList{QStringLiteral("Error")});
         // 64 MB in 64 KB: stopped at the 32 MB cap, with room for what is freed late.
-        QVERIFY(ImageMemoryPurge::residentMB() - residentBefore < 80 + kQuarantineMB);
+        QVERIFY(ImageMemoryPurge::residentMB() - residentBefore < 80 + TestSupport::kQuarantineMB);
         const auto requests = m_server->requestsTo(QStringLiteral("/tvapi/gz"));
         QCOMPARE(requests.size(), 1);
         QVERIFY(requests.first().header("accept-encoding").contains("gzip"));

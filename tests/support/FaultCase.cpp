@@ -54,8 +54,7 @@ std::optional<double> FaultCase::memoryBoundMB(DevServer::Fault fault)
 {
     if (fault == DevServer::Fault::Huge)
         return std::nullopt;
-    // AddressSanitizer keeps what was freed resident in its quarantine (256 MB by default).
-    return kAddressSanitizer ? 48 + 256 : 48;
+    return 48 + kQuarantineMB;
 }
 
 FaultCase::FaultCase(DevServer &server, const QString &path, DevServer::Fault fault)

@@ -34,6 +34,10 @@ inline constexpr bool kAddressSanitizer = false;
 // keeps turning from one that stood still for good is multiplied by this; nothing else is.
 inline constexpr int kSlowdown = kAddressSanitizer ? 3 : 1;
 
+// AddressSanitizer keeps what was freed resident in its quarantine (256 MB by default): a
+// bound on resident memory growth adds this.
+inline constexpr double kQuarantineMB = kAddressSanitizer ? 256 : 0;
+
 // A clean slate for one test: test-mode standard paths, an empty settings store and reply
 // cache, fresh statics and an in-memory token store. Call from initTestCase() and init().
 MemoryTokenStore &resetAppState();
