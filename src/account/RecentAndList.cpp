@@ -269,16 +269,12 @@ void RecentAndList::handleReply(const std::optional<QJsonObject> &reply, const L
             m_list = QList<MovieListItem>();
             m_grid->setItems({});
         }
-        m_paging.arrived(ticket, current);
-        m_paging.setHasMore(false);
+        m_paging.ended(ticket, current);
         logLine(QStringLiteral("Recent 所有数据读取完毕! %1!").arg(current));
     }
     updateContent();
     emit listChanged();
-    // A short page can leave the loading row in sight, where it would never come into view
-    // again: look once the grid has grown (or the pause after a page that did not advance
-    // is over).
-    QTimer::singleShot(m_paging.pauseLeftMs(), this, &RecentAndList::checkLoadingRowInSight);
+    m_paging.whenFree(this, &RecentAndList::checkLoadingRowInSight);
 }
 
 void RecentAndList::failed()

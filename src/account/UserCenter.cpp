@@ -446,7 +446,6 @@ void UserCenter::refreshLayer()
         return;
     QWidget *page = buildLayer(wanted);
     m_layerPage = page;
-    page->setGeometry(rect());
     page->raise();
     if (m_dialog)
         m_dialog->raise();

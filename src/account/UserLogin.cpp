@@ -655,7 +655,6 @@ void UserLogin::setShowLicense(bool show)
         m_showLicense = false; // no web engine: nothing to show the agreements in
         return;
     }
-    m_license->setGeometry(rect());
     if (m_toast)
         m_license->stackUnder(m_toast);
     Transitions::slideInFromBottom(m_license);

@@ -75,7 +75,6 @@ void MainView::presentHome()
         home = new QWidget(this); // nothing to show yet: the plain page background
     }
     m_home = home;
-    home->setGeometry(rect());
     Transitions::slideInFromBottom(home);
     emit homeShown();
 }

@@ -31,10 +31,10 @@ void FilterGrid::setMetrics(const FilterGridMetrics &metrics)
     updateCells();
 }
 
-void FilterGrid::setLook(const Look &look)
+void FilterGrid::setLook(const Look &look, const FilterGridMetrics &metrics)
 {
     m_look = look;
-    setMetrics(m_metrics);
+    setMetrics(metrics);
 }
 
 void FilterGrid::setRecords(const QList<FilterMovieList> &records)

@@ -35,8 +35,9 @@ public:
     FilterGrid(OpenTitle open, const Look &look, QWidget *parent = nullptr);
 
     void setMetrics(const FilterGridMetrics &metrics);
-    // Another look (one of its lengths follows the window): the cells are made again.
-    void setLook(const Look &look);
+    // Another look (one of its lengths follows the window) with the metrics that go with
+    // it: the cells are made again, once.
+    void setLook(const Look &look, const FilterGridMetrics &metrics);
     const FilterGridMetrics &metrics() const { return m_metrics; }
     void setRecords(const QList<FilterMovieList> &records);
     void appendRecords(const QList<FilterMovieList> &records);

@@ -65,19 +65,21 @@ FilterPage::FilterPage(Binding<bool> show, bool showClose, OpenDetail openDetail
     buildPane();
     updateListArea();
     applyWindowSizes();
-    // Once a new window width has settled: the gap and the grid's spacing, which come from
-    // it (the buttons follow by themselves), as a page opened at that width has them.
+    // Once a new window width has settled: the gap, the tags and the grid's spacing, which
+    // come from it, as a page opened at that width has them.
     followWindowSize(this, [this] { applyWindowSizes(); });
 }
 
 void FilterPage::applyWindowSizes()
 {
     m_rowsGap->changeSize(0, qRound(sizeRule(16)), QSizePolicy::Minimum, QSizePolicy::Fixed);
-    // The tags' text size follows the window: the rows take their new height, and the
-    // tags not built yet their new estimates (the built ones resize themselves).
+    // The tags' text size follows the window: the built tags take it, the rows their new
+    // height, and the tags not built yet their new estimates.
     m_tagMetrics = FilterTagButton::rowMetrics();
     for (LazyColumn *strip : std::as_const(m_tagStrips)) {
         if (strip) {
+            strip->forEachBuilt(
+                [](qsizetype, QWidget *tag) { static_cast<FilterTagButton *>(tag)->applyWindowSizes(); });
             fitTagStrip(strip);
             strip->reestimate();
         }
@@ -400,8 +402,7 @@ void FilterPage::loadList(const ListPaging::Ticket &ticket)
                 m_list = QList<FilterMovieList>();
                 m_grid->setRecords({});
             }
-            m_paging.arrived(ticket, currentPage);
-            m_paging.setHasMore(false);
+            m_paging.ended(ticket, currentPage);
             logLine(QStringLiteral("FilterList 所有数据读取完毕! %1!").arg(currentPage));
             updateListArea();
             emit listChanged();
@@ -419,10 +420,7 @@ void FilterPage::loadList(const ListPaging::Ticket &ticket)
         m_paging.arrived(ticket, currentPage);
         updateListArea();
         emit listChanged();
-        // A short page can leave the loading row in sight, where it would never come into
-        // view again: look once the grid has grown (or the pause after a page that did not
-        // advance is over).
-        QTimer::singleShot(m_paging.pauseLeftMs(), this, &FilterPage::checkLoadingRowInSight);
+        m_paging.whenFree(this, &FilterPage::checkLoadingRowInSight);
     });
 }
 

@@ -13,7 +13,6 @@ FilterTagButton::FilterTagButton(const QString &name, QWidget *parent) : QAbstra
     setText(name);
     setAccessibleName(name);
     applyWindowSizes();
-    followWindowSize(this, [this] { applyWindowSizes(); });
     setCursor(Qt::PointingHandCursor);
     setFocusPolicy(Qt::NoFocus);
     setAttribute(Qt::WA_TranslucentBackground);

@@ -30,13 +30,15 @@ public:
     };
     static RowMetrics rowMetrics();
 
+    // Its padding and text size come from the window's width. The page that holds a row
+    // calls this for its built tags when that width changes: a row of thousands has one
+    // registration, not one a tag.
+    void applyWindowSizes();
+
 protected:
     void paintEvent(QPaintEvent *event) override;
 
 private:
-    // Its padding and text size come from the window's width.
-    void applyWindowSizes();
-
     bool m_selected = false;
     qreal m_hPad = 0;
     qreal m_vPad = 0;

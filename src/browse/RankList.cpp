@@ -370,8 +370,7 @@ void RankList::loadList(const ListPaging::Ticket &ticket)
                           m_list = QList<RankListItem>();
                           m_rows->clear();
                       }
-                      m_paging.arrived(ticket, currentPage);
-                      m_paging.setHasMore(false);
+                      m_paging.ended(ticket, currentPage);
                       logLine(QStringLiteral("Rank 所有数据读取完毕! %1!").arg(currentPage));
                       updateContent();
                       emit listChanged();
@@ -390,10 +389,7 @@ void RankList::loadList(const ListPaging::Ticket &ticket)
                   m_paging.arrived(ticket, currentPage);
                   updateContent();
                   emit listChanged();
-                  // A short page can leave the loading row in sight, where it would never
-                  // come into view again: look once the list has grown (or the pause after
-                  // a page that did not advance is over).
-                  QTimer::singleShot(m_paging.pauseLeftMs(), this, &RankList::checkLoadingRowInSight);
+                  m_paging.whenFree(this, &RankList::checkLoadingRowInSight);
               });
 }
 

@@ -294,8 +294,7 @@ void SearchPage::applyWindowSizes()
     if (!m_appeared)
         return; // the grids get their sizes when the page comes on screen
     m_sizes = SearchSizes::compute(bodyWidth(width()), Consts::screenWidth);
-    m_grid->setLook(cellLook(kLineSpacing));
-    m_grid->setMetrics(m_sizes.resultMetrics());
+    m_grid->setLook(cellLook(kLineSpacing), m_sizes.resultMetrics());
     rebuildSuggestions();
     updateContent();
 }
@@ -464,15 +463,12 @@ void SearchPage::handleResultPage(const std::optional<QJsonObject> &reply, const
             m_list = QList<SearchResultItem>();
             m_grid->setRecords({});
         }
-        m_paging.arrived(ticket, currentPage);
-        m_paging.setHasMore(false);
+        m_paging.ended(ticket, currentPage);
         logLine(QStringLiteral("Search 所有数据读取完毕! %1!").arg(m_paging.page()));
     }
     updateContent();
     emit listChanged();
-    // A short page can leave the loading row in sight, where it never comes into view again
-    // (looked at again once the pause after a page that did not advance is over).
-    QTimer::singleShot(m_paging.pauseLeftMs(), this, &SearchPage::checkLoadingRowInSight);
+    m_paging.whenFree(this, &SearchPage::checkLoadingRowInSight);
 }
 
 void SearchPage::loadMore()

@@ -310,8 +310,6 @@ void StudioDetailView::buildLoaded()
     m_tabs->setSpacing(Metrics::defaultSpacing);
     m_tabs->setFixedHeight(CapsuleText(QString(), UgFont(22), kTabPadding).sizeHint().height());
     tabs->addWidget(new StripScrollArea(m_tabs, m_tabStrip));
-    for (const List &tab : model.list)
-        m_tabTypes.append(tab.type);
     m_tabs->append(model.list.size());
     m_tabStrip->setVisible(!model.list.isEmpty());
     column->addWidget(m_tabStrip, 0, Qt::AlignHCenter);
@@ -390,8 +388,8 @@ void StudioDetailView::markTab(qsizetype index, QWidget *button) const
 {
     // Tabs of one type are one tab: all of them show selected.
     static_cast<CapsuleText *>(static_cast<PlaintButton *>(button)->label())
-        ->setFill(m_tabTypes.at(index) == m_selectedTabType ? namedColor(QStringLiteral("blue"))
-                                                            : QColor(Qt::transparent));
+        ->setFill(m_detailModel->list.at(index).type == m_selectedTabType ? namedColor(QStringLiteral("blue"))
+                                                                          : QColor(Qt::transparent));
 }
 
 void StudioDetailView::updateTabMarks()
@@ -446,13 +444,12 @@ void StudioDetailView::getMovies(const ListPaging::Ticket &ticket)
             m_grid->appendRecords(recordsOf(decoded->data));
             m_paging.arrived(ticket, decoded->currentPage);
         } else {
-            m_paging.arrived(ticket, decoded->currentPage);
-            m_paging.setHasMore(false);
+            m_paging.ended(ticket, decoded->currentPage);
             logLine(QStringLiteral("Recent 所有数据读取完毕! %1!").arg(m_paging.page()));
         }
         updateListArea();
         emit listChanged();
-        QTimer::singleShot(m_paging.pauseLeftMs(), this, &StudioDetailView::checkLoadingRowInSight);
+        m_paging.whenFree(this, &StudioDetailView::checkLoadingRowInSight);
     });
 }
 

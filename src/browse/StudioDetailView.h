@@ -139,7 +139,6 @@ private:
     StudioMarkButton *m_subscribeFace = nullptr;
     QWidget *m_tabStrip = nullptr;
     LazyColumn *m_tabs = nullptr;
-    QList<qint64> m_tabTypes;
     FilterGrid *m_grid = nullptr;
     QWidget *m_listArea = nullptr;
     QWidget *m_empty = nullptr;

@@ -431,7 +431,5 @@ void DetailView::refreshOverlay()
         page = searchPageFactory() ? searchPageFactory()(show, this) : new PendingPage(show, this);
     }
     m_overlayPage = page;
-    page->setGeometry(rect());
-    page->raise();
     Transitions::slideInFromBottom(page);
 }

@@ -42,8 +42,6 @@ void DetailOverlay::setShown(bool shown)
     const PlayerData data = m_data.value_or(PlayerData{});
     QWidget *page = factory() ? factory()(data, binding, m_host) : new PendingPage(binding, m_host);
     m_page = page;
-    page->setGeometry(m_host->rect());
-    page->raise();
     Transitions::slideInFromBottom(page);
     emit shownChanged(true);
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QDeadlineTimer>
+#include <QTimer>
 #include <QtGlobal>
 
 #include <limits>
@@ -105,9 +106,23 @@ public:
         if (!pageAfter(m_page))
             m_hasMore = false;
     }
+    // The reply to ticket brought the last page there is: the list ends with it.
+    void ended(const Ticket &ticket, qint64 reported)
+    {
+        arrived(ticket, reported);
+        m_hasMore = false;
+    }
     // Whether more pages may follow. arrived() only ever ends the list, so what a reply
     // itself says about more pages is set before it.
     void setHasMore(bool more) { m_hasMore = more; }
+    // Calls lookAgain on context once the next page may go. A short page can leave the
+    // loading row in sight, where it never comes into view again: after every reply the
+    // list looks for itself, once it has grown or the pause after a page that did not
+    // advance is over.
+    template <typename Context, typename Function> void whenFree(Context *context, Function lookAgain) const
+    {
+        QTimer::singleShot(pauseLeftMs(), context, lookAgain);
+    }
 
 private:
     quint64 m_generation = 0;

@@ -31,10 +31,8 @@ public:
     LazyColumn(Qt::Orientation orientation, Builder builder, Estimate estimate, QWidget *parent = nullptr);
     ~LazyColumn() override;
 
-    Qt::Orientation orientation() const { return m_orientation; }
     // Room left between one row and the next (none by default).
     void setSpacing(int spacing);
-    int spacing() const { return m_spacing; }
 
     qsizetype count() const { return m_heights.size(); }
     // Rows [count, count + n) follow the ones there are.

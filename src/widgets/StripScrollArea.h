@@ -15,8 +15,6 @@ class StripScrollArea : public QScrollArea
 public:
     explicit StripScrollArea(LazyColumn *strip, QWidget *parent = nullptr);
 
-    LazyColumn *strip() const { return m_strip; }
-
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
 
