@@ -1,5 +1,7 @@
 #include "app/ReplyCache.h"
 
+#include "app/OwnerOnly.h"
+
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
@@ -26,12 +28,6 @@ bool plainName(const QString &key)
     return true;
 }
 
-constexpr QFileDevice::Permissions kOwnerFile = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
-constexpr QFileDevice::Permissions kOwnerFolder = kOwnerFile | QFileDevice::ExeOwner;
-constexpr QFileDevice::Permissions kOthers = QFileDevice::ReadGroup | QFileDevice::WriteGroup |
-                                             QFileDevice::ExeGroup | QFileDevice::ReadOther |
-                                             QFileDevice::WriteOther | QFileDevice::ExeOther;
-
 // Entries hold the user's payment orders (order number and payment address), so the
 // folder is its owner's only, as the settings file is. One an older run left open to
 // others is closed before anything more is written into it.
@@ -39,10 +35,10 @@ bool makePrivateFolder(const QString &dir)
 {
     if (!QFileInfo::exists(dir)) {
         QDir().mkpath(QFileInfo(dir).absolutePath());
-        return QDir().mkdir(dir, kOwnerFolder) || QFileInfo(dir).isDir();
+        return QDir().mkdir(dir, OwnerOnly::kFolder) || QFileInfo(dir).isDir();
     }
-    if (QFile::permissions(dir) & kOthers)
-        return QFile::setPermissions(dir, kOwnerFolder);
+    if (QFile::permissions(dir) & OwnerOnly::kOthers)
+        return QFile::setPermissions(dir, OwnerOnly::kFolder);
     return true;
 }
 
@@ -121,7 +117,7 @@ bool ReplyCache::setText(const QString &key, const QString &value)
     QSaveFile file(filePath(key));
     // The new copy is made with the umask's permissions (or those of the file it
     // replaces): it is the owner's alone before any byte lands in it.
-    if (!file.open(QIODevice::WriteOnly) || !file.setPermissions(kOwnerFile))
+    if (!file.open(QIODevice::WriteOnly) || !file.setPermissions(OwnerOnly::kFile))
         return false;
     file.write(*bytes);
     return file.commit();

@@ -1,5 +1,7 @@
 #include "app/SettingsStore.h"
 
+#include "app/OwnerOnly.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -11,11 +13,6 @@ namespace {
 const QString kRelativePath = QStringLiteral("Tovrin/tovrin.conf");
 std::unique_ptr<QSettings> g_settings;
 
-constexpr QFileDevice::Permissions kOwnerOnly = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
-constexpr QFileDevice::Permissions kOthers = QFileDevice::ReadGroup | QFileDevice::WriteGroup |
-                                             QFileDevice::ExeGroup | QFileDevice::ReadOther |
-                                             QFileDevice::WriteOther | QFileDevice::ExeOther;
-
 // The file may hold the sign-in token (where no keyring answers), so it must be private
 // before any byte lands in it. QSettings would create it with the umask's permissions;
 // once it exists, its rewrites keep the permissions it has.
@@ -26,17 +23,17 @@ void makeFilePrivate(const QString &path)
     if (!QFileInfo::exists(folder)) {
         // Ours to make: for this user only. A folder that is already there stays as it is.
         QDir().mkpath(QFileInfo(folder).absolutePath());
-        QDir().mkdir(folder, kOwnerOnly | QFileDevice::ExeOwner);
+        QDir().mkdir(folder, OwnerOnly::kFolder);
     }
     if (!info.exists()) {
         QFile file(path);
         // Created with these permissions in one step; nothing is written here.
-        if (file.open(QIODevice::WriteOnly | QIODevice::NewOnly, kOwnerOnly))
+        if (file.open(QIODevice::WriteOnly | QIODevice::NewOnly, OwnerOnly::kFile))
             file.close();
         return;
     }
-    if (QFile::permissions(path) & kOthers) // left so by an older run
-        QFile::setPermissions(path, kOwnerOnly);
+    if (QFile::permissions(path) & OwnerOnly::kOthers) // left so by an older run
+        QFile::setPermissions(path, OwnerOnly::kFile);
 }
 } // namespace
 
