@@ -94,15 +94,7 @@ VipPage::VipPage(Binding<bool> show, QWidget *parent) : QWidget(parent), m_show(
     auto *scrollLayout = new QVBoxLayout(scrollBox);
     scrollLayout->setContentsMargins(0, kPad, 0, kPad);
     m_scroll = bareScrollArea(content, scrollBox);
-    connect(m_scroll->verticalScrollBar(), &QScrollBar::valueChanged, m_cards, &LazyColumn::updateRows);
-    // Cards built above the view, taller or shorter than thought, would move what is in
-    // sight: once the page has taken the new height, scroll by as much.
-    connect(m_cards, &LazyColumn::shiftedAbove, this, [this, content](int dy) {
-        QTimer::singleShot(0, this, [this, content, dy] {
-            content->layout()->activate();
-            m_scroll->verticalScrollBar()->setValue(m_scroll->verticalScrollBar()->value() + dy);
-        });
-    });
+    followScroll(m_cards, m_scroll, content->layout());
     scrollLayout->addWidget(m_scroll);
     m_stack->addWidget(scrollBox);
     column->addWidget(m_contentArea, 1);

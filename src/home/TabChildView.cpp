@@ -70,15 +70,6 @@ TabChildView::TabChildView(OpenDetail openDetail, TabChange tabChange, OpenStudi
         },
         [this](qsizetype index) { return rowHeightEstimate(m_tabData.at(index), m_size.width()); }, m_feed);
     m_feedLayout->addWidget(m_rows);
-    // Rows built above the part in sight may differ from their estimate: keep what is in
-    // sight where it is.
-    connect(m_rows, &LazyColumn::shiftedAbove, this, [this](int dy) {
-        QTimer::singleShot(0, this, [this, dy] {
-            m_feedLayout->activate();
-            QScrollBar *bar = m_scroll->verticalScrollBar();
-            bar->setValue(bar->value() + dy);
-        });
-    });
 
     m_footer = new QWidget(m_feed);
     auto *footerLayout = new QVBoxLayout(m_footer);
@@ -94,7 +85,9 @@ TabChildView::TabChildView(OpenDetail openDetail, TabChange tabChange, OpenStudi
     m_spinner->hide();
     m_footer->hide();
 
-    connect(m_scroll->verticalScrollBar(), &QScrollBar::valueChanged, m_rows, &LazyColumn::updateRows);
+    // Rows built above the part in sight may differ from their estimate: what is in sight
+    // stays where it is.
+    followScroll(m_rows, m_scroll, m_feedLayout);
     connect(m_scroll->verticalScrollBar(), &QScrollBar::valueChanged, this,
             &TabChildView::checkLoadingRowVisible);
     connect(m_scroll->verticalScrollBar(), &QScrollBar::rangeChanged, this,

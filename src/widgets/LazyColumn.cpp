@@ -4,6 +4,10 @@
 #include "widgets/VisibleArea.h"
 
 #include <QEvent>
+#include <QLayout>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QTimer>
 #include <QStyle>
 #include <algorithm>
 
@@ -356,4 +360,16 @@ void LazyColumn::showEvent(QShowEvent *event)
 {
     QWidget::showEvent(event);
     updateRows();
+}
+
+void followScroll(LazyColumn *column, QScrollArea *scroll, QLayout *layout)
+{
+    QScrollBar *bar = scroll->verticalScrollBar();
+    QObject::connect(bar, &QScrollBar::valueChanged, column, &LazyColumn::updateRows);
+    QObject::connect(column, &LazyColumn::shiftedAbove, column, [column, bar, layout](int dy) {
+        QTimer::singleShot(0, column, [bar, layout, dy] {
+            layout->activate();
+            bar->setValue(bar->value() + dy);
+        });
+    });
 }

@@ -3,6 +3,9 @@
 #include <QList>
 #include <QPointer>
 #include <QWidget>
+
+class QLayout;
+class QScrollArea;
 #include <functional>
 
 // A column of rows of differing heights, one under the other without spacing, whose rows
@@ -116,3 +119,8 @@ private:
     bool m_updating = false;
     int m_widestMargin = 0; // the most any built row draws beyond its place, up or down
 };
+
+// column in scroll's content, one under the other: its rows are built as scroll moves, and
+// what is in sight stays in place when rows above it take their real height (once layout,
+// which holds the column, has taken the new height, scroll goes on by as much).
+void followScroll(LazyColumn *column, QScrollArea *scroll, QLayout *layout);
