@@ -45,6 +45,7 @@
 #include <QTemporaryDir>
 #include <QTimer>
 #include <cstdio>
+#include <functional>
 #include <optional>
 
 using namespace BenchSupport;
@@ -79,6 +80,19 @@ private:
     QElapsedTimer m_since;
     qint64 m_longest = 0;
 };
+
+// The longest the event loop stands still while act runs, the page settles and is drawn;
+// none when it does not settle within kWaitMs.
+std::optional<qint64> stallWhile(QWidget &page, const std::function<void()> &act,
+                                 const std::function<bool()> &settled = [] { return true; })
+{
+    StallMeter meter;
+    act();
+    if (!waitFor(settled, kWaitMs))
+        return std::nullopt;
+    page.repaint();
+    return meter.longestMs();
+}
 
 struct Stalls
 {
@@ -192,7 +206,7 @@ std::optional<Stalls> runTags(ServerThread &server, int count)
     stalls.bytes = body.size();
     stalls.reading = readingMs<FilterData>(body);
     bool show = true;
-    std::optional<StallMeter> meter(std::in_place);
+    StallMeter meter; // from before the page is made
     FilterPage page(Binding<bool>::to(show), true, [](const PlayerData &) {});
     page.resize(kWindow);
     page.show();
@@ -203,20 +217,14 @@ std::optional<Stalls> runTags(ServerThread &server, int count)
     if (!waitFor(settled, kWaitMs))
         return std::nullopt;
     page.repaint();
-    stalls.arrive = meter->longestMs();
+    stalls.arrive = meter.longestMs();
 
     QScrollArea *row = scrollAreaOf(firstBuilt(page.tagButtons().constFirst()));
-    meter.emplace();
-    scrollThrough(row->horizontalScrollBar());
-    page.repaint();
-    stalls.scroll = meter->longestMs();
-
-    meter.emplace();
-    page.selectTag(0, int(many.size() / 2));
-    if (!waitFor(settled, kWaitMs))
+    stalls.scroll = *stallWhile(page, [row] { scrollThrough(row->horizontalScrollBar()); });
+    const auto choose = stallWhile(page, [&] { page.selectTag(0, int(many.size() / 2)); }, settled);
+    if (!choose)
         return std::nullopt;
-    page.repaint();
-    stalls.choose = meter->longestMs();
+    stalls.choose = *choose;
     return stalls;
 }
 
@@ -242,7 +250,7 @@ std::optional<Stalls> runPrices(ServerThread &server, int count)
     stalls.bytes = body.size();
     stalls.reading = readingMs<PriceListModel>(body);
     bool show = true;
-    std::optional<StallMeter> meter(std::in_place);
+    StallMeter meter; // from before the page is made
     VipPage page(Binding<bool>::to(show));
     page.resize(kWindow);
     page.show();
@@ -250,19 +258,13 @@ std::optional<Stalls> runPrices(ServerThread &server, int count)
     if (!waitFor(settled, kWaitMs))
         return std::nullopt;
     page.repaint();
-    stalls.arrive = meter->longestMs();
+    stalls.arrive = meter.longestMs();
 
-    meter.emplace();
-    scrollThrough(page.scrollArea()->verticalScrollBar());
-    page.repaint();
-    stalls.scroll = meter->longestMs();
-
-    meter.emplace();
-    page.selectPrice(int(many.size() / 2));
-    if (!waitFor(settled, kWaitMs))
+    stalls.scroll = *stallWhile(page, [&page] { scrollThrough(page.scrollArea()->verticalScrollBar()); });
+    const auto choose = stallWhile(page, [&] { page.selectPrice(int(many.size() / 2)); }, settled);
+    if (!choose)
         return std::nullopt;
-    page.repaint();
-    stalls.choose = meter->longestMs();
+    stalls.choose = *choose;
     return stalls;
 }
 
@@ -289,7 +291,7 @@ std::optional<Stalls> runTabs(ServerThread &server, int count)
     bool show = true;
     ChildItem tile;
     tile.id = kStudio;
-    std::optional<StallMeter> meter(std::in_place);
+    StallMeter meter; // from before the page is made
     StudioDetailView page(tile, Binding<bool>::to(show));
     page.resize(kWindow);
     page.show();
@@ -299,19 +301,14 @@ std::optional<Stalls> runTabs(ServerThread &server, int count)
         return std::nullopt;
     QCoreApplication::processEvents();
     page.repaint();
-    stalls.arrive = meter->longestMs();
+    stalls.arrive = meter.longestMs();
 
     QScrollArea *strip = scrollAreaOf(firstBuilt(page.tabButtons()));
-    meter.emplace();
-    scrollThrough(strip->horizontalScrollBar());
-    page.repaint();
-    stalls.scroll = meter->longestMs();
-
-    meter.emplace();
-    page.changeTab(page.detailModel()->list.at(many.size() / 2));
-    QCoreApplication::processEvents();
-    page.repaint();
-    stalls.choose = meter->longestMs();
+    stalls.scroll = *stallWhile(page, [strip] { scrollThrough(strip->horizontalScrollBar()); });
+    stalls.choose = *stallWhile(page, [&] {
+        page.changeTab(page.detailModel()->list.at(many.size() / 2));
+        QCoreApplication::processEvents();
+    });
     return stalls;
 }
 
@@ -346,21 +343,15 @@ std::optional<Stalls> runEpisodes(int count)
     QCoreApplication::processEvents();
     auto opened = [&page] { return page.panel() && anyDrawn(page.panel()->rows()); };
 
-    std::optional<StallMeter> meter(std::in_place);
-    page.toggleSetListPanel();
-    if (!waitFor(opened, kWaitMs))
+    const auto arrive = stallWhile(page, [&page] { page.toggleSetListPanel(); }, opened);
+    if (!arrive)
         return std::nullopt;
-    page.repaint();
-    stalls.arrive = meter->longestMs();
-
-    meter.emplace();
-    scrollThrough(page.panel()->scrollArea()->verticalScrollBar());
-    page.repaint();
-    stalls.scroll = meter->longestMs();
+    stalls.arrive = *arrive;
+    stalls.scroll = *stallWhile(page, [&page] { scrollThrough(page.panel()->scrollArea()->verticalScrollBar()); });
 
     // V lets everyone play (the panel drawn again without the marks), then another episode
     // is chosen and the panel opened on it.
-    meter.emplace();
+    StallMeter meter;
     Consts::V = true;
     page.toggleSetListPanel();
     page.toggleSetListPanel();
@@ -379,7 +370,7 @@ std::optional<Stalls> runEpisodes(int count)
     if (!waitFor(opened, kWaitMs))
         return std::nullopt;
     page.repaint();
-    stalls.choose = meter->longestMs();
+    stalls.choose = meter.longestMs();
     Consts::V = false;
     return stalls;
 }
