@@ -92,15 +92,6 @@ public:
     std::unique_ptr<AppWindow> window;
 };
 
-// Every picture in sight under root has arrived (true when there is none).
-bool picturesInSightArrived(QWidget *root)
-{
-    const QList<MyImageView *> views = root->findChildren<MyImageView *>();
-    return std::all_of(views.cbegin(), views.cend(), [](MyImageView *v) {
-        return !v->isOnScreen() || !MyImageView::wantsRequest(v->url()) || v->hasImage();
-    });
-}
-
 bool settled(QWidget *page)
 {
     return page && !Transitions::isAnimating(page) && page->isVisible();

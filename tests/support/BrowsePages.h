@@ -94,16 +94,28 @@ inline QList<qint64> idRange(qint64 first, int count)
     return out;
 }
 
+// The pictures under root that stand in sight and are fetched from an address.
+inline QList<MyImageView *> picturesInSight(QWidget *root)
+{
+    QList<MyImageView *> pictures;
+    for (MyImageView *view : root->findChildren<MyImageView *>()) {
+        if (view->isOnScreen() && MyImageView::wantsRequest(view->url()))
+            pictures << view;
+    }
+    return pictures;
+}
+
+// Every picture in sight under root has arrived (true when there is none).
+inline bool picturesInSightArrived(QWidget *root)
+{
+    const QList<MyImageView *> pictures = picturesInSight(root);
+    return std::all_of(pictures.cbegin(), pictures.cend(), [](MyImageView *v) { return v->hasImage(); });
+}
+
 // Every poster in sight under root has arrived (and there is at least one).
 inline bool postersInSightArrived(QWidget *root)
 {
-    QList<MyImageView *> posters;
-    for (MyImageView *view : root->findChildren<MyImageView *>()) {
-        if (view->isOnScreen() && MyImageView::wantsRequest(view->url()))
-            posters << view;
-    }
-    return !posters.isEmpty() &&
-           std::all_of(posters.cbegin(), posters.cend(), [](MyImageView *v) { return v->hasImage(); });
+    return !picturesInSight(root).isEmpty() && picturesInSightArrived(root);
 }
 
 // Grabs widget into the test output folder as name.png and gives the image.
