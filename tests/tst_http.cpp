@@ -16,6 +16,7 @@
 #include <QHash>
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QNetworkProxy>
 #include <QNetworkReply>
 #include <QPointer>
 #include <QProcess>
@@ -117,6 +118,123 @@ SelfSigned selfSigned(const QString &commonName, const QString &altNames)
     if (!pair.certificate.isNull() && !pair.key.isNull())
         made.insert(id, pair);
     return pair;
+}
+
+// A peer that speaks HTTP/1.1 byte for byte as scripted: heads the fake service (a real
+// server library) would never send. Each request, read whole (its head and the body its
+// Content-Length counts), gets the next scripted answer; past the script, or for a
+// request the script has no answer for, one that names the request it answers. As a
+// forward proxy (proxy set) it refuses every CONNECT, as proxies commonly do for any port
+// but 443, and answers the requests it is handed itself.
+class RawPeer : public QObject
+{
+public:
+    struct Seen
+    {
+        QByteArray line; // the request line
+        QByteArray head; // the header lines, each ending in CRLF
+        QByteArray body;
+        int connection = 0; // 1 for the first connection, and so on
+
+        QByteArray header(QByteArrayView name) const
+        {
+            for (const QByteArray &line : head.split('\n')) {
+                const qsizetype colon = line.indexOf(':');
+                if (colon > 0 && line.left(colon).compare(name, Qt::CaseInsensitive) == 0)
+                    return line.mid(colon + 1).trimmed();
+            }
+            return {};
+        }
+        bool hasHeader(QByteArrayView name) const
+        {
+            for (const QByteArray &line : head.split('\n')) {
+                const qsizetype colon = line.indexOf(':');
+                if (colon > 0 && line.left(colon).compare(name, Qt::CaseInsensitive) == 0)
+                    return true;
+            }
+            return false;
+        }
+    };
+
+    QByteArrayList answers; // in order, one a request
+    QByteArray stray;       // sent on a connection 50 ms after its first answer
+    QList<Seen> seen;
+    int connections = 0;
+
+    static QByteArray answerNaming(const QByteArray &line)
+    {
+        const QByteArray body = "reply to " + line;
+        return "HTTP/1.1 200 OK\r\nContent-Length: " + QByteArray::number(body.size()) + "\r\n\r\n" + body;
+    }
+
+    explicit RawPeer(bool proxy = false) : m_proxy(proxy)
+    {
+        connect(&m_server, &QTcpServer::newConnection, this, [this] {
+            while (QTcpSocket *peer = m_server.nextPendingConnection()) {
+                const int id = ++connections;
+                auto pending = std::make_shared<QByteArray>();
+                connect(peer, &QTcpSocket::readyRead, peer, [this, peer, id, pending] {
+                    pending->append(peer->readAll());
+                    while (serveOne(peer, id, *pending)) {
+                    }
+                });
+                connect(peer, &QTcpSocket::disconnected, peer, &QObject::deleteLater);
+            }
+        });
+    }
+    bool listen() { return m_server.listen(QHostAddress::LocalHost); }
+    quint16 port() const { return m_server.serverPort(); }
+    QString base() const { return QStringLiteral("http://127.0.0.1:%1").arg(port()); }
+
+private:
+    // Takes one whole request off the front of pending and answers it; false when none is whole.
+    bool serveOne(QTcpSocket *peer, int id, QByteArray &pending)
+    {
+        const qsizetype end = pending.indexOf("\r\n\r\n");
+        if (end < 0)
+            return false;
+        Seen request;
+        const qsizetype lineEnd = pending.indexOf("\r\n");
+        request.line = pending.left(lineEnd);
+        request.head = pending.mid(lineEnd + 2, end - lineEnd);
+        request.connection = id;
+        const qsizetype length = request.header("content-length").toLongLong();
+        if (pending.size() < end + 4 + length)
+            return false;
+        request.body = pending.mid(end + 4, length);
+        pending.remove(0, end + 4 + length);
+        seen.append(request);
+        if (m_proxy && request.line.startsWith("CONNECT ")) {
+            peer->write("HTTP/1.1 403 Forbidden\r\nContent-Length: 0\r\nConnection: close\r\n\r\n");
+            peer->disconnectFromHost();
+            return false;
+        }
+        const qsizetype served = seen.size() - 1;
+        peer->write(served < answers.size() ? answers.at(served) : answerNaming(request.line));
+        if (!stray.isEmpty() && !std::exchange(m_strayQueued, true)) {
+            QTimer::singleShot(50, peer, [peer, bytes = stray] { peer->write(bytes); });
+        }
+        return true;
+    }
+
+    QTcpServer m_server;
+    bool m_proxy;
+    bool m_strayQueued = false;
+};
+
+// A request straight to the manager, as any caller of the client makes it.
+QNetworkReply *sendRaw(const QByteArray &method, const QUrl &url,
+                       const QList<QPair<QByteArray, QByteArray>> &headers = {}, const QByteArray &body = {})
+{
+    QNetworkRequest request(url);
+    for (const auto &[name, value] : headers)
+        request.setRawHeader(name, value);
+    if (method == "POST") {
+        request.setHeader(QNetworkRequest::ContentTypeHeader,
+                          QByteArrayLiteral("application/x-www-form-urlencoded"));
+        return Http::manager().post(request, body);
+    }
+    return method == "HEAD" ? Http::manager().head(request) : Http::manager().get(request);
 }
 
 Outcome runPost(const QString &url, const Http::Params &params)
@@ -884,6 +1002,311 @@ private slots:
             QVERIFY(runGet(QStringLiteral("/tvapi/Index/getAppConfig")).reply.has_value());
         QVERIFY(runPost(QStringLiteral("/api/x"), {{"a", 1}}).done);
         QCOMPARE(pool().openConnections(QUrl(m_server->baseUrl())), 1);
+    }
+
+    // The client against heads a real server or gateway may send, byte for byte: replies
+    // without a body whatever coding their head names (HEAD with nginx's gzip on, 204, 304,
+    // a length of 0, a 401 from a gateway), interim heads before the final one, redirects
+    // that turn a POST into a GET, a header value that would end its line early, and
+    // bytes nobody asked for on a connection. After each, a GET on the same host must get
+    // its own answer, on the kept connection when the one before ended cleanly.
+    void rawReplies_data()
+    {
+        QTest::addColumn<QByteArray>("method");
+        QTest::addColumn<QByteArray>("note"); // an "X-Note" header's value; none when empty
+        QTest::addColumn<QByteArrayList>("answers");
+        QTest::addColumn<QByteArray>("stray");
+        QTest::addColumn<int>("error");
+        QTest::addColumn<int>("status"); // 0: none
+        QTest::addColumn<QByteArray>("body");
+        QTest::addColumn<QByteArrayList>("lines"); // what the server saw, redirects followed
+        QTest::addColumn<int>("connections");      // in all, the follow-up GET's included
+
+        const int ok = QNetworkReply::NoError;
+        const QByteArray okReply = "HTTP/1.1 200 OK\r\nContent-Length: 2\r\n\r\nok";
+        auto bodyless = [&](const char *name, const QByteArray &method, const QByteArray &answer, int error,
+                            int status) {
+            QTest::newRow(name) << method << QByteArray() << QByteArrayList{answer} << QByteArray() << error
+                                << status << QByteArray() << QByteArrayList{method + " /a HTTP/1.1"} << 1;
+        };
+        bodyless("HEAD, coded, with the length of the body it would have", "HEAD",
+                 "HTTP/1.1 200 OK\r\nContent-Type: text/html\r\nContent-Encoding: gzip\r\nContent-Length: "
+                 "1234\r\n\r\n",
+                 ok, 200);
+        bodyless("204, coded", "GET", "HTTP/1.1 204 No Content\r\nContent-Encoding: gzip\r\n\r\n", ok, 204);
+        bodyless("304, coded, with the length of the body it stands for", "GET",
+                 "HTTP/1.1 304 Not Modified\r\nContent-Encoding: gzip\r\nContent-Length: 120\r\n\r\n", ok,
+                 304);
+        bodyless("200, coded, length 0", "GET",
+                 "HTTP/1.1 200 OK\r\nContent-Encoding: gzip\r\nContent-Length: 0\r\n\r\n", ok, 200);
+        bodyless("401, coded, length 0", "GET",
+                 "HTTP/1.1 401 Unauthorized\r\nContent-Encoding: gzip\r\nContent-Length: 0\r\n\r\n",
+                 QNetworkReply::AuthenticationRequiredError, 401);
+        bodyless("401, coded, length 0, to a POST", "POST",
+                 "HTTP/1.1 401 Unauthorized\r\nContent-Encoding: gzip\r\nContent-Length: 0\r\n\r\n",
+                 QNetworkReply::AuthenticationRequiredError, 401);
+        bodyless("chunked, coded, no chunk", "GET",
+                 "HTTP/1.1 200 OK\r\nContent-Encoding: gzip\r\nTransfer-Encoding: chunked\r\n\r\n0\r\n\r\n",
+                 ok, 200);
+        QTest::newRow("interim heads before the final one")
+            << QByteArray("GET") << QByteArray()
+            << QByteArrayList{"HTTP/1.1 100 Continue\r\n\r\nHTTP/1.1 103 Early Hints\r\nLink: </s.css>; "
+                              "rel=preload\r\n\r\n" +
+                              okReply}
+            << QByteArray() << ok << 200 << QByteArray("ok") << QByteArrayList{"GET /a HTTP/1.1"} << 1;
+        // The rest of a redirect's answer is not read: its connection goes.
+        for (const int moved : {301, 302, 303}) {
+            QTest::addRow("%d turns a POST into a GET", moved)
+                << QByteArray("POST") << QByteArray()
+                << QByteArrayList{"HTTP/1.1 " + QByteArray::number(moved) +
+                                      " Moved\r\nLocation: /b\r\nContent-Length: 0\r\n\r\n",
+                                  okReply}
+                << QByteArray() << ok << 200 << QByteArray("ok")
+                << QByteArrayList{"POST /a HTTP/1.1", "GET /b HTTP/1.1"} << 2;
+        }
+        for (const int moved : {307, 308}) {
+            QTest::addRow("%d keeps the POST", moved)
+                << QByteArray("POST") << QByteArray()
+                << QByteArrayList{"HTTP/1.1 " + QByteArray::number(moved) +
+                                      " Moved\r\nLocation: /b\r\nContent-Length: 0\r\n\r\n",
+                                  okReply}
+                << QByteArray() << ok << 200 << QByteArray("ok")
+                << QByteArrayList{"POST /a HTTP/1.1", "POST /b HTTP/1.1"} << 2;
+        }
+        // A line break would end the header there and start one of the sender's choosing.
+        for (const char *value : {"x\r\nInjected: 1", "x\nInjected: 1", "x\rInjected: 1"}) {
+            QTest::addRow("a header value with %s", QByteArray(value).toPercentEncoding().constData())
+                << QByteArray("GET") << QByteArray(value) << QByteArrayList{} << QByteArray()
+                << int(QNetworkReply::ProtocolInvalidOperationError) << 0 << QByteArray() << QByteArrayList{}
+                << 1;
+        }
+        // What no request asked for puts the connection out of step: it is closed, so the
+        // bytes are never taken for the answer to the next request.
+        const QByteArray stale = "HTTP/1.1 200 OK\r\nContent-Length: 5\r\n\r\nstale";
+        QTest::newRow("bytes past the end of the answer")
+            << QByteArray("GET") << QByteArray() << QByteArrayList{okReply + stale} << QByteArray() << ok
+            << 200 << QByteArray("ok") << QByteArrayList{"GET /a HTTP/1.1"} << 2;
+        QTest::newRow("bytes on the connection while it is idle")
+            << QByteArray("GET") << QByteArray() << QByteArrayList{okReply} << stale << ok << 200
+            << QByteArray("ok") << QByteArrayList{"GET /a HTTP/1.1"} << 2;
+    }
+    void rawReplies()
+    {
+        QFETCH(QByteArray, method);
+        QFETCH(QByteArray, note);
+        QFETCH(QByteArrayList, answers);
+        QFETCH(QByteArray, stray);
+        QFETCH(int, error);
+        QFETCH(int, status);
+        QFETCH(QByteArray, body);
+        QFETCH(QByteArrayList, lines);
+        QFETCH(int, connections);
+
+        RawPeer server;
+        server.answers = answers;
+        server.stray = stray;
+        QVERIFY(server.listen());
+        const QByteArray form = "k=v&n=1";
+        QList<QPair<QByteArray, QByteArray>> headers;
+        if (!note.isEmpty())
+            headers.append(qMakePair(QByteArray("X-Note"), note));
+        std::unique_ptr<QNetworkReply> reply(sendRaw(method, QUrl(server.base() + QStringLiteral("/a")),
+                                                     headers, method == "POST" ? form : QByteArray()));
+        QTRY_VERIFY_WITH_TIMEOUT(reply->isFinished(), 5000);
+        QCOMPARE(int(reply->error()), error);
+        const QVariant statusAttr = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
+        QCOMPARE(statusAttr.isValid() ? statusAttr.toInt() : 0, status);
+        QCOMPARE(reply->readAll(), body);
+        QByteArrayList seenLines;
+        for (const RawPeer::Seen &request : std::as_const(server.seen)) {
+            seenLines.append(request.line);
+            // A GET or HEAD carries no body, nor the headers of one; a POST its whole form.
+            if (request.line.startsWith("POST ")) {
+                QCOMPARE(request.body, form);
+            } else {
+                QVERIFY2(request.body.isEmpty() && !request.hasHeader("content-length") &&
+                             !request.hasHeader("content-type"),
+                         request.head.constData());
+            }
+            QVERIFY(!request.hasHeader("injected"));
+        }
+        QCOMPARE(seenLines, lines);
+
+        if (!stray.isEmpty())
+            QTest::qWait(200); // the stray bytes come while the connection is idle
+        const std::unique_ptr<QNetworkReply> next(
+            sendRaw("GET", QUrl(server.base() + QStringLiteral("/next"))));
+        QTRY_VERIFY_WITH_TIMEOUT(next->isFinished(), 5000);
+        QCOMPARE(next->error(), QNetworkReply::NoError);
+        QCOMPARE(next->readAll(), QByteArray("reply to GET /next HTTP/1.1"));
+        QCOMPARE(server.connections, connections);
+    }
+
+    // A 401, whatever coding its head names over no body, signs the session out as any 401 does.
+    void codedEmptyUnauthorizedSignsOut_data()
+    {
+        QTest::addColumn<bool>("post");
+        QTest::newRow("GET") << false;
+        QTest::newRow("POST") << true;
+    }
+    void codedEmptyUnauthorizedSignsOut()
+    {
+        QFETCH(bool, post);
+        signIn();
+        m_server->script(
+            QStringLiteral("/tvapi/test"),
+            DevServer::Answer{401, QByteArray(), "application/json", 0, {{"Content-Encoding", "gzip"}}});
+        LogCapture log;
+        const Outcome out = post ? runPost(QStringLiteral("/tvapi/test"), {{"k", "v"}})
+                                 : runGet(QStringLiteral("/tvapi/test"));
+        QVERIFY(out.done);
+        QVERIFY(!out.reply.has_value());
+        QVERIFY(Consts::token.isEmpty());
+        QVERIFY(m_tokens->token().isEmpty());
+        QCOMPARE(log.lines().size(), 1);
+        QVERIFY2(log.lines().first().startsWith(QStringLiteral("退出登录! [401]")),
+                 qPrintable(log.lines().first()));
+        // The connection stays for the next request: the reply ended cleanly.
+        QVERIFY(runGet(QStringLiteral("/tvapi/Index/getAppConfig")).reply.has_value());
+        QCOMPARE(pool().openConnections(QUrl(m_server->baseUrl())), 1);
+    }
+
+    // The client's own bound on a body, decoded: a caller that sets none still has one, and
+    // one that sets a bound, higher or lower, has that one. A body known too large from its
+    // length is not read at all.
+    void bodyBound_data()
+    {
+        QTest::addColumn<qint64>("bound"); // the request's; 0: none set
+        QTest::addColumn<qint64>("size");  // of the body, decoded
+        QTest::addColumn<bool>("coded");
+        QTest::addColumn<bool>("whole");
+        const qint64 mb = 1024 * 1024;
+        const qint64 standing = HttpAccessManager::kDefaultMaxBodyBytes;
+        QTest::newRow("none set: a coded body past the default")
+            << qint64(0) << standing + mb << true << false;
+        QTest::newRow("none set: a coded body at the default") << qint64(0) << standing << true << true;
+        QTest::newRow("raised: the same body") << standing + 2 * mb << standing + mb << true << true;
+        QTest::newRow("lowered: a coded body past it") << mb << mb + 1 << true << false;
+        QTest::newRow("lowered: a plain body past it, by its length") << mb << mb + 1 << false << false;
+        QTest::newRow("lowered: a plain body at it") << mb << mb << false << true;
+    }
+    void bodyBound()
+    {
+        QFETCH(qint64, bound);
+        QFETCH(qint64, size);
+        QFETCH(bool, coded);
+        QFETCH(bool, whole);
+        const QByteArray plain(size, 'x');
+        const QByteArray body = coded ? gzipped(plain) : plain;
+        QList<QPair<QByteArray, QByteArray>> headers;
+        if (coded)
+            headers.append(qMakePair(QByteArray("Content-Encoding"), QByteArray("gzip")));
+        m_server->script(QStringLiteral("/tvapi/body"),
+                         DevServer::Answer{200, body, "text/plain", 0, headers});
+        QNetworkRequest request(QUrl(m_server->baseUrl() + QStringLiteral("/tvapi/body")));
+        if (bound > 0)
+            request.setAttribute(HttpAccessManager::MaxBodyBytesAttribute, bound);
+        std::unique_ptr<QNetworkReply> reply(Http::manager().get(request));
+        qint64 largest = 0;
+        connect(reply.get(), &QNetworkReply::downloadProgress, this,
+                [&largest](qint64 received, qint64) { largest = std::max(largest, received); });
+        QTRY_VERIFY_WITH_TIMEOUT(reply->isFinished(), 20000);
+        const qint64 limit = bound > 0 ? bound : HttpAccessManager::kDefaultMaxBodyBytes;
+        QVERIFY2(largest <= limit, qPrintable(QString::number(largest)));
+        if (whole) {
+            QCOMPARE(reply->error(), QNetworkReply::NoError);
+            QCOMPARE(reply->readAll().size(), size);
+        } else {
+            QCOMPARE(reply->error(), QNetworkReply::ProtocolFailure);
+            if (!coded)
+                QCOMPARE(largest, 0); // its length told: nothing of it was taken
+        }
+    }
+
+    // Through a forward proxy: plain HTTP goes to the proxy in absolute form, with the
+    // proxy's credentials when it has them, on a connection kept for the next request;
+    // HTTPS asks for a tunnel (which this proxy, as many, refuses but to port 443). The
+    // application's proxy, like the system's, is never used for a loopback address.
+    void proxyRoutes_data()
+    {
+        QTest::addColumn<QString>("scheme");
+        QTest::addColumn<QString>("user");
+        QTest::addColumn<QString>("password");
+        QTest::addColumn<bool>("applicationWide"); // the application's proxy rather than the manager's
+        QTest::addColumn<QByteArray>("line");      // the proxy's first request line; PORT: the origin's
+        QTest::addColumn<QByteArray>("credentials");
+        QTest::newRow("plain HTTP: absolute form")
+            << "http"
+            << ""
+            << "" << false << QByteArray("GET http://127.0.0.1:PORT/a?q=1%202 HTTP/1.1") << QByteArray();
+        QTest::newRow("plain HTTP: absolute form, with the proxy's credentials")
+            << "http"
+            << "ann"
+            << "p@ss:word" << false << QByteArray("GET http://127.0.0.1:PORT/a?q=1%202 HTTP/1.1")
+            << QByteArray("Basic ") + QByteArray("ann:p@ss:word").toBase64();
+        QTest::newRow("HTTPS: a tunnel")
+            << "https"
+            << ""
+            << "" << false << QByteArray("CONNECT 127.0.0.1:PORT HTTP/1.1") << QByteArray();
+        QTest::newRow("the application's proxy: not for loopback")
+            << "http"
+            << ""
+            << "" << true << QByteArray() << QByteArray();
+    }
+    void proxyRoutes()
+    {
+        QFETCH(QString, scheme);
+        QFETCH(QString, user);
+        QFETCH(QString, password);
+        QFETCH(bool, applicationWide);
+        QFETCH(QByteArray, line);
+        QFETCH(QByteArray, credentials);
+        RawPeer proxy(true);
+        RawPeer origin;
+        QVERIFY(proxy.listen() && origin.listen());
+        const QNetworkProxy through(QNetworkProxy::HttpProxy, QStringLiteral("127.0.0.1"), proxy.port(), user,
+                                    password);
+        const QNetworkProxy applicationBefore = QNetworkProxy::applicationProxy();
+        const bool systemBefore = QNetworkProxyFactory::usesSystemConfiguration();
+        const auto restore = qScopeGuard([&] {
+            Http::manager().setProxy(QNetworkProxy(QNetworkProxy::DefaultProxy));
+            QNetworkProxy::setApplicationProxy(applicationBefore);
+            QNetworkProxyFactory::setUseSystemConfiguration(systemBefore);
+        });
+        if (applicationWide)
+            QNetworkProxy::setApplicationProxy(through);
+        else
+            Http::manager().setProxy(through);
+
+        const QUrl url(QStringLiteral("%1://127.0.0.1:%2/a?q=1 2").arg(scheme).arg(origin.port()));
+        for (int i = 0; i < 2; ++i) {
+            const std::unique_ptr<QNetworkReply> reply(sendRaw("GET", url));
+            QTRY_VERIFY_WITH_TIMEOUT(reply->isFinished(), 5000);
+            if (line.isEmpty()) {
+                QCOMPARE(reply->error(), QNetworkReply::NoError);
+                QCOMPARE(reply->readAll(), QByteArray("reply to GET /a?q=1%202 HTTP/1.1"));
+                continue;
+            }
+            QCOMPARE(origin.seen.size(), 0);
+            const QByteArray expected = QByteArray(line).replace("PORT", QByteArray::number(origin.port()));
+            QCOMPARE(proxy.seen.last().line, expected);
+            if (scheme == QLatin1String("https")) {
+                QVERIFY(reply->error() != QNetworkReply::NoError); // refused: "Proxy denied connection"
+                continue;
+            }
+            QCOMPARE(reply->error(), QNetworkReply::NoError);
+            QCOMPARE(reply->readAll(), "reply to " + expected);
+            const RawPeer::Seen &sent = proxy.seen.last();
+            QCOMPARE(sent.header("host"), "127.0.0.1:" + QByteArray::number(origin.port()));
+            QCOMPARE(sent.header("proxy-authorization"), credentials);
+            QCOMPARE(sent.hasHeader("proxy-authorization"), !credentials.isEmpty());
+        }
+        if (line.isEmpty()) {
+            QCOMPARE(proxy.seen.size(), 0);
+            QCOMPARE(origin.seen.size(), 2);
+        } else if (scheme == QLatin1String("http")) {
+            QCOMPARE(proxy.connections, 1); // kept for the second request
+        }
     }
 
     // A kept connection the server closed as the request went out: the request goes once

@@ -188,6 +188,9 @@ std::optional<QNetworkRequest> Http::requestFor(const QString &text)
         return std::nullopt;
     QNetworkRequest request(address);
     request.setTransferTimeout(g_timeoutMs);
+    // The client stops a body past the cap as soon as its length or its growth shows, not
+    // after it filled the memory.
+    request.setAttribute(HttpAccessManager::MaxBodyBytesAttribute, g_maxReplyBytes);
     // Qt re-sends the headers, the token among them, to wherever a redirect points.
     request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::SameOriginRedirectPolicy);
     // An empty value must still send the header, so never hand Qt a null byte array.
@@ -266,31 +269,16 @@ void Http::send(Method method, const QString &address, const QByteArray &body, Q
             reply->abort();
         });
     }
-    // Stop an oversized body as soon as its size is known, not after it filled the memory.
-    auto tooLarge = std::make_shared<bool>(false);
-    auto limitTo = [reply, tooLarge, limit = maxReplyBytes()](qint64 size) {
-        if (size > limit && !*tooLarge) {
-            *tooLarge = true;
-            reply->abort();
-        }
-    };
-    QObject::connect(reply, &QNetworkReply::metaDataChanged, reply, [reply, limitTo] {
-        const QVariant length = reply->header(QNetworkRequest::ContentLengthHeader);
-        if (length.isValid())
-            limitTo(length.toLongLong());
-    });
-    QObject::connect(reply, &QNetworkReply::downloadProgress, reply,
-                     [limitTo](qint64 received, qint64 total) { limitTo(std::max(received, total)); });
     QObject::connect(
         reply, &QNetworkReply::finished, reply,
-        [reply, method, address, sentToken, cancelled, tooLarge, release, callback = std::move(callback)] {
+        [reply, method, address, sentToken, cancelled, release, callback = std::move(callback)] {
             release();
             reply->deleteLater();
             if (*cancelled)
                 return;
             const QVariant statusAttr = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
             std::optional<int> status;
-            if (statusAttr.isValid() && !isTransportError(reply->error()) && !*tooLarge)
+            if (statusAttr.isValid() && !isTransportError(reply->error()))
                 status = statusAttr.toInt();
             const QByteArray bytes = status ? reply->readAll() : QByteArray();
             if (bytes.size() > maxReplyBytes())

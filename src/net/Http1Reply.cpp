@@ -110,9 +110,9 @@ bool isReady(const QTcpSocket *socket)
 
 Http1Reply::Http1Reply(HttpConnectionPool &pool, QNetworkAccessManager::Operation operation,
                        const QNetworkRequest &request, const QByteArray &body, QNetworkRequest::RedirectPolicy policy,
-                       int timeoutMs, QObject *parent)
+                       int timeoutMs, qint64 maxBodyBytes, QObject *parent)
     : QNetworkReply(parent), m_pool(pool), m_body(body), m_policy(policy),
-      m_redirectsLeft(request.maximumRedirectsAllowed())
+      m_redirectsLeft(request.maximumRedirectsAllowed()), m_maxBody(maxBodyBytes)
 {
     setRequest(request);
     setUrl(request.url());
@@ -141,21 +141,28 @@ void Http1Reply::start()
 {
     if (m_over)
         return;
-    const std::optional<QByteArray> head = requestHead();
+    const std::optional<HttpConnectionPool::Route> route = m_pool.routeFor(url());
+    if (!route) {
+        fail(ProxyNotFoundError, tr("No proxy offered can carry this request"));
+        return;
+    }
+    const std::optional<QByteArray> head = requestHead(*route);
     if (!head) {
         fail(ProtocolInvalidOperationError, tr("A request header cannot be sent as it stands"));
         return;
     }
     m_head = *head;
-    m_pool.acquire(url(), this, [this](QTcpSocket *socket, bool reused) { attach(socket, reused); });
+    m_pool.acquire(url(), *route, this, [this](QTcpSocket *socket, bool reused) { attach(socket, reused); });
 }
 
-std::optional<QByteArray> Http1Reply::requestHead() const
+std::optional<QByteArray> Http1Reply::requestHead(const HttpConnectionPool::Route &route) const
 {
     const QUrl address = url();
-    // The target as Qt's HTTP stack writes it.
-    QUrl::FormattingOptions format(QUrl::RemoveScheme | QUrl::RemoveAuthority | QUrl::RemoveFragment |
-                                   QUrl::FullyEncoded);
+    // The target as Qt's HTTP stack writes it: the path and query, or the whole address
+    // without its user and fragment for a proxy that forwards the request.
+    QUrl::FormattingOptions format(QUrl::RemoveUserInfo | QUrl::RemoveFragment | QUrl::FullyEncoded);
+    if (!route.forwarded)
+        format |= QUrl::RemoveScheme | QUrl::RemoveAuthority;
     QUrl target = address;
     if (target.path().isEmpty())
         target.setPath(QStringLiteral("/"));
@@ -181,6 +188,12 @@ std::optional<QByteArray> Http1Reply::requestHead() const
         head += "Accept-Encoding: gzip\r\n";
     if (!r.hasRawHeader("User-Agent"))
         head += "User-Agent: Mozilla/5.0\r\n"; // what Qt sends when a request names none
+    if (route.forwarded && !route.proxy.user().isEmpty() && !r.hasRawHeader("Proxy-Authorization")) {
+        // Basic, sent with the first request as curl does: the proxy was named with these
+        // credentials, and it is the only scheme every forward proxy takes.
+        head += "Proxy-Authorization: Basic " +
+                (route.proxy.user() + QLatin1Char(':') + route.proxy.password()).toUtf8().toBase64() + "\r\n";
+    }
     head += "Connection: keep-alive\r\n\r\n";
     return head;
 }
@@ -192,6 +205,9 @@ void Http1Reply::attach(QTcpSocket *socket, bool reused)
     m_answered = false;
     m_headTaken = false;
     m_parser.emplace(m_method != "HEAD");
+    m_decoding = false;
+    m_decoder.reset();
+    m_coded.clear();
     // The time-out counts the network's silence, from the moment the request has a
     // connection: waiting for one behind other requests to a slow host is not silence of
     // this request's own (the caller's deadline bounds that wait).
@@ -329,9 +345,12 @@ bool Http1Reply::takeHead()
             continue;
         setRawHeader(name, joined.value(name.toLower()));
     }
-    if (decoding)
-        m_decoder = std::make_unique<HttpContentDecoder>();
+    m_decoding = decoding;
     m_total = decoding ? -1 : parser.contentLength();
+    if (m_total > m_maxBody) {
+        fail(ProtocolFailure, tr("The reply body is larger than allowed"));
+        return false;
+    }
     emit metaDataChanged();
     return !m_over && m_socket;
 }
@@ -357,10 +376,14 @@ void Http1Reply::follow(const QUrl &target, int status)
 
 void Http1Reply::deliver(const QByteArray &bytes)
 {
-    if (!m_decoder) {
+    if (!m_decoding) {
         push(bytes);
         return;
     }
+    // Made for the first body byte, so a reply without a body (HEAD, 204, 304, a length
+    // of 0) is whole whatever coding its head names.
+    if (!m_decoder)
+        m_decoder = std::make_unique<HttpContentDecoder>();
     m_coded.append(bytes);
     qsizetype used = 0;
     for (;;) {
@@ -384,6 +407,10 @@ void Http1Reply::deliver(const QByteArray &bytes)
 
 void Http1Reply::push(const QByteArray &piece)
 {
+    if (piece.size() > m_maxBody - m_received) {
+        fail(ProtocolFailure, tr("The reply body is larger than allowed"));
+        return;
+    }
     m_data.append(piece);
     m_received += piece.size();
     emit readyRead();

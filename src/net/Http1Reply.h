@@ -1,5 +1,6 @@
 #pragma once
 
+#include "net/HttpConnectionPool.h"
 #include "net/HttpResponseParser.h"
 
 #include <QByteArray>
@@ -10,7 +11,6 @@
 #include <memory>
 #include <optional>
 
-class HttpConnectionPool;
 class HttpContentDecoder;
 class QTcpSocket;
 
@@ -21,14 +21,16 @@ class QTcpSocket;
 // redirects by the request's policy; the request's transfer time-out, restarted by every
 // byte sent or received (it starts once the request has a connection, not while it waits
 // for one); abort() ending it at once. Whatever ends it early closes its connection, so
-// nothing of it is left to hold back the next request to that host.
+// nothing of it is left to hold back the next request to that host. Its body, decoded,
+// may hold at most maxBodyBytes: a reply that would hold more fails as soon as that shows.
+// Plain HTTP through an HTTP proxy goes to the proxy in absolute form.
 class Http1Reply : public QNetworkReply
 {
     Q_OBJECT
 public:
     // timeoutMs: the transfer time-out when the request sets none (0: none).
     Http1Reply(HttpConnectionPool &pool, QNetworkAccessManager::Operation operation, const QNetworkRequest &request,
-               const QByteArray &body, QNetworkRequest::RedirectPolicy policy, int timeoutMs,
+               const QByteArray &body, QNetworkRequest::RedirectPolicy policy, int timeoutMs, qint64 maxBodyBytes,
                QObject *parent = nullptr);
     ~Http1Reply() override;
 
@@ -41,7 +43,7 @@ protected:
 
 private:
     void start();
-    std::optional<QByteArray> requestHead() const;
+    std::optional<QByteArray> requestHead(const HttpConnectionPool::Route &route) const;
     void attach(QTcpSocket *socket, bool reused);
     void sendRequest();
     void readIncoming();
@@ -65,6 +67,7 @@ private:
     QByteArray m_head; // made once a start, from the address of that start
     QNetworkRequest::RedirectPolicy m_policy;
     int m_redirectsLeft;
+    qint64 m_maxBody;
     QTimer m_idle;
     QPointer<QTcpSocket> m_socket;
     bool m_reused = false;   // the connection carried a request before this one
@@ -73,7 +76,8 @@ private:
     bool m_headTaken = false;
     bool m_over = false;
     std::optional<HttpResponseParser> m_parser;
-    std::unique_ptr<HttpContentDecoder> m_decoder;
+    bool m_decoding = false; // the body comes in a coding this takes off
+    std::unique_ptr<HttpContentDecoder> m_decoder; // made with the first body byte
     QByteArray m_coded; // body bytes not yet decoded
     QByteArray m_data;  // decoded, not yet read
     qint64 m_received = 0;

@@ -2,7 +2,18 @@
 
 #include "net/Http1Reply.h"
 
-HttpAccessManager::HttpAccessManager(QObject *parent) : QNetworkAccessManager(parent) {}
+#include <QNetworkProxyFactory>
+
+HttpAccessManager::HttpAccessManager(QObject *parent) : QNetworkAccessManager(parent)
+{
+    m_pool.setProxyLookup([this](const QNetworkProxyQuery &query) -> QList<QNetworkProxy> {
+        if (QNetworkProxyFactory *factory = proxyFactory())
+            return factory->queryProxy(query);
+        if (proxy().type() != QNetworkProxy::DefaultProxy)
+            return {proxy()};
+        return QNetworkProxyFactory::proxyForQuery(query);
+    });
+}
 
 HttpAccessManager::~HttpAccessManager()
 {
@@ -19,7 +30,8 @@ QNetworkReply *HttpAccessManager::createRequest(Operation op, const QNetworkRequ
         return QNetworkAccessManager::createRequest(op, request, outgoingData);
     const QByteArray body = outgoingData ? outgoingData->readAll() : QByteArray();
     const QVariant policy = request.attribute(QNetworkRequest::RedirectPolicyAttribute);
+    const qint64 maxBody = request.attribute(MaxBodyBytesAttribute).toLongLong();
     return new Http1Reply(m_pool, op, request, body,
                           policy.isValid() ? QNetworkRequest::RedirectPolicy(policy.toInt()) : redirectPolicy(),
-                          transferTimeout(), this);
+                          transferTimeout(), maxBody > 0 ? maxBody : kDefaultMaxBodyBytes, this);
 }

@@ -9,21 +9,60 @@ HttpConnectionPool::HttpConnectionPool(QObject *parent) : QObject(parent) {}
 
 HttpConnectionPool::~HttpConnectionPool() = default; // the sockets are children
 
-QString HttpConnectionPool::keyOf(const QUrl &url)
+QString HttpConnectionPool::keyOf(const QUrl &url, const Route &route)
 {
     const QString scheme = url.scheme().toLower();
-    return scheme + QStringLiteral("://") + url.host(QUrl::FullyEncoded).toLower() + QLatin1Char(':') +
-           QString::number(UrlOrigin::portOf(url));
+    QString key = scheme + QStringLiteral("://") + url.host(QUrl::FullyEncoded).toLower() + QLatin1Char(':') +
+                  QString::number(UrlOrigin::portOf(url));
+    const QNetworkProxy &proxy = route.proxy;
+    if (proxy.type() != QNetworkProxy::NoProxy) {
+        // Not the password: two accounts on one proxy differ by name already.
+        key += QStringLiteral(" via %1 %2:%3 %4 %5")
+                   .arg(int(proxy.type()))
+                   .arg(proxy.hostName().toLower())
+                   .arg(proxy.port())
+                   .arg(proxy.user(), route.forwarded ? QStringLiteral("forwarded") : QStringLiteral("tunnel"));
+    }
+    return key;
 }
 
-void HttpConnectionPool::acquire(const QUrl &url, const QObject *requester, Ready ready)
+std::optional<HttpConnectionPool::Route> HttpConnectionPool::routeFor(const QUrl &url) const
 {
-    const QString key = keyOf(url);
+    const QNetworkProxyQuery query(url);
+    const QList<QNetworkProxy> proxies =
+        m_proxyLookup ? m_proxyLookup(query) : QNetworkProxyFactory::proxyForQuery(query);
+    if (proxies.isEmpty())
+        return Route{}; // a factory that names none: straight, as Qt's stack goes then
+    const bool tls = url.scheme().compare(QLatin1String("https"), Qt::CaseInsensitive) == 0;
+    for (const QNetworkProxy &proxy : proxies) {
+        switch (proxy.type()) {
+        case QNetworkProxy::NoProxy:
+        case QNetworkProxy::Socks5Proxy:
+            return Route{proxy, false};
+        case QNetworkProxy::HttpProxy:
+            return Route{proxy, !tls};
+        case QNetworkProxy::HttpCachingProxy:
+            // Takes whole requests only: it can carry no TLS.
+            if (!tls)
+                return Route{proxy, true};
+            break;
+        case QNetworkProxy::DefaultProxy:
+        case QNetworkProxy::FtpCachingProxy:
+            break;
+        }
+    }
+    return std::nullopt;
+}
+
+void HttpConnectionPool::acquire(const QUrl &url, const Route &route, const QObject *requester, Ready ready)
+{
+    const QString key = keyOf(url, route);
     Host &host = m_hosts[key];
     if (host.origin.isEmpty()) {
         host.origin.setScheme(url.scheme().toLower());
         host.origin.setHost(url.host());
         host.origin.setPort(UrlOrigin::portOf(url));
+        host.route = route;
     }
     if (host.waiting.isEmpty() && (!host.idle.isEmpty() || host.busy < kPerHost)) {
         handOut(key, host, ready);
@@ -48,11 +87,12 @@ void HttpConnectionPool::handOut(const QString &key, Host &host, const Ready &re
         ready(socket, true);
         return;
     }
-    ready(open(key, host.origin), false);
+    ready(open(key, host), false);
 }
 
-QTcpSocket *HttpConnectionPool::open(const QString &key, const QUrl &origin)
+QTcpSocket *HttpConnectionPool::open(const QString &key, const Host &host)
 {
+    const QUrl &origin = host.origin;
     const bool tls = origin.scheme() == QLatin1String("https");
     QTcpSocket *socket = tls ? new QSslSocket(this) : new QTcpSocket(this);
     // Bounded, so a host that sends fast fills this buffer, not the memory, and each
@@ -66,8 +106,15 @@ QTcpSocket *HttpConnectionPool::open(const QString &key, const QUrl &origin)
     connect(expiry, &QTimer::timeout, this, [this, socket] { close(socket); });
     m_keyOf.insert(socket, key);
     m_expiry.insert(socket, expiry);
-    // Certificates are checked as QSslSocket does by default: a host whose certificate
-    // does not verify never gets the request.
+    // The route was chosen once for the request; the socket must not look for another.
+    if (host.route.forwarded) {
+        socket->setProxy(QNetworkProxy::NoProxy);
+        socket->connectToHost(host.route.proxy.hostName(), host.route.proxy.port());
+        return socket;
+    }
+    socket->setProxy(host.route.proxy);
+    // Certificates are checked as QSslSocket does by default, for the origin's name also
+    // through a tunnel: a host whose certificate does not verify never gets the request.
     if (tls)
         static_cast<QSslSocket *>(socket)->connectToHostEncrypted(origin.host(), quint16(origin.port()));
     else
@@ -124,6 +171,9 @@ void HttpConnectionPool::serveWaiting(const QString &key)
 
 int HttpConnectionPool::openConnections(const QUrl &url) const
 {
-    const auto found = m_hosts.find(keyOf(url));
+    const auto route = routeFor(url);
+    if (!route)
+        return 0;
+    const auto found = m_hosts.find(keyOf(url, *route));
     return found == m_hosts.end() ? 0 : found->second.busy + int(found->second.idle.size());
 }
