@@ -9,7 +9,6 @@
 #include "app/Consts.h"
 #include "app/Log.h"
 #include "app/ServiceSettings.h"
-#include "detail/CommentsView.h"
 #include "models/CollectionModels.h"
 #include "models/DetailModels.h"
 #include "models/FilterStudioModels.h"
@@ -35,19 +34,6 @@ namespace {
 const QString kSession = QStringLiteral("fuzz-session-7f3a9c21e4b86d05");
 const QString kAddress = QStringLiteral("http://127.0.0.1:9/tvapi/Index/getTabData?id=1&token=") + kSession;
 
-void commentsPage(const QString &text)
-{
-    const auto page = toModel<Paginate<CommentItem>>(text);
-    if (!page || !page->data || page->data->isEmpty())
-        return;
-    // The list's own paging rule, from a first page and from the page it reports before.
-    for (const qint64 previous : {qint64(0), page->lastPage}) {
-        const auto next = CommentsView::nextPage(page->data->size(), page->currentPage, page->lastPage, previous);
-        if (next)
-            FUZZ_CHECK(next->page > page->currentPage);
-    }
-}
-
 bool hasItems(const CommonList &page)
 {
     return !page.data.isEmpty();
@@ -57,9 +43,9 @@ template <typename T> bool hasItems(const Paginate<T> &page)
     return page.data && !page.data->isEmpty();
 }
 
-// A page of a paged list (ranking, filter, search, studio, history) through the lists'
-// paging rule, as the pages apply it: as the reply to a first page, then as the reply to
-// the page asked for after it. The next page asked for is after the one the list stands at
+// A page of a paged list (ranking, filter, search, studio, history, comments) through the
+// lists' paging rule, as the pages apply it: as the reply to a first page, then as the reply
+// to the page asked for after it. The next page asked for is after the one the list stands at
 // (a number there is, never one wrapped round); a reply that did not advance is not
 // followed by another ask at once.
 template <typename Page> void pagedList(const QString &text)
@@ -108,7 +94,7 @@ const Family kFamilies[] = {
     pagedList<Paginate<SearchResultItem>>,
     pagedList<Paginate<RankListItem>>,
     pagedList<Paginate<FilterMovieList>>,
-    commentsPage,
+    pagedList<Paginate<CommentItem>>,
     record<FilterData>,
     record<DetailItem>,
     record<ToplamDetail>,

@@ -12,6 +12,7 @@
 #include "net/Http.h"
 #include "net/JsonText.h"
 #include "net/ToModel.h"
+#include "pages/ListPaging.h"
 #include "support/TestSupport.h"
 #include "widgets/Fonts.h"
 #include "widgets/MyImageView.h"
@@ -29,6 +30,7 @@
 #include <QUrlQuery>
 #include <QVBoxLayout>
 #include <limits>
+#include <memory>
 
 namespace {
 
@@ -229,21 +231,27 @@ private slots:
         QTest::newRow("data that is not an object")
             << QStringList{"comment:1=datalist"} << QStringList{"comment:1"} << QStringList{} << -1 << true
             << "comment" << 1;
-        QTest::newRow("a failure inside the chain ends it where it asked")
+        // The page that failed is the one the next try asks for.
+        QTest::newRow("a failure inside the chain ends it at the page before")
             << QStringList{"comment:1=7", "comment:2=code0"} << QStringList{"comment:1", "comment:2"}
-            << QStringList{count.arg(7)} << 7 << true << "comment" << 2;
+            << QStringList{count.arg(7)} << 7 << true << "comment" << 1;
         QTest::newRow("short pages past the last page end each kind")
             << QStringList{"comment:*=7", "danmu:*=7"}
             << QStringList{"comment:1", "comment:2", "danmu:1", "danmu:2"}
             << QStringList{commentsEnd.arg(2), danmuEnd.arg(2), count.arg(28),
                            count.arg(28),      count.arg(28),   count.arg(28)}
             << 28 << false << "danmu" << 2;
-        QTest::newRow("a page number that never moves ends each kind")
+        // Asked again a few times, a pause apart, as every paged list does; each answer is
+        // appended as it came.
+        QStringList stuckCounts;
+        for (int i = 0; i < 2 * (1 + ListPaging::kStallTries); ++i)
+            stuckCounts << count.arg(2 * (1 + ListPaging::kStallTries) * 7);
+        QTest::newRow("a page number that never moves ends each kind after a few tries")
             << QStringList{"comment:*=7@1/9", "danmu:*=7@1/9"}
-            << QStringList{"comment:1", "comment:2", "danmu:1", "danmu:2"}
-            << QStringList{commentsEnd.arg(1), danmuEnd.arg(1), count.arg(28),
-                           count.arg(28),      count.arg(28),   count.arg(28)}
-            << 28 << false << "danmu" << 1;
+            << QStringList{"comment:1", "comment:2", "comment:2", "comment:2",
+                           "danmu:1",   "danmu:2",   "danmu:2",   "danmu:2"}
+            << (QStringList{commentsEnd.arg(1), danmuEnd.arg(1)} + stuckCounts)
+            << 2 * (1 + ListPaging::kStallTries) * 7 << false << "danmu" << 1;
     }
     void paging()
     {
@@ -343,8 +351,14 @@ private slots:
 
     void loadingRowAsksForTheNextPage()
     {
-        m_server->script(kPath,
-                         scripted({"comment:1=20", "comment:2=20", "comment:3=code0", "comment:4=20"}));
+        // Page 3 fails the first time it is asked for.
+        const DevServer::Handler pages = scripted({"comment:1=20", "comment:2=20", "comment:3=20"});
+        auto thirdAsks = std::make_shared<int>(0);
+        m_server->script(kPath, [pages, thirdAsks](const DevServer::Request &r) {
+            if (kindAndPage(r) == QLatin1String("comment:3") && ++*thirdAsks == 1)
+                return scripted({"comment:3=code0"})(r);
+            return pages(r);
+        });
         Host host(QSize(1000, 700));
         host.view->setMovieId(1001);
         host.window.show();
@@ -360,11 +374,11 @@ private slots:
         QCOMPARE(host.view->commentPage(), 2);
 
         // A failed load-more leaves the loading row; staying in view it asks nothing more,
-        // coming back into view it asks for the page after the one that failed.
+        // coming back into view it asks for the page that failed again.
         bar->setValue(bar->maximum());
         QTRY_COMPARE(requests().size(), 3);
         QVERIFY(settle(*host.view, 3));
-        QCOMPARE(host.view->commentPage(), 3);
+        QCOMPARE(host.view->commentPage(), 2);
         QVERIFY(OnScreenTracker::isOnScreen(host.view->listBody()->loadingRow()));
         QTest::qWait(300);
         QCOMPARE(requests().size(), 3);
@@ -372,7 +386,7 @@ private slots:
         QTRY_VERIFY(!OnScreenTracker::isOnScreen(host.view->listBody()->loadingRow()));
         QTest::qWait(50);
         bar->setValue(bar->maximum());
-        QTRY_COMPARE(requests(), (QStringList{"comment:1", "comment:2", "comment:3", "comment:4"}));
+        QTRY_COMPARE(requests(), (QStringList{"comment:1", "comment:2", "comment:3", "comment:3"}));
         QVERIFY(settle(*host.view, 4));
         QCOMPARE(host.view->listSize(), 60);
 

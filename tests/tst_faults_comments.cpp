@@ -1,12 +1,14 @@
 // The detail page's comments against a failing service: a title's first page, a later
 // page, and the first page of bullet comments, each meeting every way a reply can go
-// wrong; afterwards the list still works.
+// wrong; afterwards the list still works. Whatever numbers the service gives its pages,
+// the list ends for good.
 #include "Catalogue.h"
 #include "app/Consts.h"
 #include "detail/CommentListBody.h"
 #include "detail/CommentRow.h"
 #include "detail/CommentsView.h"
 #include "net/Http.h"
+#include "pages/ListPaging.h"
 #include "support/FaultCase.h"
 #include "support/FaultScreens.h"
 #include "support/SignedIn.h"
@@ -20,6 +22,7 @@
 #include <QScrollBar>
 #include <QTest>
 #include <QVBoxLayout>
+#include <memory>
 
 using TestSupport::FaultCase;
 using TestSupport::onScreen;
@@ -46,7 +49,7 @@ QJsonObject comment(qint64 id)
                        {"content", QStringLiteral("ياخشى فىلىم ئىكەن %1").arg(id)}};
 }
 
-DevServer::Answer pageOf(qint64 firstId, int count, int currentPage, int lastPage)
+DevServer::Answer pageOf(qint64 firstId, int count, qint64 currentPage, int lastPage)
 {
     QJsonArray items;
     for (int i = 0; i < count; ++i)
@@ -61,17 +64,20 @@ DevServer::Answer pageOf(qint64 firstId, int count, int currentPage, int lastPag
 }
 
 // Full pages of comments (ids by title and page) while commentPages last, then an empty
-// one; bullet comments come in short pages, the second past the last.
-DevServer::Handler catalogue(int commentPages)
+// one; bullet comments come in short pages, the second past the last. sent, when given,
+// counts the items answered.
+DevServer::Handler catalogue(int commentPages, std::shared_ptr<qsizetype> sent = {})
 {
-    return [commentPages](const DevServer::Request &r) {
-        const int asked = r.query.queryItemValue("page").toInt();
+    return [commentPages, sent](const DevServer::Request &r) {
+        const qint64 asked = r.query.queryItemValue("page").toLongLong();
         const qint64 title = r.query.queryItemValue("movie_id").toLongLong();
-        if (r.query.queryItemValue("type") == QLatin1String("danmu"))
-            return pageOf(title * 1000 + 900 + asked * 10, 5, asked, 1);
-        if (asked > commentPages)
-            return pageOf(0, 0, asked, commentPages);
-        return pageOf(title * 1000 + asked * 20, 20, asked, commentPages + 1);
+        const bool danmu = r.query.queryItemValue("type") == QLatin1String("danmu");
+        const int count = danmu ? 5 : (asked > commentPages ? 0 : 20);
+        if (sent)
+            *sent += count;
+        if (danmu)
+            return pageOf(title * 1000 + 900 + asked * 10, count, asked, 1);
+        return pageOf(title * 1000 + asked * 20, count, asked, count ? commentPages + 1 : commentPages);
     };
 }
 
@@ -89,6 +95,18 @@ struct Host
         layout->addWidget(view);
         window.resize(1000, 700);
     }
+};
+
+// The comments list as the shared end-of-list check reads a paged list.
+struct CommentsList
+{
+    CommentsView *view = nullptr;
+
+    bool hasMore() const { return view->commentHasMore(); }
+    bool loading() const { return view->commentLoading(); }
+    QScrollArea *contentScroll() const { return view->scrollArea(); }
+    QWidget *loadingRow() const { return view->listBody()->loadingRow(); }
+    QWidget *endText() const { return view->listBody()->endLine(); }
 };
 
 // The list's rows are drawn, from the top.
@@ -181,7 +199,7 @@ private slots:
 
     // A full first page is drawn; the next page (of comments, or the first of bullet
     // comments once the comments have ended) meets the fault. The rows stay, the loading
-    // row stays, and its next coming into view asks for the page after.
+    // row stays, and its next coming into view asks for the page that failed again.
     void laterPage_data()
     {
         FaultCase::addRows({{QStringLiteral("more"), kPath}});
@@ -239,6 +257,7 @@ private slots:
         const QString problems = c->problems();
         QVERIFY2(problems.isEmpty(), qPrintable(problems));
         const qsizetype held = view->listSize();
+        const bool came = c->endsInReply();
         c.reset();
         Http::setTimeoutMs(Http::kTimeoutMs);
         Http::setDeadlineMs(Http::kDeadlineMs);
@@ -249,10 +268,13 @@ private slots:
             return;
         }
 
-        // The loading row coming into view again asks for the page after the failed one.
+        // The loading row coming into view again asks for the failed page, not the one after.
+        const qsizetype asked = kindsAndPages().size();
         scrollToTheEnd(view);
         QTRY_VERIFY2_WITH_TIMEOUT(view->listSize() > held && !view->commentLoading(),
                                   qPrintable(kindsAndPages().join(' ')), FaultCase::settleMs());
+        if (!came)
+            QCOMPARE(kindsAndPages().value(asked), faultyRequest);
         QCOMPARE(view->listBody()->count(), view->listSize());
         // The new rows are drawn at the end of the list.
         const auto lastRowDrawn = [view, bar] {
@@ -260,6 +282,40 @@ private slots:
             return onScreen(view->listBody()->row(view->listSize() - 1));
         };
         QTRY_VERIFY_WITH_TIMEOUT(lastRowDrawn(), FaultCase::settleMs());
+    }
+
+    void pageNumbers_data()
+    {
+        FaultCase::addRows({{QStringLiteral("comments"), kPath}}, DevServer::pageFaults());
+    }
+    // Whatever numbers the service gives its pages, each kind asks only for pages there are,
+    // never as fast as the service answers, and the list ends with its closing line on
+    // screen, holding every item that came once.
+    void pageNumbers()
+    {
+        QFETCH(QString, path);
+        QFETCH(DevServer::Fault, fault);
+        auto sent = std::make_shared<qsizetype>(0);
+        m_server->script(kPath, catalogue(4, sent));
+        FaultCase c(*m_server, path, fault);
+        TestSupport::PageAsks asks(*m_server, path, QStringLiteral("type"));
+        Host host;
+        CommentsList list{host.view};
+        list.view->setMovieId(kFirstTitle);
+        host.window.show();
+        QTRY_VERIFY_WITH_TIMEOUT(rowsDrawn(list.view) && !list.view->commentLoading(), FaultCase::settleMs());
+        c.watchFromHere();
+        // A service that never moves on is asked, for the comments and then for the bullet
+        // comments, for the first page, then the page after it a few times.
+        const qsizetype stuckAsks =
+            fault == DevServer::Fault::PageStuck ? 2 * (1 + ListPaging::kStallTries) : -1;
+        const QString ends = TestSupport::endsForGood(&list, asks, stuckAsks);
+        QVERIFY2(ends.isEmpty(), qPrintable(ends));
+        QCOMPARE(list.view->commentType(), QStringLiteral("danmu"));
+        QCOMPARE(list.view->listSize(), *sent);
+        QCOMPARE(list.view->listBody()->count(), *sent);
+        const QString problems = c.problems();
+        QVERIFY2(problems.isEmpty(), qPrintable(problems));
     }
 
     // A 401 that comes back after someone else has signed in refuses the old token only.

@@ -6,7 +6,6 @@
 #include "net/Http.h"
 #include "net/JsonText.h"
 #include "net/ToModel.h"
-#include "pages/ListPaging.h"
 #include "widgets/Assets.h"
 #include "widgets/BusyIndicator.h"
 #include "widgets/FeedParts.h"
@@ -21,6 +20,7 @@
 #include <QStackedLayout>
 #include <QSvgRenderer>
 #include <QVBoxLayout>
+#include <utility>
 
 namespace {
 
@@ -53,17 +53,21 @@ CommentsView::CommentsView(QWidget *parent) : QWidget(parent)
 
 void CommentsView::setMovieId(qint64 movieId)
 {
-    ++m_generation; // whatever is still out belongs to the previous title
     m_movieId = movieId;
-    m_commentPage = 1;
     m_commentList.reset();
-    m_commentHasMore = true;
     m_commentLoading = false;
-    m_commentType = kComment;
-    m_receivedPage = 0;
+    restartKind(kComment); // whatever is still out belongs to the previous title
     m_body->clear();
     m_body->setHasMore(true);
     updateFace();
+}
+
+void CommentsView::restartKind(const QString &type)
+{
+    m_commentType = type;
+    m_paging.restart();
+    m_kindBegun = false;
+    m_shortPageChain = {};
 }
 
 void CommentsView::loadCommentsIfNeeded()
@@ -72,8 +76,8 @@ void CommentsView::loadCommentsIfNeeded()
         return;
     // A first fetch may still be out from before the tab was left: this one replaces it,
     // or both pages would land in the list.
-    ++m_generation;
-    getComments({});
+    restartKind(m_commentType);
+    getComments(m_paging.start(), {});
 }
 
 void CommentsView::clearCommentsLoading()
@@ -83,122 +87,137 @@ void CommentsView::clearCommentsLoading()
 
 void CommentsView::loadMoreComments()
 {
-    const auto after = ListPaging::pageAfter(m_commentPage);
-    if (m_commentLoading || !after)
+    if (m_commentLoading || !m_paging.hasMore())
         return;
-    m_commentPage = *after;
-    getComments({});
+    // A kind whose first page failed (the bullet comments, under the comments) asks for
+    // that first page again, not for the one after it.
+    if (!m_kindBegun) {
+        if (!m_paging.loading())
+            getComments(m_paging.start(), {});
+        return;
+    }
+    askNext();
 }
 
-void CommentsView::getComments(Done done)
+void CommentsView::askNext()
+{
+    // Nothing while a request is out or the pause after a page that did not advance is on;
+    // a short page's chain waiting for this page goes along with it.
+    if (const auto ticket = m_paging.next())
+        getComments(*ticket, std::exchange(m_shortPageChain, {}));
+}
+
+void CommentsView::lookForMore()
+{
+    if (m_commentLoading || !m_paging.hasMore() || !m_kindBegun)
+        return;
+    // The loading row may have come into view while a page was out or during the pause,
+    // and a row that stays in view does not come into view again.
+    if (m_shortPageChain || loadingRowInSight(m_body->loadingRow()))
+        askNext();
+}
+
+void CommentsView::getComments(const ListPaging::Ticket &ticket, Done done)
 {
     m_commentLoading = true;
     const QString path = QStringLiteral("/tvapi/MovieController/getCommentsV2?movie_id=") +
                          QString::number(m_movieId) + QStringLiteral("&page=") +
-                         QString::number(m_commentPage) + QStringLiteral("&limit=") +
+                         QString::number(ticket.asked) + QStringLiteral("&limit=") +
                          QString::number(kPageSize) + QStringLiteral("&type=") + m_commentType;
-    const quint64 generation = m_generation;
-    Http::get(path, this, [this, generation, done = std::move(done)](const Http::Reply &reply) {
+    Http::get(path, this, [this, ticket, done = std::move(done)](const Http::Reply &reply) {
         // Asked for another title or kind than the one the list now shows.
-        if (generation != m_generation)
+        if (!m_paging.accept(ticket))
             return;
-        applyReply(reply, done);
+        applyReply(reply, ticket, done);
     });
 }
 
-void CommentsView::applyReply(const std::optional<QJsonObject> &reply, const Done &done)
+void CommentsView::applyReply(const std::optional<QJsonObject> &reply, const ListPaging::Ticket &ticket,
+                              const Done &done)
 {
     m_commentLoading = false;
-    // A failure ends this link of a chain; the links before it still finish.
-    const auto finish = [&done] {
+    // A failure ends this link of a chain; the links before it still finish. The next try
+    // asks for the same page.
+    const auto fail = [this, &ticket, &done] {
+        m_paging.failed(ticket);
         if (done)
             done();
     };
     if (!reply) {
         logLine(QStringLiteral("Comment 请求失败!"));
-        return finish();
+        return fail();
     }
     if (!Http::isSuccess(*reply))
-        return finish();
+        return fail();
     const QJsonValue data = reply->value(QStringLiteral("data"));
     if (!data.isObject())
-        return finish();
+        return fail();
     const auto page = toModel<Paginate<CommentItem>>(dictToJsonText(data.toObject()));
     if (!page)
-        return finish();
+        return fail();
     if (!page->data) {
         logLine(QStringLiteral("Comment 请求失败 , Data is nil !"));
-        return finish();
+        return fail();
     }
 
-    const qint64 previous = m_receivedPage;
-    m_commentPage = page->currentPage;
-    m_receivedPage = page->currentPage;
+    m_kindBegun = true;
     const QList<CommentItem> &items = *page->data;
-    if (items.isEmpty())
+    if (items.isEmpty()) {
+        m_paging.ended(ticket, page->currentPage);
         return endOfKind(done);
-
-    m_commentHasMore = true;
+    }
     if (m_commentList)
         m_commentList->append(items);
     else
         m_commentList = items;
     m_body->appendItems(items);
-    m_body->setHasMore(true);
     updateFace();
 
-    const auto next = nextPage(items.size(), page->currentPage, page->lastPage, previous);
-    if (next && !next->now) {
+    // A service that keeps answering short pages past its last page would keep the chain
+    // of short pages going for ever: the kind ends there instead.
+    const bool shortPage = items.size() < kPageSize;
+    if (shortPage && page->currentPage > page->lastPage)
+        m_paging.ended(ticket, page->currentPage);
+    else
+        m_paging.arrived(ticket, page->currentPage);
+
+    if (!shortPage && m_paging.hasMore()) {
         logCount(); // the next page waits for the loading row
-        return finish();
+        if (done)
+            done();
+        m_paging.whenFree(this, &CommentsView::lookForMore);
+        return;
     }
-    const Done then = [this, done] {
+    Done then = [this, done] {
         logCount();
         if (done)
             done();
     };
-    if (!next)
+    if (!m_paging.hasMore())
         return endOfKind(then);
-    m_commentPage = next->page;
-    getComments(then);
-}
-
-std::optional<CommentsView::NextPage> CommentsView::nextPage(qsizetype items, qint64 currentPage, qint64 lastPage,
-                                                             qint64 previous)
-{
-    // No page follows the largest number a page can have, as in every paged list.
-    const auto after = ListPaging::pageAfter(currentPage);
-    if (!after)
-        return std::nullopt;
-    if (items >= kPageSize)
-        return NextPage{*after, false};
-    // A short page: the next one at once. A service that keeps answering short pages past
-    // its last page, or without moving on, would keep that going for ever: the kind ends
-    // there instead.
-    if (currentPage > lastPage || currentPage <= previous)
-        return std::nullopt;
-    return NextPage{*after, true};
+    // A short page: the next one at once, or once the pause after a page that did not
+    // advance is over.
+    m_shortPageChain = std::move(then);
+    askNext();
+    if (m_shortPageChain)
+        m_paging.whenFree(this, &CommentsView::lookForMore);
 }
 
 void CommentsView::endOfKind(const Done &done)
 {
     if (m_commentType == kComment) {
-        logLine(QStringLiteral("评论 所有数据读取完毕! ") + QString::number(m_commentPage) +
+        logLine(QStringLiteral("评论 所有数据读取完毕! ") + QString::number(m_paging.page()) +
                 QStringLiteral("!"));
-        ++m_generation; // a comments reply still out must not land among the bullet comments
-        m_commentType = kDanmu;
-        m_commentPage = 1;
-        m_receivedPage = 0;
-        m_commentHasMore = true;
-        getComments(done);
+        restartKind(kDanmu); // a comments reply still out must not land among the bullet comments
+        getComments(m_paging.start(), done);
         return;
     }
     if (!m_commentList)
         m_commentList = QList<CommentItem>();
-    m_commentHasMore = false;
     m_body->setHasMore(false);
     updateFace();
-    logLine(QStringLiteral("弹幕 所有数据读取完毕! ") + QString::number(m_commentPage) + QStringLiteral("!"));
+    logLine(QStringLiteral("弹幕 所有数据读取完毕! ") + QString::number(m_paging.page()) +
+            QStringLiteral("!"));
     if (done)
         done();
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "models/CollectionModels.h"
+#include "pages/ListPaging.h"
 
 #include <QJsonObject>
 #include <QList>
@@ -18,9 +19,12 @@ class QStackedLayout;
 // the title and runs the appear and disappear actions (showing and hiding the view runs
 // them too, so either way works).
 //
-// Every reply is checked against the load it was asked for: once the title or the kind
-// of comments changed, an older reply changes nothing. Callbacks belong to the view, so
-// none runs after it is gone.
+// Each kind pages by the rule of every paged list (ListPaging): one request at a time, a
+// failed page asked for again, a page that does not advance asked for again a few times,
+// a pause apart, and no page after the largest number. Where that rule ends the comments,
+// the bullet comments begin. Every reply is checked against the load it was asked for:
+// once the title or the kind of comments changed, an older reply changes nothing.
+// Callbacks belong to the view, so none runs after it is gone.
 class CommentsView : public QWidget
 {
     Q_OBJECT
@@ -37,22 +41,11 @@ public:
 
     static constexpr int kPageSize = 20;
 
-    // Where the list goes after a page of `items` comments (one at least) that the service
-    // numbered currentPage of lastPage, the page received before it being `previous`: the
-    // page to ask for next (now for a short page, when the loading row appears for a full
-    // one), or none when this kind of comments has ended.
-    struct NextPage
-    {
-        qint64 page = 0;
-        bool now = false;
-    };
-    static std::optional<NextPage> nextPage(qsizetype items, qint64 currentPage, qint64 lastPage, qint64 previous);
-
     qint64 movieId() const { return m_movieId; }
-    qint64 commentPage() const { return m_commentPage; }
+    qint64 commentPage() const { return m_paging.page(); }
     const std::optional<QList<CommentItem>> &commentList() const { return m_commentList; }
     qsizetype listSize() const { return m_commentList ? m_commentList->size() : 0; }
-    bool commentHasMore() const { return m_commentHasMore; }
+    bool commentHasMore() const { return m_paging.hasMore(); }
     bool commentLoading() const { return m_commentLoading; }
     const QString &commentType() const { return m_commentType; }
 
@@ -69,24 +62,30 @@ protected:
 
 private:
     using Done = std::function<void()>;
-    void getComments(Done done);
-    void applyReply(const std::optional<QJsonObject> &reply, const Done &done);
+    void restartKind(const QString &type);
+    void askNext();
+    void lookForMore();
+    void getComments(const ListPaging::Ticket &ticket, Done done);
+    void applyReply(const std::optional<QJsonObject> &reply, const ListPaging::Ticket &ticket,
+                    const Done &done);
     void endOfKind(const Done &done);
     void logCount() const;
     void updateFace();
 
     qint64 m_movieId = 0;
-    qint64 m_commentPage = 1;
     std::optional<QList<CommentItem>> m_commentList;
-    bool m_commentHasMore = true;
     bool m_commentLoading = false;
     QString m_commentType = QStringLiteral("comment");
-    // The page last received of the current kind (0 before the first): a chain of
-    // immediate fetches goes on only while the service moves forward.
-    qint64 m_receivedPage = 0;
-    // Changes with the title and with the kind of comments; a reply asked for under
-    // another value is dropped.
-    quint64 m_generation = 0;
+    // The pages of the current kind; restarted with the title and with the kind, which
+    // drops the replies asked for before.
+    ListPaging m_paging;
+    // A page of the current kind has come: the next request asks for the page after the
+    // one the list stands at, not for the first one again.
+    bool m_kindBegun = false;
+    // After a short page the next one goes without waiting for the loading row; until it
+    // is asked for (after the pause, when the page did not advance), what the chain does
+    // once that page is in waits here.
+    Done m_shortPageChain;
 
     QStackedLayout *m_stack = nullptr;
     QWidget *m_spinner = nullptr;

@@ -11,6 +11,7 @@
 #include "widgets/BusyIndicator.h"
 
 #include <QElapsedTimer>
+#include <QHash>
 #include <QLabel>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -86,16 +87,23 @@ inline QString faultAftermath(const FaultCase &c)
 // largest 64-bit number), asks for a page that brought no further one again only a few
 // times and a pause apart, and so, when the service never moves on, asks for its first
 // page and those tries and no more.
+//
+// A list that pages through several kinds in turn, each from its first page, names the
+// query item that tells the kinds apart (kindItem); the rules then hold for each kind.
 class PageAsks
 {
 public:
-    PageAsks(DevServer &server, const QString &path) : m_path(path)
+    PageAsks(DevServer &server, const QString &path, const QString &kindItem = {})
+        : m_path(path), m_kindItem(kindItem)
     {
         m_clock.start();
-        m_connection = QObject::connect(&server, &DevServer::requestReceived, [this](const DevServer::Request &r) {
-            if (r.path == m_path)
-                m_asks.append(Ask{r.query.queryItemValue(QStringLiteral("page")), m_clock.elapsed()});
-        });
+        m_connection =
+            QObject::connect(&server, &DevServer::requestReceived, [this](const DevServer::Request &r) {
+                if (r.path != m_path)
+                    return;
+                const QString kind = m_kindItem.isEmpty() ? QString() : r.query.queryItemValue(m_kindItem);
+                m_asks.append(Ask{kind, r.query.queryItemValue(QStringLiteral("page")), m_clock.elapsed()});
+            });
     }
     ~PageAsks() { QObject::disconnect(m_connection); }
     PageAsks(const PageAsks &) = delete;
@@ -107,7 +115,8 @@ public:
     {
         QStringList out;
         for (qsizetype i = 0; i < m_asks.size() && i < 20; ++i)
-            out << m_asks.at(i).page;
+            out << (m_kindItem.isEmpty() ? QString() : m_asks.at(i).kind + QLatin1Char(':')) +
+                       m_asks.at(i).page;
         if (m_asks.size() > 20)
             out << QStringLiteral("… (%1 in all)").arg(m_asks.size());
         return out.join(QLatin1Char(','));
@@ -117,17 +126,25 @@ public:
     QString problems() const
     {
         QStringList found;
-        if (m_asks.size() > 1 + ListPaging::kStallTries)
-            found << QStringLiteral("%1 asks: %2").arg(m_asks.size()).arg(pages());
+        QHash<QString, qsizetype> perKind;
+        for (const Ask &ask : m_asks)
+            ++perKind[ask.kind];
+        for (auto it = perKind.cbegin(); it != perKind.cend(); ++it) {
+            if (it.value() > 1 + ListPaging::kStallTries)
+                found << QStringLiteral("%1 asks: %2").arg(it.value()).arg(pages());
+        }
         for (qsizetype i = 0; i < m_asks.size(); ++i) {
+            const Ask &ask = m_asks.at(i);
             bool number = false;
-            const qint64 page = m_asks.at(i).page.toLongLong(&number);
+            const qint64 page = ask.page.toLongLong(&number);
             if (!number || page < 1)
-                found << QStringLiteral("asked for page \"%1\"").arg(m_asks.at(i).page);
+                found << QStringLiteral("asked for page \"%1\"").arg(ask.page);
             // The clocks differ by their steps: a few milliseconds less than the pause pass.
-            const qint64 gap = i > 0 ? m_asks.at(i).atMs - m_asks.at(i - 1).atMs : 0;
-            if (i > 0 && m_asks.at(i).page == m_asks.at(i - 1).page && gap < ListPaging::kStallPauseMs - 20)
-                found << QStringLiteral("asked for page %1 again after %2 ms").arg(m_asks.at(i).page).arg(gap);
+            const qint64 gap = i > 0 ? ask.atMs - m_asks.at(i - 1).atMs : 0;
+            const bool again =
+                i > 0 && ask.kind == m_asks.at(i - 1).kind && ask.page == m_asks.at(i - 1).page;
+            if (again && gap < ListPaging::kStallPauseMs - 20)
+                found << QStringLiteral("asked for page %1 again after %2 ms").arg(ask.page).arg(gap);
         }
         return found.join(QStringLiteral("; "));
     }
@@ -135,10 +152,12 @@ public:
 private:
     struct Ask
     {
+        QString kind; // empty for a list of one kind
         QString page;
         qint64 atMs = 0;
     };
     QString m_path;
+    QString m_kindItem;
     QElapsedTimer m_clock;
     QList<Ask> m_asks;
     QMetaObject::Connection m_connection;
