@@ -822,6 +822,8 @@ void TestPlayerPage::playAddresses()
         QVERIFY(url.size() > urlStart.size()); // the key token that went into the request
         QCOMPARE(playUrl.first().argument.value("start_time").toDouble(), 95.0);
         QTRY_COMPARE(reportedActions(*m_server).value(0), 1);
+        // The start report names the quality the address settled on.
+        QCOMPARE(m_server->requestsTo(kProgressPath).first().form().value("resolution"), current.toLower());
     }
     if (function == "play") {
         QCOMPARE(play.first().argument.value("keyToken").toString(), keyToken);

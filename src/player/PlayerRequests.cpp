@@ -135,14 +135,15 @@ void PlayerPage::applyUrlReply(const std::optional<QJsonObject> &reply, const QS
         m_endHandled = false;
         m_choicesToReapply = true;
         m_web->playUrl(PlayerRules::withKeyParam(url.toString(), keyToken), m_currentTime);
-        savePlayData(1);
         const QStringList canPlay = getStringArray(*data, QStringLiteral("can_play_quality"));
-        if (canPlay.isEmpty() || !m_urlInfoData)
-            return;
-        const auto narrowed = PlayerRules::narrowQualities(m_urlInfoData->urlInfo, canPlay, asked);
-        m_urlInfoData->urlInfo = narrowed.qualities;
-        m_currentQuality = narrowed.chosen;
-        applyState();
+        if (!canPlay.isEmpty() && m_urlInfoData) {
+            const auto narrowed = PlayerRules::narrowQualities(m_urlInfoData->urlInfo, canPlay, asked);
+            m_urlInfoData->urlInfo = narrowed.qualities;
+            m_currentQuality = narrowed.chosen;
+            applyState();
+        }
+        // After the narrowing: the start report names the quality this address settled on.
+        savePlayData(1);
     } else if (type == 2) {
         const QJsonValue playAuthToken = data->value(QStringLiteral("PlayAuthToken"));
         if (!playAuthToken.isString())
