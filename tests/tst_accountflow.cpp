@@ -283,7 +283,7 @@ void TestAccountFlow::visitorSignsInPaysAndWatches()
     QVERIFY(!Consts::V); // the reply's flag was taken: members only
     QVERIFY(!player->closed());
     QVERIFY(detail->showPlayerPage());
-    QCOMPARE(player->currentQuality(), QStringLiteral("4K")); // the member's best
+    QCOMPARE(player->currentQuality(), QStringLiteral("1080P")); // what was asked for, though 4K is allowed
     QTRY_COMPARE(inWindow(player), home.rect());
     QTest::qWait(300);
     // The picture is on screen, uncovered: the probe lies where the stand-in's moving

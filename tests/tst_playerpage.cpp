@@ -1,5 +1,6 @@
 // The player page without Chromium: a fake web player page drives its events, and the
 // fake service answers its play-address requests and records its progress reports.
+#include "Catalogue.h"
 #include "DemoTitles.h"
 #include "PlayService.h"
 #include "app/Consts.h"
@@ -34,6 +35,7 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTest>
+#include <QUrlQuery>
 #include <climits>
 #include <memory>
 
@@ -191,6 +193,8 @@ private slots:
     void playAddresses();
     void serverQualityTravelsAsOneValue_data();
     void serverQualityTravelsAsOneValue();
+    void chosenQualityIsNamedWhereItPlays();
+    void aLateAddressNamesItsOwnQuality();
     void episodeChangeSupersedesAPairUnderWay();
     void viewerChoicesReachAReloadedPage_data();
     void viewerChoicesReachAReloadedPage();
@@ -400,25 +404,40 @@ void TestPlayerPage::heartbeatPeriod()
 
 void TestPlayerPage::qualityNarrowing_data()
 {
+    QTest::addColumn<QString>("asked"); // the quality the address was asked for
     QTest::addColumn<QStringList>("canPlay");
     QTest::addColumn<QStringList>("kept");
     QTest::addColumn<QString>("chosen");
-    QTest::newRow("only 1080p") << QStringList{"1080p"} << QStringList{"1080P"} << "1080P";
-    QTest::newRow("720p then 1080p: urlInfo's order") << QStringList{"720p", "1080p"} << QStringList{"1080P", "720P"}
-                                                       << "1080P";
-    QTest::newRow("no match") << QStringList{"360p"} << QStringList{} << "";
-    QTest::newRow("case ignored, first allowed upper-cased") << QStringList{"4k", "720P"} << QStringList{"4K", "720P"}
-                                                              << "4K";
+    QTest::newRow("only 1080p") << "4K" << QStringList{"1080p"} << QStringList{"1080P"} << "1080P";
+    QTest::newRow("720p then 1080p: urlInfo's order")
+        << "4K" << QStringList{"720p", "1080p"} << QStringList{"1080P", "720P"} << "1080P";
+    QTest::newRow("no match") << "1080P" << QStringList{"360p"} << QStringList{} << "";
+    QTest::newRow("case ignored, first allowed upper-cased")
+        << "1080P" << QStringList{"4k", "720P"} << QStringList{"4K", "720P"} << "4K";
+    // What was asked for plays, so it stays, though a better one is allowed.
+    QTest::newRow("asked allowed, a better one too: kept")
+        << "720P" << QStringList{"4k", "1080p", "720p"} << QStringList{"4K", "1080P", "720P"} << "720P";
+    QTest::newRow("asked allowed in another case: kept as it stands")
+        << "1080p" << QStringList{"4K", "1080P"} << QStringList{"4K", "1080P"} << "1080p";
+    QTest::newRow("asked allowed, not the first in urlInfo's order")
+        << "720P" << QStringList{"720p", "1080p"} << QStringList{"1080P", "720P"} << "720P";
+    QTest::newRow("asked allowed but not offered: kept")
+        << "480P" << QStringList{"480p", "1080p"} << QStringList{"1080P"} << "480P";
+    QTest::newRow("asked not allowed: the first allowed")
+        << "4K" << QStringList{"720p", "1080p"} << QStringList{"1080P", "720P"} << "1080P";
+    QTest::newRow("nothing asked: the first allowed")
+        << "" << QStringList{"720p", "1080p"} << QStringList{"1080P", "720P"} << "1080P";
 }
 
 void TestPlayerPage::qualityNarrowing()
 {
+    QFETCH(QString, asked);
     QFETCH(QStringList, canPlay);
     QFETCH(QStringList, kept);
     QFETCH(QString, chosen);
     const auto model = toModel<UrlInfoModel>(QString::fromUtf8(QJsonDocument(urlInfo()).toJson()));
     QVERIFY(model);
-    const auto narrowed = PlayerRules::narrowQualities(model->urlInfo, canPlay);
+    const auto narrowed = PlayerRules::narrowQualities(model->urlInfo, canPlay, asked);
     QStringList codes;
     for (const Current &item : narrowed.qualities)
         codes.append(item.quality);
@@ -742,6 +761,15 @@ void TestPlayerPage::playAddresses_data()
         << "http://m.example/x');alert(1);('\"\\\n?key=" << "" << all << "720P";
     QTest::newRow("narrowed to 1080p") << directAddress("http://media.example/e1.mp4", QJsonArray{"1080p"}) << "playUrl"
                                        << "http://media.example/e1.mp4?key=" << "" << QStringList{"1080P"} << "1080P";
+    // The asked 720P plays, a better one allowed or not.
+    QTest::newRow("asked quality allowed with a better one")
+        << directAddress("http://media.example/e1.mp4", QJsonArray{"4k", "1080p", "720p"}) << "playUrl"
+        << "http://media.example/e1.mp4?key="
+        << "" << all << "720P";
+    QTest::newRow("asked quality allowed in another case")
+        << directAddress("http://media.example/e1.mp4", QJsonArray{"4K", "720p"}) << "playUrl"
+        << "http://media.example/e1.mp4?key="
+        << "" << QStringList{"4K", "720P"} << "720P";
     QTest::newRow("no match empties") << directAddress("http://media.example/e1.mp4", QJsonArray{"360p"}) << "playUrl"
                                       << "http://media.example/e1.mp4?key=" << "" << QStringList{} << "";
     QTest::newRow("empty allowed list") << directAddress("http://media.example/e1.mp4", QJsonArray{}) << "playUrl"
@@ -794,6 +822,8 @@ void TestPlayerPage::playAddresses()
         QVERIFY(url.size() > urlStart.size()); // the key token that went into the request
         QCOMPARE(playUrl.first().argument.value("start_time").toDouble(), 95.0);
         QTRY_COMPARE(reportedActions(*m_server).value(0), 1);
+        // The start report names the quality the address settled on.
+        QCOMPARE(m_server->requestsTo(kProgressPath).first().form().value("resolution"), current.toLower());
     }
     if (function == "play") {
         QCOMPARE(play.first().argument.value("keyToken").toString(), keyToken);
@@ -807,6 +837,10 @@ void TestPlayerPage::playAddresses()
         codes.append(item.quality);
     QCOMPARE(codes, qualities);
     QCOMPARE(stage.page->currentQuality(), current);
+    // The quality button names it.
+    const auto *label = stage.page->qualityButton()->findChild<QLabel *>();
+    QVERIFY(label);
+    QTRY_COMPARE(label->text(), current);
 }
 
 // The quality code is the service's own text, and it goes back in the play-address
@@ -872,6 +906,140 @@ void TestPlayerPage::serverQualityTravelsAsOneValue()
     QCOMPARE(m_server->requestsTo(kProgressPath).first().form().value("resolution"), code.toLower());
     QCOMPARE(service.reports().first().value("resolution"), code.toLower());
     QCOMPARE(service.reports().first().size(), 12);
+}
+
+// The fake's own address endpoints, for its member, who may have every quality: what
+// plays first, and then the quality the viewer chooses, is what the quality button shows,
+// what the quality panel marks and what the progress reports send.
+void TestPlayerPage::chosenQualityIsNamedWhereItPlays()
+{
+    m_server->clearScripts();
+    Consts::token = Catalogue::kMemberToken;
+    const PlayService &service = PlayService::of(*m_server);
+    PlayerData data = series();
+    data.movie_id = DemoTitles::kSeries45;
+    Stage stage(data, {1920, 1080});
+    PlayerPage &page = *stage.page;
+    const auto *label = page.qualityButton()->findChild<QLabel *>();
+    QVERIFY(label);
+    // The quality of the last address handed to the page, as the fake wrote it there.
+    const auto playing = [&stage] {
+        const auto calls = stage.web->calls("playUrl");
+        const QUrl url(calls.isEmpty() ? QString() : calls.last().argument.value("url").toString());
+        return QUrlQuery(url).queryItemValue("quality").toUpper();
+    };
+    // The "resolution" of each report the service took from the one at `from` on.
+    const auto resolutions = [&service](qsizetype from) {
+        QStringList out;
+        for (const auto &report : service.reports().mid(from))
+            out.append(report.value("resolution"));
+        return out;
+    };
+    // The quality panel, opened from its button and in its place: the rows drawn in the
+    // selected green.
+    const auto markedRows = [&page] {
+        QStringList out;
+        const QImage shot = page.grab().toImage();
+        const QColor green = PlayerPanel::selectedColor();
+        for (QAbstractButton *row : page.panel()->rows()) {
+            const QRect ink =
+                TestSupport::inkBounds(shot, TestSupport::inWindow(row), [&green](const QColor &c) {
+                    return qAbs(c.red() - green.red()) < 25 && qAbs(c.green() - green.green()) < 25 &&
+                           qAbs(c.blue() - green.blue()) < 25;
+                });
+            if (!ink.isEmpty())
+                out.append(row->objectName());
+        }
+        return out;
+    };
+    const auto openPanel = [&page] {
+        if (!page.showQualityPanel())
+            page.qualityButton()->click();
+        return page.shownPanel() == PlayerPage::Panel::Quality &&
+               TestSupport::inWindow(page.panel()).right() == page.width() - PlayerPage::kInset - 1;
+    };
+
+    // The first play asks for the quality the page starts with, which a member may have.
+    stage.loadAndPlay(*m_server);
+    QTRY_COMPARE(stage.web->calls("playUrl").size(), 1);
+    stage.web->post("player_create_finish");
+    stage.web->post("playing");
+    QCOMPARE(m_server->requestsTo(kInfoPath).first().query.queryItemValue("quality"),
+             QStringLiteral("1080P"));
+    QCOMPARE(m_server->requestsTo(kUrlPath).first().query.queryItemValue("quality"), QStringLiteral("1080P"));
+    QCOMPARE(playing(), QStringLiteral("1080P"));
+    QCOMPARE(page.currentQuality(), QStringLiteral("1080P"));
+    QVERIFY(label->isVisible());
+    QCOMPARE(label->text(), QStringLiteral("1080P"));
+    QTRY_VERIFY(openPanel());
+    QCOMPARE(markedRows(), QStringList{"1080P"});
+    page.closeAllPanels();
+    QTRY_COMPARE(service.actions(), (QList<int>{1, 2}));
+    QCOMPARE(resolutions(0), (QStringList{"1080p", "1080p"}));
+    const QImage drawn1080 = page.qualityButton()->grab().toImage();
+
+    // The viewer chooses 720P: the button names it at once, and still once it plays.
+    page.qualityButton()->click();
+    QAbstractButton *row720 = nullptr;
+    for (QAbstractButton *row : page.panel()->rows())
+        row720 = row->objectName() == QLatin1String("720P") ? row : row720;
+    QVERIFY(row720);
+    const qsizetype reportsBefore = service.reports().size();
+    row720->click();
+    const QImage drawn720 = page.qualityButton()->grab().toImage();
+    QVERIFY(drawn720 != drawn1080);
+    QTRY_COMPARE(stage.web->calls("playUrl").size(), 2);
+    QCOMPARE(m_server->requestsTo(kUrlPath).last().query.queryItemValue("quality"), QStringLiteral("720P"));
+    QCOMPARE(playing(), QStringLiteral("720P"));
+    stage.web->post("player_create_finish");
+    stage.web->post("playing");
+    QCOMPARE(page.currentQuality(), QStringLiteral("720P"));
+    QCOMPARE(label->text(), QStringLiteral("720P"));
+    QCOMPARE(page.qualityButton()->grab().toImage(), drawn720);
+    QTRY_VERIFY(openPanel());
+    page.grab().save(TestSupport::outputDir() + "/player-quality-chosen.png");
+    QCOMPARE(markedRows(), QStringList{"720P"});
+    // The start report and the heartbeat after it, in lower case as the service takes it.
+    QTRY_COMPARE(service.actions().mid(reportsBefore), (QList<int>{1, 2}));
+    QCOMPARE(resolutions(reportsBefore), (QStringList{"720p", "720p"}));
+}
+
+// Two addresses asked for one after the other come back the other way round: each names
+// the quality it plays as it arrives, so the one that arrives last, and plays, is named.
+void TestPlayerPage::aLateAddressNamesItsOwnQuality()
+{
+    const int held = 400 * TestSupport::kSlowdown;
+    m_server->script(kInfoPath, answer(envelope(urlInfo())));
+    m_server->script(kUrlPath, [held](const DevServer::Request &request) {
+        const QString asked = request.query.queryItemValue("quality");
+        const QJsonObject data = directAddress("http://media.example/e1.mp4?quality=" + asked.toLower(),
+                                               QJsonArray{"4k", "1080p", "720p"});
+        return answer(envelope(data), asked == QLatin1String("720P") ? held : 0);
+    });
+    Stage stage(series());
+    PlayerPage &page = *stage.page;
+    stage.loadAndPlay(*m_server);
+    QTRY_COMPARE(stage.web->calls("playUrl").size(), 1);
+    QCOMPARE(page.currentQuality(), QStringLiteral("720P"));
+    const auto item = [&page](const QString &code) {
+        for (const Current &quality : page.urlInfoData()->urlInfo) {
+            if (quality.quality == code)
+                return quality;
+        }
+        return Current{};
+    };
+
+    // 720P again (held back), then 1080P at once: 1080P plays first, 720P after it.
+    page.selectQuality(item("720P"));
+    page.selectQuality(item("1080P"));
+    QTRY_COMPARE(stage.web->calls("playUrl").size(), 3);
+    const auto calls = stage.web->calls("playUrl");
+    QVERIFY(calls.at(1).argument.value("url").toString().contains("quality=1080p"));
+    QVERIFY(calls.at(2).argument.value("url").toString().contains("quality=720p"));
+    QCOMPARE(page.currentQuality(), QStringLiteral("720P"));
+    const auto *label = page.qualityButton()->findChild<QLabel *>();
+    QVERIFY(label);
+    QCOMPARE(label->text(), QStringLiteral("720P"));
 }
 
 void TestPlayerPage::episodeChangeSupersedesAPairUnderWay()

@@ -165,7 +165,8 @@ void TestPlayerWeb::playFromDetailToNextEpisodeAndClose()
     QCOMPARE(page->duration(), 12.0);
     QVERIFY(actions.contains("timeupdate"));
     QVERIFY(!page->playerLoading());
-    QCOMPARE(page->currentQuality(), QStringLiteral("4K")); // a member may have the best
+    // What was asked for plays and is named, though a member may have the best.
+    QCOMPARE(page->currentQuality(), QStringLiteral("1080P"));
     QTest::qWait(300);
     const QImage playing = page->grab().toImage();
     playing.save(TestSupport::outputDir() + "/player-chromium-playing.png");

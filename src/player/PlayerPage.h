@@ -145,7 +145,8 @@ private:
     void togglePanel(bool &flag);
     void startAddressPair(bool fromLoad);
     void applyUrlInfoReply(const std::optional<QJsonObject> &reply);
-    void applyUrlReply(const std::optional<QJsonObject> &reply, const QString &keyToken);
+    void applyUrlReply(const std::optional<QJsonObject> &reply, const QString &keyToken,
+                       const QString &asked);
     void afterReport(int action, const QJsonObject &reply);
     void reapplyViewerChoices();
     void onRecentTimer();

@@ -105,13 +105,17 @@ void PlayerPage::getUrl()
             .arg(m_playerData.set_index)
             .arg(Http::queryValue(m_currentQuality), keyToken);
     const quint64 generation = m_episodeGeneration;
-    Http::getEncoded(address, this, [this, keyToken, generation](const std::optional<QJsonObject> &reply) {
-        if (generation == m_episodeGeneration)
-            applyUrlReply(reply, keyToken);
-    });
+    // The reply plays what this request asked for, whatever the viewer has chosen since.
+    const QString asked = m_currentQuality;
+    Http::getEncoded(address, this,
+                     [this, keyToken, asked, generation](const std::optional<QJsonObject> &reply) {
+                         if (generation == m_episodeGeneration)
+                             applyUrlReply(reply, keyToken, asked);
+                     });
 }
 
-void PlayerPage::applyUrlReply(const std::optional<QJsonObject> &reply, const QString &keyToken)
+void PlayerPage::applyUrlReply(const std::optional<QJsonObject> &reply, const QString &keyToken,
+                               const QString &asked)
 {
     if (m_closed)
         return;
@@ -131,14 +135,15 @@ void PlayerPage::applyUrlReply(const std::optional<QJsonObject> &reply, const QS
         m_endHandled = false;
         m_choicesToReapply = true;
         m_web->playUrl(PlayerRules::withKeyParam(url.toString(), keyToken), m_currentTime);
-        savePlayData(1);
         const QStringList canPlay = getStringArray(*data, QStringLiteral("can_play_quality"));
-        if (canPlay.isEmpty() || !m_urlInfoData)
-            return;
-        const auto narrowed = PlayerRules::narrowQualities(m_urlInfoData->urlInfo, canPlay);
-        m_urlInfoData->urlInfo = narrowed.qualities;
-        m_currentQuality = narrowed.chosen;
-        applyState();
+        if (!canPlay.isEmpty() && m_urlInfoData) {
+            const auto narrowed = PlayerRules::narrowQualities(m_urlInfoData->urlInfo, canPlay, asked);
+            m_urlInfoData->urlInfo = narrowed.qualities;
+            m_currentQuality = narrowed.chosen;
+            applyState();
+        }
+        // After the narrowing: the start report names the quality this address settled on.
+        savePlayData(1);
     } else if (type == 2) {
         const QJsonValue playAuthToken = data->value(QStringLiteral("PlayAuthToken"));
         if (!playAuthToken.isString())

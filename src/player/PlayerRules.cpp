@@ -3,6 +3,7 @@
 #include "net/JsonText.h"
 
 #include <QLocale>
+#include <algorithm>
 #include <climits>
 #include <cmath>
 
@@ -61,7 +62,8 @@ QString periodText(double seconds)
     return text;
 }
 
-NarrowedQualities narrowQualities(const QList<Current> &urlInfo, const QStringList &canPlay)
+NarrowedQualities narrowQualities(const QList<Current> &urlInfo, const QStringList &canPlay,
+                                  const QString &asked)
 {
     NarrowedQualities out;
     bool chosen = false;
@@ -77,6 +79,10 @@ NarrowedQualities narrowQualities(const QList<Current> &urlInfo, const QStringLi
             }
         }
     }
+    const QString askedLower = asked.toLower();
+    if (std::any_of(canPlay.begin(), canPlay.end(),
+                    [&askedLower](const QString &allowed) { return allowed.toLower() == askedLower; }))
+        out.chosen = asked;
     return out;
 }
 

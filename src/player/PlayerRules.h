@@ -32,13 +32,17 @@ int periodMs(double seconds);
 QString periodText(double seconds);
 
 // The qualities of urlInfo that canPlay allows (case ignored), in urlInfo's order, and
-// the first allowed entry upper-cased (empty when none matched).
+// the quality chosen: asked, as it stands, while canPlay allows it, else the first
+// allowed entry upper-cased (empty when none matched).
 struct NarrowedQualities
 {
     QList<Current> qualities;
     QString chosen;
 };
-NarrowedQualities narrowQualities(const QList<Current> &urlInfo, const QStringList &canPlay);
+// asked is the quality the address was asked for: an allowed one is what plays, so it
+// stays current, however good the others are.
+NarrowedQualities narrowQualities(const QList<Current> &urlInfo, const QStringList &canPlay,
+                                  const QString &asked);
 
 // url with "key=<token>" appended after "?" or, when it already has a query, "&".
 QString withKeyParam(const QString &url, const QString &keyToken);
