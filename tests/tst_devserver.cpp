@@ -7,9 +7,11 @@
 #include "VipCatalogue.h"
 #include "app/Consts.h"
 #include "app/StringExt.h"
+#include "models/DetailModels.h"
 #include "models/FilterStudioModels.h"
 #include "models/HomeModels.h"
 #include "models/PageModels.h"
+#include "models/PlayModels.h"
 #include "models/UserModels.h"
 #include "net/Http.h"
 #include "net/JsonText.h"
@@ -1072,6 +1074,47 @@ private slots:
         user = refreshed(Catalogue::kMemberToken);
         QVERIFY(user && user->isVip);
         QCOMPARE(user->vipDay, std::optional<qint64>(128));
+    }
+
+    // The "free" badge is on exactly the titles that a signed-in non-member can play: the
+    // title's page lets them (its V flag set), no episode is marked for members, and no
+    // episode's play-address information turns them away. Every title that asks them to
+    // pay carries no such badge. Over the whole catalogue.
+    void freeBadgeOnlyWhereNonMembersPlay()
+    {
+        Consts::token = Catalogue::kGuestToken; // signed in, not a member
+        QStringList disagree;
+        int badged = 0;
+        for (const DemoTitle &t : DemoTitles::all()) {
+            const Http::Reply reply =
+                get(QStringLiteral("/tvapi/MovieController/getDetailV4?id=%1").arg(t.id));
+            QVERIFY(reply);
+            const auto item = toModel<DetailItem>(dictToJsonText(reply->value("data").toObject()));
+            QVERIFY(item);
+            const bool badge = item->labels == QStringLiteral("free");
+            badged += badge ? 1 : 0;
+            // The configuration's V flag is off: the title's own decides.
+            bool plays = item->V.value_or(false);
+            for (const SetList &episode : item->setList) {
+                if (!plays)
+                    break;
+                const Http::Reply info =
+                    get(QStringLiteral("/tvapi/MovieController/getUrlInfoV2?id=%1&set_id=%2")
+                            .arg(t.id)
+                            .arg(episode.index));
+                QVERIFY(info);
+                const auto model = toModel<UrlInfoModel>(dictToJsonText(info->value("data").toObject()));
+                QVERIFY(model);
+                plays = episode.requireVip == 0 && model->V.value_or(true);
+            }
+            if (badge != plays)
+                disagree.append(QStringLiteral("%1 (%2 badge, %3)")
+                                    .arg(t.id)
+                                    .arg(badge ? QStringLiteral("free") : QStringLiteral("no free"))
+                                    .arg(plays ? QStringLiteral("plays") : QStringLiteral("asks to pay")));
+        }
+        QVERIFY2(disagree.isEmpty(), qPrintable(disagree.join(QStringLiteral(", "))));
+        QVERIFY(badged > 0); // the demo still shows the badge somewhere
     }
 
     // The demo executable counts a sign-in QR code as scanned about 20 s after it is shown:
