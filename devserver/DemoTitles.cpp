@@ -213,7 +213,9 @@ DemoTitle make(int id, int i, const QString &name, int kind, int year)
         t.label = QStringLiteral("vip");
     else if (i % 9 == 0)
         t.label = QStringLiteral("hot");
-    else if (i % 13 == 5)
+    else
+        t.freeToPlay = i % 13 == 5;
+    if (t.freeToPlay)
         t.label = QStringLiteral("free");
     t.studio = 201 + i % 8;
     return t;

@@ -19,6 +19,9 @@ struct DemoTitle
     int maxSet = 1;
     int curSet = 1;
     QString label; // a key of the configuration's LABELS, or empty
+    // Plays for anyone signed in, member or not: the play gate reads it, and the title's
+    // "free" badge says it (no other title carries that badge).
+    bool freeToPlay = false;
     bool toplam = false;
     int studio = 0;
 };

@@ -116,7 +116,10 @@ namespace DetailCatalogue {
 
 bool membersOnly(const DemoTitle &t, int index)
 {
-    // Beyond the first five, a series' episodes are for members; documentaries are free.
+    // A title free to play has none; otherwise, beyond the first five, a series' episodes
+    // are for members; documentaries are free.
+    if (t.freeToPlay)
+        return false;
     return t.kind == DemoTitles::Film ? t.label == QLatin1String("vip")
                                       : index > 5 && t.kind != DemoTitles::Documentary;
 }
@@ -152,7 +155,9 @@ std::optional<QJsonObject> detailData(int id, const Marks &marks)
                      {QStringLiteral("count"), CommentsCatalogue::listedCount(id)}}},
         {QStringLiteral("type"), t.kind},
         {QStringLiteral("id"), t.id},
-        {QStringLiteral("V"), false},
+        // The client's play gate: with V set anyone signed in plays the title, else only
+        // members do and others are offered a membership.
+        {QStringLiteral("V"), t.freeToPlay},
         {QStringLiteral("cur_set"), t.curSet},
         {QStringLiteral("share_url"), QString()},
         {QStringLiteral("recent_play"), QJsonValue()},

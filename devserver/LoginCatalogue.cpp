@@ -1,6 +1,7 @@
 #include "LoginCatalogue.h"
 
 #include "Catalogue.h"
+#include "VipCatalogue.h"
 
 #include <QBuffer>
 #include <QImage>
@@ -189,9 +190,8 @@ DevServer::Answer LoginCatalogue::checkQrLogin(const DevServer::Request &request
     case Scan::Confirmed:
         break;
     }
-    const QJsonObject user = found->user;
+    const QJsonObject user = signIn(found->user);
     m_sessions.remove(id); // a session signs in once
-    m_server.setUser(user.value(QStringLiteral("token")).toString(), user);
     return m_server.ok(user);
 }
 
@@ -216,9 +216,14 @@ DevServer::Answer LoginCatalogue::smsLogin(const DevServer::Request &request)
     if (request.method != "POST" || sent.isEmpty() || form.value(QStringLiteral("code")) != sent)
         return m_server.reply(QJsonValue(), false, 0, QStringLiteral("دەلىللەش كودى خاتا"));
     m_smsCodes.remove(mobile); // a code signs in once
-    const QJsonObject user = signedInUser(mobile);
+    return m_server.ok(signIn(signedInUser(mobile)));
+}
+
+QJsonObject LoginCatalogue::signIn(const QJsonObject &record)
+{
+    const QJsonObject user = VipCatalogue::withKeptMembership(m_server, record);
     m_server.setUser(user.value(QStringLiteral("token")).toString(), user);
-    return m_server.ok(user);
+    return user;
 }
 
 DevServer::Answer LoginCatalogue::qrImage(const DevServer::Request &request) const

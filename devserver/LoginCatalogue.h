@@ -58,6 +58,8 @@ private:
     DevServer::Answer checkQrLogin(const DevServer::Request &request);
     DevServer::Answer sendSms(const DevServer::Request &request);
     DevServer::Answer smsLogin(const DevServer::Request &request);
+    // Registers the account a sign-in opens, as the server keeps it, and gives its record.
+    QJsonObject signIn(const QJsonObject &record);
     DevServer::Answer qrImage(const DevServer::Request &request) const;
 
     DevServer &m_server;

@@ -117,12 +117,23 @@ QString VipCatalogue::keyOf(const Order &order) const
     return order.zidong ? order.recordId : order.outTradeNo;
 }
 
+QJsonObject VipCatalogue::withKeptMembership(const DevServer &server, QJsonObject record)
+{
+    const auto kept = server.user(record.value(QStringLiteral("token")).toString());
+    if (!kept)
+        return record;
+    for (const QString &key : {QStringLiteral("isVip"), QStringLiteral("vip_day")})
+        record.insert(key, kept->value(key));
+    return record;
+}
+
 void VipCatalogue::makeMember(const Order &order)
 {
     auto user = m_server.user(order.token);
     if (!user)
         return;
     const qint64 left = user->value(QStringLiteral("vip_day")).toInteger(0);
+    // The two fields withKeptMembership carries over a sign-in.
     user->insert(QStringLiteral("isVip"), true);
     user->insert(QStringLiteral("vip_day"), left + order.day);
     m_server.setUser(order.token, *user);

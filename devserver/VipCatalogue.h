@@ -54,6 +54,11 @@ public:
     // The demo pays every new order by itself after this many milliseconds; 0: never.
     void setAutoPayMs(int ms) { m_autoPayMs = ms; }
 
+    // record as a sign-in registers it: with the membership the server already keeps for
+    // its token. Paying makes the account a member, not the session, so signing out and in
+    // again keeps it, as the account's favourites and history are kept.
+    static QJsonObject withKeptMembership(const DevServer &server, QJsonObject record);
+
 private:
     explicit VipCatalogue(DevServer &server);
     void installRoutes();

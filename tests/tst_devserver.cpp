@@ -3,11 +3,15 @@
 #include "Catalogue.h"
 #include "DemoTitles.h"
 #include "HomeFeed.h"
+#include "LoginCatalogue.h"
+#include "VipCatalogue.h"
 #include "app/Consts.h"
 #include "app/StringExt.h"
+#include "models/DetailModels.h"
 #include "models/FilterStudioModels.h"
 #include "models/HomeModels.h"
 #include "models/PageModels.h"
+#include "models/PlayModels.h"
 #include "models/UserModels.h"
 #include "net/Http.h"
 #include "net/JsonText.h"
@@ -47,6 +51,28 @@ Http::Reply get(const QString &path)
     if (!QTest::qWaitFor([&done] { return done; }, 15000))
         qWarning("no answer for %s", qPrintable(path));
     return reply;
+}
+
+Http::Reply post(const QString &path, const Http::Params &params)
+{
+    bool done = false;
+    Http::Reply reply;
+    QObject context;
+    Http::post(path, params, &context, [&](const Http::Reply &r) {
+        reply = r;
+        done = true;
+    });
+    if (!QTest::qWaitFor([&done] { return done; }, 15000))
+        qWarning("no answer for %s", qPrintable(path));
+    return reply;
+}
+
+// The user record in a reply's "data", as the client decodes it.
+std::optional<UserData> userIn(const Http::Reply &reply)
+{
+    if (!reply || reply->value(QStringLiteral("code")).toInt() != 1)
+        return std::nullopt;
+    return toModel<UserData>(dictToJsonText(reply->value(QStringLiteral("data")).toObject()));
 }
 
 struct Raw
@@ -973,6 +999,122 @@ private slots:
         QList<qint64> expected = memberBefore;
         expected.move(expected.size() - 1, 0);
         QCOMPARE(listed(Catalogue::kMemberToken), expected);
+    }
+
+    // A membership bought is kept with the account, as its favourites and history are:
+    // signed out and in again with the same number, by either way of signing in, the user
+    // is still a member, in the sign-in's own record and in a refresh. Another user is not.
+    void membershipIsKeptPerUser_data()
+    {
+        QTest::addColumn<bool>("byQrCode");
+        QTest::newRow("again by SMS code") << false;
+        QTest::newRow("again by QR code") << true;
+    }
+    void membershipIsKeptPerUser()
+    {
+        QFETCH(bool, byQrCode);
+        LoginCatalogue *login = LoginCatalogue::of(*m_server);
+        const auto refreshed = [](const QString &token) {
+            Consts::token = token;
+            return userIn(get(QStringLiteral("/tvapi/UserController/refreshInfo")));
+        };
+        const auto byQr = [login](const QJsonObject &record) {
+            Consts::token.clear();
+            const Http::Reply code = get(QStringLiteral("/tvapi/loginController/get_qrcode"));
+            const QString id = code ? code->value("data").toObject().value("id").toString() : QString();
+            if (!login->confirm(id, record))
+                return std::optional<UserData>();
+            return userIn(get(QStringLiteral("/tvapi/loginController/checkQrLogin?uniq_id=") + id));
+        };
+        const auto bySms = [login](const QString &mobile) {
+            Consts::token.clear();
+            post(QStringLiteral("/api/login/sendSms?type=login"), {{QStringLiteral("mobile"), mobile}});
+            return userIn(
+                post(QStringLiteral("/api/Login/smsLogin"),
+                     {{QStringLiteral("mobile"), mobile}, {QStringLiteral("code"), login->smsCode(mobile)}}));
+        };
+
+        // The visitor buys a month.
+        const QString mobile = Catalogue::guestUser().value("phone").toString();
+        const std::optional<UserData> first = bySms(mobile);
+        QVERIFY(first);
+        QCOMPARE(first->token, Catalogue::kGuestToken);
+        QVERIFY(!first->isVip);
+        Consts::token = first->token;
+        const Http::Reply order = get(QStringLiteral("/tvapi/usercontroller/makePayQr?type=vip&id=11"));
+        QVERIFY(order);
+        QVERIFY(VipCatalogue::of(*m_server)->markPaid(
+            order->value("data").toObject().value("out_trade_no").toString()));
+        std::optional<UserData> user = refreshed(first->token);
+        QVERIFY(user && user->isVip);
+        QCOMPARE(user->vipDay, std::optional<qint64>(31));
+
+        // Signed out (the client forgets its token), then in again with the same number.
+        const std::optional<UserData> again =
+            byQrCode ? byQr(LoginCatalogue::signedInUser(mobile)) : bySms(mobile);
+        QVERIFY(again);
+        QCOMPARE(again->token, first->token);
+        QCOMPARE(again->phone, mobile);
+        QVERIFY(again->isVip);
+        QCOMPARE(again->vipDay, std::optional<qint64>(31));
+        user = refreshed(first->token);
+        QVERIFY(user && user->isVip);
+        QCOMPARE(user->vipDay, std::optional<qint64>(31));
+
+        // Another user has none of it; the member keeps their own days.
+        QJsonObject otherRecord = LoginCatalogue::signedInUser(QStringLiteral("13700001234"));
+        otherRecord.insert("id", 880999);
+        otherRecord.insert("token", QStringLiteral("dev-other-5a1e9c3b7d2f4068"));
+        const std::optional<UserData> other = byQr(otherRecord);
+        QVERIFY(other);
+        QVERIFY(!other->isVip);
+        user = refreshed(other->token);
+        QVERIFY(user && !user->isVip);
+        QCOMPARE(user->vipDay.value_or(0), 0);
+        user = refreshed(Catalogue::kMemberToken);
+        QVERIFY(user && user->isVip);
+        QCOMPARE(user->vipDay, std::optional<qint64>(128));
+    }
+
+    // The "free" badge is on exactly the titles that a signed-in non-member can play: the
+    // title's page lets them (its V flag set), no episode is marked for members, and no
+    // episode's play-address information turns them away. Every title that asks them to
+    // pay carries no such badge. Over the whole catalogue.
+    void freeBadgeOnlyWhereNonMembersPlay()
+    {
+        Consts::token = Catalogue::kGuestToken; // signed in, not a member
+        QStringList disagree;
+        int badged = 0;
+        for (const DemoTitle &t : DemoTitles::all()) {
+            const Http::Reply reply =
+                get(QStringLiteral("/tvapi/MovieController/getDetailV4?id=%1").arg(t.id));
+            QVERIFY(reply);
+            const auto item = toModel<DetailItem>(dictToJsonText(reply->value("data").toObject()));
+            QVERIFY(item);
+            const bool badge = item->labels == QStringLiteral("free");
+            badged += badge ? 1 : 0;
+            // The configuration's V flag is off: the title's own decides.
+            bool plays = item->V.value_or(false);
+            for (const SetList &episode : item->setList) {
+                if (!plays)
+                    break;
+                const Http::Reply info =
+                    get(QStringLiteral("/tvapi/MovieController/getUrlInfoV2?id=%1&set_id=%2")
+                            .arg(t.id)
+                            .arg(episode.index));
+                QVERIFY(info);
+                const auto model = toModel<UrlInfoModel>(dictToJsonText(info->value("data").toObject()));
+                QVERIFY(model);
+                plays = episode.requireVip == 0 && model->V.value_or(true);
+            }
+            if (badge != plays)
+                disagree.append(QStringLiteral("%1 (%2 badge, %3)")
+                                    .arg(t.id)
+                                    .arg(badge ? QStringLiteral("free") : QStringLiteral("no free"))
+                                    .arg(plays ? QStringLiteral("plays") : QStringLiteral("asks to pay")));
+        }
+        QVERIFY2(disagree.isEmpty(), qPrintable(disagree.join(QStringLiteral(", "))));
+        QVERIFY(badged > 0); // the demo still shows the badge somewhere
     }
 
     // The demo executable counts a sign-in QR code as scanned about 20 s after it is shown:

@@ -109,7 +109,8 @@ private slots:
                 QTRY_VERIFY_WITH_TIMEOUT(count(kPriceList) >= 1 && !page->loading(), settle);
                 const QString problems = c.problems(); // it asks the service, so only once
                 QVERIFY2(problems.isEmpty(), qPrintable(problems));
-                QVERIFY(m_show);
+                // A 401 signed the user out, and the page went with them.
+                QCOMPARE(m_show, !unauthorized);
                 if (c.endsInReply()) {
                     QVERIFY(page->priceModel());
                     QTRY_COMPARE_WITH_TIMEOUT(drawnCodes().size(), 1, settle);
@@ -218,9 +219,18 @@ private slots:
                     QCOMPARE(page->checkType(), 2);
                     QVERIFY(noticeDrawn());
                     QCOMPARE(c.log().lines().count(kPaid), 1);
+                } else if (unauthorized) {
+                    // A 401 signed the user out: their order goes from the screen and from
+                    // the disk, and the page closes with them.
+                    QVERIFY(!m_show);
+                    QCOMPARE(int(closing.count()), 1);
+                    QVERIFY(!c.log().contains(kPaid));
+                    QVERIFY(!page->currentOrder());
+                    QCOMPARE(page->checkType(), -1);
+                    QVERIFY(!StorageUtil::loadQrItem(prefix, priceId));
+                    QVERIFY(drawnCodes().isEmpty());
                 } else {
-                    // No payment reported: the page stays as it was, the order kept, unless
-                    // a 401 signed the user out, which takes their kept orders with it.
+                    // No payment reported: the page stays as it was, the order kept.
                     QVERIFY(m_show);
                     QVERIFY(closing.isEmpty());
                     QVERIFY(!c.log().contains(kPaid));
@@ -228,11 +238,10 @@ private slots:
                     if (path != kCheckPaying) {
                         QVERIFY(!page->showLoadingTip());
                         QVERIFY(!page->noticePanel()->isVisible());
-                        QCOMPARE(StorageUtil::loadQrItem(prefix, priceId).has_value(), !unauthorized);
+                        QVERIFY(StorageUtil::loadQrItem(prefix, priceId));
                         QCOMPARE(drawnCodes().size(), 1);
                     }
-                    if (!unauthorized)
-                        QVERIFY(!Consts::currentUser->isVip);
+                    QVERIFY(!Consts::currentUser->isVip);
                 }
             }
             // Order numbers and agreement ids stay out of the log too.
@@ -241,11 +250,16 @@ private slots:
         }
 
         // The service answers again: the payment is seen.
-        if (unauthorized) {
-            // Polling waits for the order's own user to sign in again.
+        if (unauthorized && path != kRefresh) {
+            // The user signs in again; their page opens anew, with an order of its own.
             QVERIFY(!Consts::currentUser);
             signInAs(Catalogue::guestUser());
+            QVERIFY(openPage());
+            QTRY_COMPARE_WITH_TIMEOUT(drawnCodes().size(), 1, settle);
+            return;
         }
+        if (unauthorized)
+            signInAs(Catalogue::guestUser());
         if (path == kRefresh) {
             bool refreshed = false;
             Consts::refreshUserInfo(m_server.get(), [&refreshed] { refreshed = true; });
@@ -257,7 +271,7 @@ private slots:
     }
 
     // A refusal of a check sent for one user that arrives after another signed in leaves
-    // the new session as it is.
+    // the new session as it is. The page went with the user who left.
     void lateRefusalKeepsTheNewSession()
     {
         vip().setDefaultTab(1);
@@ -275,8 +289,9 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(!polled.isEmpty(), FaultCase::settleMs());
         QCOMPARE(Consts::token, Catalogue::kMemberToken);
         QVERIFY(Consts::currentUser);
-        QVERIFY(m_show);
+        QVERIFY(!m_show);
         QVERIFY(!page->showLoadingTip());
+        QVERIFY(drawnCodes().isEmpty());
     }
 };
 

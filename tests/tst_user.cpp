@@ -480,6 +480,54 @@ private slots:
         QCOMPARE(images.forgotten, QStringList{Consts::fullUrl("/cdn/avatar/7.jpg")});
     }
 
+    // Whatever waits for the signed-in user to leave hears it once, after the session has
+    // changed: at a log-out, at the service's refusal of the token, and when another user
+    // signs in in their place; not when the same user's record is refreshed (it still
+    // waits), and never once its context is gone.
+    void leavingUserIsHeardOnce_data()
+    {
+        QTest::addColumn<QString>("change");
+        QTest::addColumn<bool>("heard");
+        QTest::newRow("log-out") << "log-out" << true;
+        QTest::newRow("token refused by the service") << "refused" << true;
+        QTest::newRow("another user signs in") << "another" << true;
+        QTest::newRow("the same user refreshed") << "refreshed" << false;
+        QTest::newRow("context gone") << "gone" << false;
+    }
+    void leavingUserIsHeardOnce()
+    {
+        QFETCH(QString, change);
+        QFETCH(bool, heard);
+        signIn(userJson(7, "tok-abcdef"));
+        auto page = std::make_unique<QObject>();
+        QList<qint64> heardWith; // the user signed in when it was heard, 0 for none
+        Application::whenUserLeaves(page.get(), [&heardWith] {
+            heardWith.append(Consts::currentUser ? Consts::currentUser->id : 0);
+        });
+        if (change == "log-out") {
+            Application app;
+            app.accountLogout();
+        } else if (change == "refused") {
+            m_server->script(kRefresh, DevServer::Answer{200, m_server->envelope(401, QJsonObject{})});
+            QVERIFY(refresh(page.get()));
+        } else if (change == "another") {
+            signIn(userJson(9, "tok-second"));
+        } else if (change == "refreshed") {
+            m_server->script(kRefresh, m_server->ok(userJson(7, "tok-renewed", true)));
+            QVERIFY(refresh(page.get()));
+            QCOMPARE(Consts::token, QStringLiteral("tok-renewed"));
+        } else {
+            page.reset();
+            Application::signOut();
+        }
+        const QList<qint64> expected = heard ? QList<qint64>{change == "another" ? 9 : 0} : QList<qint64>{};
+        QCOMPARE(heardWith, expected);
+        // Once only: a later change is not heard again, unless nothing was heard yet.
+        Application::signOut();
+        signIn(userJson(11, "tok-third"));
+        QCOMPARE(heardWith, change == "refreshed" ? QList<qint64>{0} : expected);
+    }
+
     void code401SignsOut()
     {
         signIn(userJson(7, "tok-abcdef"));

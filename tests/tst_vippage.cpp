@@ -12,6 +12,7 @@
 #include "app/Consts.h"
 #include "app/EventBus.h"
 #include "app/Log.h"
+#include "app/ReplyCache.h"
 #include "app/StorageUtil.h"
 #include "home/PageOverlay.h"
 #include "models/UserModels.h"
@@ -37,6 +38,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QLabel>
+#include <QPointer>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QSignalSpy>
@@ -568,7 +570,8 @@ private slots:
         QVERIFY(!StorageUtil::loadQrItem(prefix, 11));
     }
 
-    // An order is polled only while its own user is signed in: never with another's token.
+    // An order is polled only while its own user is signed in: never with another's token,
+    // and not again once its user has come back, as the page went when they left.
     void orderOfAnotherUserIsNotPolled()
     {
         VipPage *page = openPage();
@@ -577,13 +580,79 @@ private slots:
         page->pollTick();
         Application::signOut();
         page->pollTick();
+        signInAs(Catalogue::guestUser());
+        page->pollTick();
         QTest::qWait(100);
         QCOMPARE(count(kCheckOrder), 0);
-        signInAs(Catalogue::guestUser());
-        tick();
-        QCOMPARE(count(kCheckOrder), 1);
-        QCOMPARE(m_server->requestsTo(kCheckOrder).constFirst().header("token"),
-                 Catalogue::kGuestToken.toUtf8());
+        QVERIFY(!m_show);
+    }
+
+    // The user leaves while the order of another price is still being made: by a 401 to
+    // the page's own check, by a sign-out elsewhere, or by another user signing in. At once
+    // the page draws no code and closes; the order that arrives later adds nothing to the
+    // disk (a sign-out has emptied it), and nothing more is polled.
+    void orderOfAUserWhoLeft_data()
+    {
+        QTest::addColumn<QString>("how");
+        QTest::newRow("401 to the order check") << "401";
+        QTest::newRow("signed out elsewhere") << "sign-out";
+        QTest::newRow("another user signs in") << "other user";
+    }
+    void orderOfAUserWhoLeft()
+    {
+        QFETCH(QString, how);
+        const auto keptOrders = [] {
+            return QDir(ReplyCache::folder()).entryList({"qr_item_*", "qr_time_*"}, QDir::Files);
+        };
+        const auto drawnCodes = [this] {
+            return TestSupport::readQrCodes(shot().copy(TestSupport::inWindow(m_page->qrBox())));
+        };
+        VipPage *page = openPage();
+        QCOMPARE(page->checkType(), 0);
+        QCOMPARE(drawnCodes().size(), 1);
+        QCOMPARE(keptOrders().size(), 2);
+
+        // The next price's order is held at the service.
+        m_server->script(
+            kMakePayQr,
+            json(envelope(QJsonObject{{"code_url", "d2VpeGluOi8vd3hwYXkvYml6cGF5dXJsP3ByPVZJUDEyOTk5"},
+                                      {"out_trade_no", "VIP12999"}}),
+                 2000));
+        QSignalSpy ordered(page, &VipPage::orderFinished);
+        QTest::mouseClick(page->priceButtons().at(1), Qt::LeftButton);
+        QTRY_COMPARE(count(kMakePayQr), 2);
+        QVERIFY(page->qrMaking());
+
+        if (how == "401") {
+            m_server->script(kCheckOrder,
+                             DevServer::Answer{401, R"({"code":401,"msg":"no","data":null,"isJiami":0})"});
+            tick();
+            QCOMPARE(count(kCheckOrder), 1);
+            QVERIFY(!Consts::currentUser);
+        } else if (how == "sign-out") {
+            Application::signOut();
+        } else {
+            signInAs(Catalogue::memberUser());
+        }
+        QVERIFY(!m_show);
+        QVERIFY(!page->hasQrImage());
+        QVERIFY(drawnCodes().isEmpty());
+        const QStringList keptWhenLeft = keptOrders();
+        if (how != "other user")
+            QVERIFY2(keptWhenLeft.isEmpty(), qPrintable(keptWhenLeft.join(", ")));
+
+        // The held order arrives: nothing of it is written, nothing drawn.
+        QVERIFY(ordered.wait(10000));
+        QCOMPARE(count(kMakePayQr), 2);
+        QCOMPARE(keptOrders(), keptWhenLeft);
+        QVERIFY(!page->currentOrder());
+        QVERIFY(!page->hasQrImage());
+        QVERIFY(drawnCodes().isEmpty());
+        QVERIFY(!m_show);
+        const int checks = count(kCheckOrder);
+        page->pollTick();
+        QTest::qWait(100);
+        QCOMPARE(count(kCheckOrder), checks);
     }
 
     // ---- Refusal and failures ------------------------------------------------------
@@ -717,6 +786,19 @@ private slots:
         QVERIFY(page->hasQrImage());
         QTest::mouseClick(page->closeButton(), Qt::LeftButton);
         QVERIFY(!screen.home.showVip());
+
+        // Shown again, then its user signs out: the home screen takes the page away.
+        QTRY_VERIFY(!screen.home.overlay()->page(1));
+        EventBus::post(QStringLiteral("show_page"), QStringLiteral("vip"));
+        QTRY_VERIFY(qobject_cast<VipPage *>(screen.home.overlay()->page(1)));
+        QPointer<VipPage> again = qobject_cast<VipPage *>(screen.home.overlay()->page(1));
+        QSignalSpy orderedAgain(again.data(), &VipPage::orderFinished);
+        QVERIFY(orderedAgain.wait(10000));
+        QVERIFY(again->hasQrImage());
+        Application::signOut();
+        QVERIFY(!screen.home.showVip());
+        QVERIFY(!again->hasQrImage());
+        QTRY_VERIFY_WITH_TIMEOUT(again.isNull(), 5000);
         PageOverlay::clearFactories();
     }
 };

@@ -4,6 +4,7 @@
 #include "account/VipQrBox.h"
 #include "account/VipRightsGrid.h"
 #include "account/VipTabLabel.h"
+#include "app/Application.h"
 #include "app/Consts.h"
 #include "app/Log.h"
 #include "app/StorageUtil.h"
@@ -372,10 +373,27 @@ void VipPage::closeVipPage()
 
 void VipPage::loadIfLoggedIn()
 {
-    if (!Consts::token.isEmpty() && Consts::currentUser)
+    if (!Consts::token.isEmpty() && Consts::currentUser) {
+        Application::whenUserLeaves(this, [this] { userLeft(); });
         loadPriceList();
-    else
+    } else {
         closeVipPage();
+    }
+}
+
+void VipPage::userLeft()
+{
+    // An order is its user's alone: its code leaves the screen at once, and with nobody
+    // to sell to, so does the page.
+    clearOrder();
+    updateQr();
+    if (!m_closed)
+        closeVipPage();
+}
+
+bool VipPage::signedIn(qint64 userId)
+{
+    return !Consts::token.isEmpty() && Consts::currentUser && Consts::currentUser->id == userId;
 }
 
 void VipPage::loadPriceList()
@@ -383,12 +401,10 @@ void VipPage::loadPriceList()
     m_loading = true;
     Http::get(QStringLiteral("/tvapi/index/vipPriceListV2"), this, [this](const Http::Reply &reply) {
         m_loading = false;
-        if (m_closed)
-            return;
-        if (!reply) {
+        if (!reply)
             logLine(QStringLiteral("PriceList 请求失败!"));
+        if (m_closed || !reply)
             return;
-        }
         const auto data = Http::successData(reply);
         if (!data)
             return;
@@ -455,12 +471,15 @@ void VipPage::makePayQr(const PriceList &row)
     }
     Http::get(QStringLiteral("/tvapi/usercontroller/makePayQr?type=vip&id=") + QString::number(row.id), this,
               [this, row, userId, prefix](const Http::Reply &reply) {
-                  if (m_closed) {
-                      m_qrMaking = false;
+                  if (!reply)
+                      logLine(QStringLiteral("MakePayQr 请求失败!"));
+                  // For a closed page, or made for a user who has left (the page went with
+                  // them): nothing of it is kept or shown.
+                  if (m_closed || !signedIn(userId)) {
+                      endOrder();
                       return;
                   }
                   if (!reply) {
-                      logLine(QStringLiteral("MakePayQr 请求失败!"));
                       endOrder();
                       closeVipPage();
                       return;
@@ -472,11 +491,8 @@ void VipPage::makePayQr(const PriceList &row)
                   } else if (code == 1 && data.isObject()) {
                       const QString json = dictToJsonText(data.toObject());
                       if (auto item = toModel<QrCodeItem>(json)) {
-                          // Kept for the user who asked; shown only while that user is
-                          // still the one signed in.
                           StorageUtil::saveQrItem(prefix, row.id, json);
-                          if (Consts::currentUser && Consts::currentUser->id == userId)
-                              drawQrCode(Order{*item, row, userId});
+                          drawQrCode(Order{*item, row, userId});
                       }
                   }
                   endOrder();
@@ -488,10 +504,15 @@ void VipPage::refuse()
     // The refused price has no order; the code of the price chosen before goes too, so
     // nobody pays for a price that is no longer the chosen one.
     m_yiQianyue = true;
+    clearOrder();
+    updateQr();
+}
+
+void VipPage::clearOrder()
+{
     m_order.reset();
     m_checkType = -1;
     m_qrBox->setCode(QString());
-    updateQr();
 }
 
 bool VipPage::drawQrCode(const Order &order)

@@ -29,7 +29,8 @@ class VipTabLabel;
 // price; the page shows the payment QR code of an order for it (a recent order of the
 // same user and price is reused), asks the service whether it has been paid (one check
 // at a time, 3 s after the last answer), then refreshes the user and closes itself.
-// Without a signed-in user it closes at once.
+// Without a signed-in user it closes at once; when its user leaves (signs out, or another
+// signs in), the order's code goes from the screen and the page closes.
 class VipPage : public QWidget
 {
     Q_OBJECT
@@ -119,6 +120,10 @@ private:
     void endOrder();
     bool drawQrCode(const Order &order);
     void refuse();
+    void clearOrder();
+    void userLeft();
+    // Whether userId is the user signed in now, with a token to act for them.
+    static bool signedIn(qint64 userId);
 
     void schedulePoll();
     void checkSent();

@@ -26,7 +26,7 @@ void VipPage::pollTick()
     if (settled() || m_checking)
         return;
     // An order is polled only for its own user, with that user's token.
-    if (m_checkType >= 0 && m_order && Consts::currentUser && Consts::currentUser->id == m_order->userId)
+    if (m_checkType >= 0 && m_order && signedIn(m_order->userId))
         checkPayStatus();
     if (!m_checking)
         schedulePoll(); // nothing went out; its answer books the next tick otherwise
@@ -141,7 +141,10 @@ void VipPage::paid(const Order &order, bool withTip)
     onPaySuccess(order);
     if (withTip)
         showPayingTip();
-    Consts::refreshUserInfo(this, [this] { closeVipPage(); });
+    Consts::refreshUserInfo(this, [this] {
+        if (!m_closed) // its user may have left meanwhile, and the page with them
+            closeVipPage();
+    });
 }
 
 void VipPage::onPaySuccess(const Order &order)

@@ -88,16 +88,22 @@ struct UserState
     bool tokenPending = false;
     quint64 generation = 0;
     QList<Waiter> waiters;
+    QList<Waiter> leaving; // what waits for the signed-in user to leave
 } g_user;
 
-void tokenSettled()
+void runWaiters(QList<Waiter> &list)
 {
-    g_user.tokenPending = false;
-    const QList<Waiter> waiters = std::exchange(g_user.waiters, {});
+    const QList<Waiter> waiters = std::exchange(list, {});
     for (const Waiter &w : waiters) {
         if (w.context)
             w.fn();
     }
+}
+
+void tokenSettled()
+{
+    g_user.tokenPending = false;
+    runWaiters(g_user.waiters);
 }
 } // namespace
 
@@ -140,12 +146,15 @@ bool Application::keepUser(const UserData &user, const QString &json)
     // shows a user: such a session is never made, nor kept for the next run.
     if (user.token.isEmpty())
         return false;
+    const bool anotherUser = Consts::currentUser && Consts::currentUser->id != user.id;
     ++g_user.generation;
     Consts::token = user.token;
     TokenStore::instance().save(user.token);
     Consts::currentUser = std::make_shared<const UserData>(user);
     SettingsStore::setText(kUserInfoKey, recordWithoutToken(json));
     tokenSettled();
+    if (anotherUser)
+        runWaiters(g_user.leaving);
     return true;
 }
 
@@ -174,6 +183,7 @@ void Application::signOut()
     Consts::currentUser.reset();
     SettingsStore::remove(kUserInfoKey);
     tokenSettled();
+    runWaiters(g_user.leaving);
 }
 
 bool Application::tokenPending()
@@ -192,9 +202,19 @@ void Application::whenTokenKnown(QObject *context, std::function<void()> fn)
     g_user.waiters.append(Waiter{context, std::move(fn)});
 }
 
+void Application::whenUserLeaves(QObject *context, std::function<void()> fn)
+{
+    if (!context)
+        return;
+    // A page opened and closed many times in one session leaves no waiter behind.
+    g_user.leaving.removeIf([](const Waiter &w) { return !w.context; });
+    g_user.leaving.append(Waiter{context, std::move(fn)});
+}
+
 void Application::resetUserState()
 {
     ++g_user.generation;
     g_user.tokenPending = false;
     g_user.waiters.clear();
+    g_user.leaving.clear();
 }

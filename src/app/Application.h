@@ -44,6 +44,9 @@ public:
     static bool tokenPending();
     // Runs fn once the token is known: at once when it is. Never after context is gone.
     static void whenTokenKnown(QObject *context, std::function<void()> fn);
+    // Runs fn once the user signed in now leaves: at a sign-out (a 401 included), or when
+    // another user signs in in their place. Never after context is gone.
+    static void whenUserLeaves(QObject *context, std::function<void()> fn);
     // Drops a pending token answer and its waiters (a fresh process, in tests).
     static void resetUserState();
 };
