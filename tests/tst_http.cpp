@@ -1054,24 +1054,17 @@ private slots:
                               "rel=preload\r\n\r\n" +
                               okReply}
             << QByteArray() << ok << 200 << QByteArray("ok") << QByteArrayList{"GET /a HTTP/1.1"} << 1;
-        // The rest of a redirect's answer is not read: its connection goes.
-        for (const int moved : {301, 302, 303}) {
-            QTest::addRow("%d turns a POST into a GET", moved)
+        // 301, 302 and 303 turn a POST into a GET; 307 and 308 keep it. The rest of a
+        // redirect's answer is not read: its connection goes.
+        for (const int moved : {301, 302, 303, 307, 308}) {
+            const QByteArray then = moved < 307 ? "GET" : "POST";
+            QTest::addRow("%d, a POST then a %s", moved, then.constData())
                 << QByteArray("POST") << QByteArray()
                 << QByteArrayList{"HTTP/1.1 " + QByteArray::number(moved) +
                                       " Moved\r\nLocation: /b\r\nContent-Length: 0\r\n\r\n",
                                   okReply}
                 << QByteArray() << ok << 200 << QByteArray("ok")
-                << QByteArrayList{"POST /a HTTP/1.1", "GET /b HTTP/1.1"} << 2;
-        }
-        for (const int moved : {307, 308}) {
-            QTest::addRow("%d keeps the POST", moved)
-                << QByteArray("POST") << QByteArray()
-                << QByteArrayList{"HTTP/1.1 " + QByteArray::number(moved) +
-                                      " Moved\r\nLocation: /b\r\nContent-Length: 0\r\n\r\n",
-                                  okReply}
-                << QByteArray() << ok << 200 << QByteArray("ok")
-                << QByteArrayList{"POST /a HTTP/1.1", "POST /b HTTP/1.1"} << 2;
+                << QByteArrayList{"POST /a HTTP/1.1", then + " /b HTTP/1.1"} << 2;
         }
         // A line break would end the header there and start one of the sender's choosing.
         for (const char *value : {"x\r\nInjected: 1", "x\nInjected: 1", "x\rInjected: 1"}) {
