@@ -1008,9 +1008,9 @@ void TestPlayerPage::chosenQualityIsNamedWhereItPlays()
 // the quality it plays as it arrives, so the one that arrives last, and plays, is named.
 void TestPlayerPage::aLateAddressNamesItsOwnQuality()
 {
-    const int held = 400 * TestSupport::kSlowdown;
+    constexpr int held = 400 * TestSupport::kSlowdown;
     m_server->script(kInfoPath, answer(envelope(urlInfo())));
-    m_server->script(kUrlPath, [held](const DevServer::Request &request) {
+    m_server->script(kUrlPath, [](const DevServer::Request &request) {
         const QString asked = request.query.queryItemValue("quality");
         const QJsonObject data = directAddress("http://media.example/e1.mp4?quality=" + asked.toLower(),
                                                QJsonArray{"4k", "1080p", "720p"});
