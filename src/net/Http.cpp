@@ -281,8 +281,6 @@ void Http::send(Method method, const QString &address, const QByteArray &body, Q
             if (statusAttr.isValid() && !isTransportError(reply->error()))
                 status = statusAttr.toInt();
             const QByteArray bytes = status ? reply->readAll() : QByteArray();
-            if (bytes.size() > maxReplyBytes())
-                status.reset();
             const Reply result = interpret(method, status, bytes, address, sentToken);
             if (callback && !*cancelled)
                 callback(result);
