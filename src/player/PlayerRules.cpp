@@ -3,7 +3,6 @@
 #include "net/JsonText.h"
 
 #include <QLocale>
-#include <algorithm>
 #include <climits>
 #include <cmath>
 
@@ -66,22 +65,17 @@ NarrowedQualities narrowQualities(const QList<Current> &urlInfo, const QStringLi
                                   const QString &asked)
 {
     NarrowedQualities out;
-    bool chosen = false;
     for (const Current &item : urlInfo) {
         const QString quality = item.quality.toLower();
         for (const QString &allowed : canPlay) {
             if (allowed.toLower() != quality)
                 continue;
             out.qualities.append(item);
-            if (!chosen) {
+            if (out.qualities.size() == 1)
                 out.chosen = allowed.toUpper();
-                chosen = true;
-            }
         }
     }
-    const QString askedLower = asked.toLower();
-    if (std::any_of(canPlay.begin(), canPlay.end(),
-                    [&askedLower](const QString &allowed) { return allowed.toLower() == askedLower; }))
+    if (canPlay.contains(asked, Qt::CaseInsensitive))
         out.chosen = asked;
     return out;
 }
