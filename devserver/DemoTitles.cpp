@@ -213,10 +213,10 @@ DemoTitle make(int id, int i, const QString &name, int kind, int year)
         t.label = QStringLiteral("vip");
     else if (i % 9 == 0)
         t.label = QStringLiteral("hot");
-    else
-        t.freeToPlay = i % 13 == 5;
-    if (t.freeToPlay)
-        t.label = QStringLiteral("free");
+    else if (i % 13 == 5) {
+        t.freeToPlay = true;
+        t.label = QStringLiteral("free"); // the badge says what the play gate reads
+    }
     t.studio = 201 + i % 8;
     return t;
 }
