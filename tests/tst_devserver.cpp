@@ -39,12 +39,13 @@
 
 namespace {
 
-Http::Reply get(const QString &path)
+// The reply to a request that send makes with the callback it is given.
+template <typename Send> Http::Reply answerTo(const QString &path, Send send)
 {
     bool done = false;
     Http::Reply reply;
     QObject context;
-    Http::get(path, &context, [&](const Http::Reply &r) {
+    send(&context, [&](const Http::Reply &r) {
         reply = r;
         done = true;
     });
@@ -53,18 +54,18 @@ Http::Reply get(const QString &path)
     return reply;
 }
 
+Http::Reply get(const QString &path)
+{
+    return answerTo(path, [&path](QObject *context, Http::Callback callback) {
+        Http::get(path, context, std::move(callback));
+    });
+}
+
 Http::Reply post(const QString &path, const Http::Params &params)
 {
-    bool done = false;
-    Http::Reply reply;
-    QObject context;
-    Http::post(path, params, &context, [&](const Http::Reply &r) {
-        reply = r;
-        done = true;
+    return answerTo(path, [&](QObject *context, Http::Callback callback) {
+        Http::post(path, params, context, std::move(callback));
     });
-    if (!QTest::qWaitFor([&done] { return done; }, 15000))
-        qWarning("no answer for %s", qPrintable(path));
-    return reply;
 }
 
 // The user record in a reply's "data", as the client decodes it.

@@ -32,6 +32,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <optional>
 #include <utility>
 #include <zlib.h>
 
@@ -136,24 +137,17 @@ public:
         QByteArray body;
         int connection = 0; // 1 for the first connection, and so on
 
-        QByteArray header(QByteArrayView name) const
+        std::optional<QByteArray> field(QByteArrayView name) const
         {
             for (const QByteArray &line : head.split('\n')) {
                 const qsizetype colon = line.indexOf(':');
                 if (colon > 0 && line.left(colon).compare(name, Qt::CaseInsensitive) == 0)
                     return line.mid(colon + 1).trimmed();
             }
-            return {};
+            return std::nullopt;
         }
-        bool hasHeader(QByteArrayView name) const
-        {
-            for (const QByteArray &line : head.split('\n')) {
-                const qsizetype colon = line.indexOf(':');
-                if (colon > 0 && line.left(colon).compare(name, Qt::CaseInsensitive) == 0)
-                    return true;
-            }
-            return false;
-        }
+        QByteArray header(QByteArrayView name) const { return field(name).value_or(QByteArray()); }
+        bool hasHeader(QByteArrayView name) const { return field(name).has_value(); }
     };
 
     QByteArrayList answers; // in order, one a request
