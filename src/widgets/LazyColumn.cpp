@@ -1,5 +1,6 @@
 #include "widgets/LazyColumn.h"
 
+#include "widgets/FocusRelease.h"
 #include "widgets/OnScreenTracker.h"
 #include "widgets/VisibleArea.h"
 
@@ -10,6 +11,7 @@
 #include <QTimer>
 #include <QStyle>
 #include <algorithm>
+#include <utility>
 
 LazyColumn::LazyColumn(Builder builder, Estimate estimate, QWidget *parent)
     : LazyColumn(Qt::Vertical, std::move(builder), std::move(estimate), parent)
@@ -92,11 +94,19 @@ void LazyColumn::append(qsizetype n)
 
 void LazyColumn::clear()
 {
-    for (const Row &row : std::as_const(m_rows))
-        dispose(row.widget);
-    m_rows.clear();
+    // The rows are taken out before any of them goes: hiding one can move the focus and
+    // scroll the area, which calls back into updateRows() while the page's data is
+    // already gone. By then the column is empty and builds nothing.
+    const QList<Row> old = std::exchange(m_rows, {});
+    ++m_generation;
     m_heights.clear();
     recomputeOffsets();
+    QList<QWidget *> leaving;
+    for (const Row &row : old)
+        leaving.append(row.widget);
+    releaseFocus(this, leaving);
+    for (QWidget *row : std::as_const(leaving))
+        dispose(row);
 }
 
 void LazyColumn::dispose(QWidget *row)
@@ -155,10 +165,12 @@ void LazyColumn::rebuild(qsizetype index)
 {
     if (!isBuilt(index))
         return;
-    dispose(m_rows.at(index).widget);
-    m_rows[index] = Row{};
+    // Out of the list before it goes, as in clear().
+    const Row old = std::exchange(m_rows[index], Row{});
     m_heights[index] = m_estimate ? qMax(0, m_estimate(index)) : 0;
     recomputeOffsets();
+    releaseFocus(this, {old.widget});
+    dispose(old.widget);
     placeAll(); // the rows below moved, whether or not this one is built again now
     updateRows();
 }
@@ -234,14 +246,20 @@ void LazyColumn::placeAll()
         place(i);
 }
 
-void LazyColumn::build(qsizetype index)
+bool LazyColumn::build(qsizetype index)
 {
+    const quint64 generation = m_generation;
     QWidget *w = m_builder ? m_builder(index, this) : nullptr;
+    // The builder may have called back and cleared the column: its row has no place.
+    if (generation != m_generation) {
+        dispose(w);
+        return false;
+    }
     m_rows[index].built = true;
     m_rows[index].widget = w;
     if (!w) {
         m_heights[index] = 0;
-        return;
+        return true;
     }
     m_heights[index] = measure(w);
     m_widestMargin = qMax(m_widestMargin, qMax(marginBefore(w), marginAfter(w)));
@@ -252,6 +270,7 @@ void LazyColumn::build(qsizetype index)
             break;
         }
     }
+    return true;
 }
 
 int LazyColumn::remeasure(int aboveY)
@@ -283,39 +302,45 @@ void LazyColumn::updateRows()
     if (area.isEmpty())
         return;
     m_updating = true;
+    const quint64 generation = m_generation;
     // A screen's height of rows ahead in both directions, so a scroll finds them ready.
     const Span visible = spanOf(area);
     const qint64 top = visible.first - visible.length;
     const qint64 bottom = visible.last + visible.length;
     int shift = 0;
     bool builtSome = false;
-    QList<QWidget *> shown;
+    QList<QPointer<QWidget>> shown;
     // Rows built here may turn out taller or shorter than estimated, which brings other
     // rows into the range: go round until the range holds only built rows.
-    for (bool builtAny = true; builtAny;) {
+    for (bool builtAny = true; builtAny && generation == m_generation;) {
         builtAny = false;
         const auto first = std::upper_bound(m_offsets.cbegin() + 1, m_offsets.cend(), top);
         for (qsizetype i = first - (m_offsets.cbegin() + 1); i < count() && m_offsets.at(i) <= bottom; ++i) {
             if (m_rows.at(i).built)
                 continue;
             const int estimated = m_heights.at(i);
-            build(i);
+            if (!build(i))
+                break;
             if (m_rows.at(i).widget)
                 shown.append(m_rows.at(i).widget);
             if (m_offsets.at(i) < visible.first)
                 shift += m_heights.at(i) - estimated;
             builtAny = true;
         }
-        if (builtAny)
+        if (builtAny && generation == m_generation)
             recomputeOffsets();
         builtSome = builtSome || builtAny;
     }
+    m_updating = false;
+    if (generation != m_generation)
+        return; // cleared meanwhile: what was built went with it
     // Nothing built, nothing moved: a scroll past built rows places none of them again.
     if (builtSome)
         placeAll();
-    for (QWidget *w : std::as_const(shown))
-        w->show();
-    m_updating = false;
+    for (const QPointer<QWidget> &w : std::as_const(shown)) {
+        if (w)
+            w->show();
+    }
     if (shift != 0)
         emit shiftedAbove(shift);
 }

@@ -99,7 +99,8 @@ private:
     };
     Span spanOf(const QRect &area) const;
     static void dispose(QWidget *row);
-    void build(qsizetype index);
+    // Builds row index; false when the builder called back and cleared the column.
+    bool build(qsizetype index);
     // Takes the built rows' heights again and places every built row; returns the change
     // of height of the rows above y.
     int remeasure(int aboveY);
@@ -117,6 +118,7 @@ private:
     QList<int> m_heights;
     QList<qint64> m_offsets; // m_offsets[i]: top of row i; one more entry for the end (no spacing after)
     bool m_updating = false;
+    quint64 m_generation = 0; // bumped by clear(): a build or update under way stops
     int m_widestMargin = 0; // the most any built row draws beyond its place, up or down
 };
 
