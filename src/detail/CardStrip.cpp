@@ -1,6 +1,7 @@
 #include "detail/CardStrip.h"
 
 #include "widgets/DetailStyle.h"
+#include "widgets/FocusRelease.h"
 
 #include <QResizeEvent>
 #include <QScrollBar>
@@ -53,10 +54,21 @@ QWidget *CardStrip::card(qsizetype index) const
 
 void CardStrip::clearCards()
 {
-    // Later, not now: the line is often replaced from a tap on one of its own cards.
+    QList<QWidget *> old;
     for (const QPointer<QWidget> &card : std::as_const(m_cards))
-        DetailStyle::retire(card);
+        old.append(card);
     m_cards.clear();
+    retireCards(old);
+}
+
+void CardStrip::retireCards(const QList<QWidget *> &cards)
+{
+    // Out of the line before they go: hiding the card that holds the focus would pass it
+    // to the next card and scroll the line, which calls updateCards() back. Deleted later,
+    // not now: the line is often replaced from a tap on one of its own cards.
+    releaseFocus(m_content, cards);
+    for (QWidget *card : cards)
+        DetailStyle::retire(card);
 }
 
 void CardStrip::updateCards()
@@ -75,14 +87,16 @@ void CardStrip::updateCards()
     const qsizetype buildTo = first(start + 2 * seen);
     const qsizetype keepFrom = first(start - 3 * seen);
     const qsizetype keepTo = first(start + 4 * seen);
+    QList<QWidget *> dropped;
     for (auto it = m_cards.begin(); it != m_cards.end();) {
         if (it.key() < keepFrom || it.key() > keepTo || !it.value()) {
-            DetailStyle::retire(it.value());
+            dropped.append(it.value());
             it = m_cards.erase(it);
         } else {
             ++it;
         }
     }
+    retireCards(dropped);
     for (qsizetype i = buildFrom; i <= buildTo; ++i) {
         if (m_cards.contains(i))
             continue;

@@ -42,6 +42,7 @@ protected:
 
 private:
     void clearCards();
+    void retireCards(const QList<QWidget *> &cards);
 
     int m_cardWidth;
     int m_spacing;
