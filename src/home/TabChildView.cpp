@@ -194,9 +194,8 @@ void TabChildView::selectTab(int index)
     m_page = 1;
     m_cat = m_cats.at(index);
     m_lastId = 0;
-    m_tabData.clear();
     ++m_selection;
-    rebuildFeed();
+    showRows({});
     // Told after the feed has been reset and its first request is on its way.
     QTimer::singleShot(0, this, [this] {
         if (m_cat && m_tabChange)
@@ -256,9 +255,8 @@ void TabChildView::loadData(int n)
         }
         if (currentPage == 1) {
             StorageUtil::saveTabData(catId, rows);
-            m_tabData = *decoded;
             m_noMoreData = false;
-            rebuildFeed();
+            showRows(*decoded);
         } else {
             const qsizetype from = m_tabData.size();
             m_tabData.append(*decoded);
@@ -362,6 +360,14 @@ void TabChildView::rebuildBar()
         m_barLayout->addWidget(button);
     }
     m_barLayout->addStretch(1);
+}
+
+void TabChildView::showRows(QList<HomeItem> rows)
+{
+    // The column lets go of the rows built from the old data before that data goes.
+    m_rows->clear();
+    m_tabData = std::move(rows);
+    rebuildFeed();
 }
 
 void TabChildView::rebuildFeed()

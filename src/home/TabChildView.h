@@ -77,6 +77,8 @@ private:
 
     FeedContext feedContext() const;
     void rebuildBar();
+    // The feed's rows from now on, built anew.
+    void showRows(QList<HomeItem> rows);
     void rebuildFeed();
     void appendRows(qsizetype from);
     void resizeRows();
