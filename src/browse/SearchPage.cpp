@@ -517,7 +517,7 @@ void SearchPage::openTitle(const PlayerData &data)
 void SearchPage::updateContent()
 {
     const bool spinner = loading() && !m_list;
-    m_stack->setCurrentWidget(spinner ? m_spinner : static_cast<QWidget *>(m_scroll));
+    showListOrSpinner(m_stack, m_spinner, m_scroll, spinner, m_scroll);
     const bool suggestions = m_searchInfo && !m_list;
     m_suggestions->setVisible(suggestions && m_sizes.itemSize.width() > 0);
     const bool empty = !suggestions && m_list && m_list->isEmpty() && !loading();

@@ -124,3 +124,8 @@ void followLoadingRow(QScrollArea *scroll, QWidget *row, QObject *context, const
             check();
     });
 }
+
+void scrollToTop(QAbstractScrollArea *list)
+{
+    list->verticalScrollBar()->setValue(list->verticalScrollBar()->minimum());
+}

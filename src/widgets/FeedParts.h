@@ -5,6 +5,7 @@
 
 #include <functional>
 
+class QAbstractScrollArea;
 class QLabel;
 class QObject;
 class QScrollArea;
@@ -29,14 +30,26 @@ QWidget *feedSpinner(QWidget *parent);
 // list). Their requests climb one widget a round: grid, list, scroll content, scroll area.
 bool loadingRowInSight(const QWidget *row);
 
+// Scrolls list back to its top.
+void scrollToTop(QAbstractScrollArea *list);
+// A paged list's place in its pane shows the spinner while the list's first page is on
+// its way, else shown (the list, or what stands for an empty one). The spinner stands in
+// for a list being replaced (another tab, another query): the new list starts at its
+// top, whatever the old one was scrolled to. Stack is a QStackedWidget or a QStackedLayout.
+template <typename Stack>
+void showListOrSpinner(Stack *stack, QWidget *spinner, QAbstractScrollArea *list, bool waiting, QWidget *shown)
+{
+    if (waiting)
+        scrollToTop(list);
+    stack->setCurrentWidget(waiting ? spinner : shown);
+}
 // A paged list's pane: the spinner while nothing has come (absent), the empty state for
 // an empty list, else the list; the loading row while more may come, the end text after.
-// Stack is a QStackedWidget or a QStackedLayout.
-template <typename Stack>
-void showFeedState(Stack *stack, bool arrived, bool empty, QWidget *spinner, QWidget *emptyState, QWidget *list,
+template <typename Stack, typename List>
+void showFeedState(Stack *stack, bool arrived, bool empty, QWidget *spinner, QWidget *emptyState, List *list,
                    QWidget *loadingRow, QWidget *endText, bool hasMore)
 {
-    stack->setCurrentWidget(!arrived ? spinner : empty ? emptyState : list);
+    showListOrSpinner(stack, spinner, list, !arrived, empty ? emptyState : list);
     loadingRow->setVisible(hasMore);
     endText->setVisible(!hasMore);
 }
