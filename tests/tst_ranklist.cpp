@@ -23,6 +23,7 @@
 #include "support/BrowsePages.h"
 #include "support/Drawn.h"
 #include "support/HomeScreen.h"
+#include "support/ListTop.h"
 #include "support/ServicePaths.h"
 #include "support/TestSupport.h"
 #include "widgets/Colors.h"
@@ -534,7 +535,6 @@ private slots:
         });
         RankList *panel = makePanel(kind);
         QVERIFY(waitForList(panel));
-        QTRY_VERIFY(panel->row(0));
         RankRow *row = panel->row(0);
         const RankRowMetrics m = RankRowMetrics::forWidth(1920);
         QCOMPARE(row->size(), QSize(qRound(m.listW), qRound(m.listH)));
@@ -650,12 +650,10 @@ private slots:
     {
         RankList *panel = makePanel("rank");
         QVERIFY(waitForList(panel));
-        QTRY_VERIFY(panel->row(0));
         QCOMPARE(panel->row(0)->width(), 1344);
         Consts::screenWidth = 1280;
         panel->resize(1280, 800);
         QTRY_COMPARE(panel->metrics().listW, 896.0);
-        QTRY_VERIFY(panel->row(0));
         QCOMPARE(panel->row(0)->size(), QSize(896, qRound(0.147 * 896)));
         QVERIFY(qAbs(inWindow(panel->row(0)).center().x() - 640) <= 1);
         QCOMPARE(inWindow(panel->rankNumber(0)).right(), inWindow(panel->row(0)).right() + 100);
@@ -712,7 +710,6 @@ private slots:
         });
         RankList *panel = makePanel("rank", QSize(1280, 800));
         QVERIFY(waitForList(panel));
-        QTRY_VERIFY(panel->row(0));
         QTest::mouseClick(panel->row(0), Qt::LeftButton, {}, QPoint(40, 40));
         QVERIFY(panel->showDetail());
         const PlayerData &data = *panel->detailData();
@@ -820,6 +817,33 @@ private slots:
         bad.removeQueryItem("page");
         bad.addQueryItem("page", "x");
         QVERIFY(!RankCatalogue::rankData(path, bad));
+    }
+
+    // A tab chosen after scrolling a few screens down: the new list opens at its first
+    // rank, drawn at the top of the view (the old list's place is not kept).
+    void newTabOpensAtTheTop_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<bool>("typeStrip");
+        QTest::newRow("today, another day") << "today" << false;
+        QTest::newRow("rank, another period") << "rank" << false;
+        QTest::newRow("today, another type") << "today" << true;
+        QTest::newRow("recommend, another type") << "recommend" << true;
+    }
+    void newTabOpensAtTheTop()
+    {
+        QFETCH(QString, kind);
+        QFETCH(bool, typeStrip);
+        RankList *panel = makePanel(kind, QSize(1280, 800));
+        QVERIFY(waitForList(panel));
+        QScrollArea *scroll = panel->contentScroll();
+        QVERIFY(TestSupport::scrollDownScreens(scroll, 3, [panel] { return !panel->loading(); }));
+        RankTabStrip *strip = typeStrip ? panel->typeStrip() : panel->extraStrip();
+        QVERIFY(strip && strip->buttons().size() > 1);
+        QTest::mouseClick(strip->buttons().at(1), Qt::LeftButton);
+        QVERIFY(waitForList(panel));
+        QCOMPARE(typeStrip ? panel->typeTabIndex() : panel->extraTabIndex(), 1);
+        QTRY_COMPARE(TestSupport::notDrawnAtTop(scroll, panel->row(0)), QString());
     }
 
     // Each kind over the home screen with the demo catalogue, for a person to look at.

@@ -12,6 +12,7 @@
 #include "models/UserModels.h"
 #include "net/ToModel.h"
 #include "support/Drawn.h"
+#include "support/ListTop.h"
 #include "support/ScreenWindow.h"
 #include "support/ServicePaths.h"
 #include "support/SignedIn.h"
@@ -253,6 +254,42 @@ private slots:
             10000);
         QCOMPARE(requests(kRecentPath).at(sent + 1).rawQuery, QStringLiteral("limit=20&page=2&type=3"));
         QTRY_COMPARE(panel->list()->size(), 40);
+    }
+
+    // A type tab chosen after scrolling a few screens down: the new list opens at its
+    // first title, drawn at the top of the view.
+    void newTabOpensAtTheTop_data()
+    {
+        QTest::addColumn<QString>("type");
+        QTest::addColumn<QString>("path");
+        QTest::newRow("history") << "recent" << kRecentPath;
+        QTest::newRow("favourites") << "collect" << kCollectPath;
+    }
+    void newTabOpensAtTheTop()
+    {
+        QFETCH(QString, type);
+        QFETCH(QString, path);
+        m_server->script(path, [](const DevServer::Request &r) {
+            const int page = r.query.queryItemValue("page").toInt();
+            QJsonObject data = page <= 6 ? listData(page, 100 * page, 20) : listData(page, 0, 0);
+            // Every title with a poster the fake draws, so the first one is seen drawn.
+            QJsonArray items = data.value("data").toArray();
+            for (qsizetype i = 0; i < items.size(); ++i) {
+                QJsonObject item = items.at(i).toObject();
+                item.insert("h_pos", "/movie/h/1001.jpg");
+                items.replace(i, item);
+            }
+            data.insert("data", items);
+            return answer(data);
+        });
+        RecentAndList *panel = makePanel(type);
+        QVERIFY(panel);
+        QVERIFY(settled(panel));
+        QVERIFY(TestSupport::scrollDownScreens(panel->scroll(), 3, [panel] { return !panel->loading(); }));
+        QTest::mouseClick(panel->tabButtons().at(1), Qt::LeftButton);
+        QVERIFY(settled(panel));
+        QCOMPARE(panel->selectedTabId(), 3);
+        QTRY_COMPARE(TestSupport::notDrawnAtTop(panel->scroll(), panel->grid()->card(0)), QString());
     }
 
     // Replies that belong to a list no longer shown are dropped.

@@ -20,6 +20,7 @@
 #include "support/BrowsePages.h"
 #include "support/Drawn.h"
 #include "support/HomeScreen.h"
+#include "support/ListTop.h"
 #include "support/ServicePaths.h"
 #include "support/TestSupport.h"
 #include "widgets/MyTextField.h"
@@ -133,6 +134,25 @@ private slots:
         tearDownCase();
         DetailOverlay::setFactory({});
         DetailView::setSearchPageFactory({});
+    }
+
+    // A second search after scrolling down the first one's results: its results open at
+    // their first title, drawn at the top of the view.
+    void secondSearchOpensAtTheTop()
+    {
+        m_server->script(kSearchPath, [](const DevServer::Request &r) {
+            const int page = r.query.queryItemValue("page").toInt();
+            return answer(page <= 6 ? resultPage(hits(100 * page, 24), page) : resultPage({}, page));
+        });
+        SearchPage *page = readyPage();
+        QVERIFY(page);
+        submit(page, QStringLiteral("x"));
+        QVERIFY(settled(page));
+        QVERIFY(TestSupport::scrollDownScreens(page->contentScroll(), 3, [page] { return !page->loading(); }));
+        submit(page, QStringLiteral("y"));
+        QVERIFY(settled(page));
+        QCOMPARE(page->finalText(), QStringLiteral("y"));
+        QTRY_COMPARE(TestSupport::notDrawnAtTop(page->contentScroll(), page->grid()->cellButton(0)), QString());
     }
 
     // The suggestions: sections of tiles under their headings, or nothing but the field.
@@ -599,7 +619,6 @@ private slots:
         submit(page, QStringLiteral("q"));
         QVERIFY(settled(page));
         QVERIFY(!page->list()->isEmpty());
-        QTRY_VERIFY(page->grid()->cellButton(0));
         QTest::mouseClick(page->grid()->cellButton(0), Qt::LeftButton);
         auto *detail = qobject_cast<DetailView *>(page->detailPage());
         QVERIFY(detail);
