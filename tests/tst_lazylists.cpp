@@ -38,13 +38,14 @@ public:
                     ++outside;
                     return nullptr;
                 }
+                const QString text = QString::number(data.at(index));
                 if (onBuild)
-                    onBuild(index);
+                    onBuild(index); // which may clear the data and the column
                 auto *row = new QWidget(parent);
                 row->setFixedHeight(kRowHeight);
                 auto *rowLayout = new QVBoxLayout(row);
                 rowLayout->setContentsMargins(0, 0, 0, 0);
-                auto *button = new QPushButton(QString::number(data.at(index)), row);
+                auto *button = new QPushButton(text, row);
                 button->setFocusPolicy(Qt::StrongFocus);
                 rowLayout->addWidget(button);
                 made << row;
