@@ -16,10 +16,11 @@ struct RowPlan
     int tiles;
 };
 
-// The rows of each page, by layout. Tile counts cover what the grid rows fold (a type 4
-// row folds from 21 tiles, a type 12 row from 9) and what they leave whole.
+// The rows of each page, by layout: only layouts the client draws. Tile counts cover what
+// the grid rows fold (a type 4 row folds from 21 tiles, a type 12 row from 9) and what
+// they leave whole.
 const QList<RowPlan> kFirstPageHome = {{1, 6}, {13, 4}, {12, 15}, {4, 24}, {11, 0},
-                                       {7, 4}, {14, 8}, {2, 4},   {3, 6},  {20, 8}};
+                                       {7, 4}, {14, 8}, {2, 4},   {20, 8}};
 const QList<RowPlan> kFirstPage = {{1, 5}, {12, 9}, {4, 21}, {11, 0}, {7, 4}, {20, 4}};
 const QList<RowPlan> kLaterPages[] = {
     {{4, 20}, {12, 12}, {2, 2}, {20, 4}, {20, 8}},
@@ -30,9 +31,8 @@ const QList<RowPlan> kLaterPages[] = {
 // The layouts a shaped page cycles through: the poster rows a long feed is made of.
 const QList<int> kShapedLayouts = {4, 12, 2, 20, 7};
 
-// Extra rows on the third page of the first category: a studio row and a layout the
-// client does not know.
-const QList<RowPlan> kHomeThirdPageExtra = {{14, 8}, {21, 4}};
+// An extra row on the third page of the first category: a second studio row.
+const QList<RowPlan> kHomeThirdPageExtra = {{14, 8}};
 
 QString bgText(const QStringList &colors, const QString &type = QStringLiteral("color"))
 {

@@ -352,7 +352,8 @@ private slots:
         }
     }
 
-    // The first category shows every layout of the home screen at realistic sizes.
+    // The first category shows every layout of the home screen at realistic sizes, and no
+    // category shows a layout the client does not draw (it would show "No Type : N").
     void everyRowLayoutAppears()
     {
         QMap<qint64, QList<int>> tileCounts;
@@ -365,10 +366,17 @@ private slots:
         for (qint64 type : {1, 2, 4, 7, 11, 12, 13, 14, 20})
             QVERIFY2(tileCounts.contains(type), qPrintable(QStringLiteral("no row of ui_type %1").arg(type)));
         const QSet<qint64> known{1, 2, 4, 7, 11, 12, 13, 14, 20};
-        bool unknown = false;
-        for (auto it = tileCounts.cbegin(); it != tileCounts.cend(); ++it)
-            unknown = unknown || !known.contains(it.key());
-        QVERIFY2(unknown, "no row of a layout the client does not know");
+        for (const HomeFeed::Category &c : HomeFeed::categories()) {
+            for (int page = 1; page <= c.pages; ++page) {
+                const FeedPage p = feedPage(c.id, page, 0);
+                QVERIFY(p.ok);
+                for (const HomeItem &row : p.rows)
+                    QVERIFY2(known.contains(row.uiType), qPrintable(QStringLiteral("category %1 page %2: ui_type %3")
+                                                                        .arg(c.id)
+                                                                        .arg(page)
+                                                                        .arg(row.uiType)));
+            }
+        }
 
         // Type 4 rows on both sides of the fold (21 tiles) and type 12 on both sides of 9.
         const QList<int> fours = tileCounts.value(4);
