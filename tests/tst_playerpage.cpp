@@ -209,6 +209,7 @@ private slots:
     void chosenQualityIsNamedWhereItPlays();
     void earlierQualityAddressIsDropped_data();
     void earlierQualityAddressIsDropped();
+    void qualityChosenWhileAnEpisodeLoads();
     void episodeChangeSupersedesAPairUnderWay();
     void oldClipEventsAfterAChoice_data();
     void oldClipEventsAfterAChoice();
@@ -1089,6 +1090,65 @@ void TestPlayerPage::earlierQualityAddressIsDropped()
         QCOMPARE(starts.last().value("resolution"), QStringLiteral("1080p"));
         QCOMPARE(starts.last().value("curSec"), QStringLiteral("40"));
     }
+    QCOMPARE(page.currentQuality(), QStringLiteral("1080P"));
+    QCOMPARE(page.qualityButton()->grab().toImage(), drawn1080);
+}
+
+// The viewer picks a quality while the chosen episode's information is still on its way:
+// that reply still gives the episode its qualities, but neither the quality it names nor
+// an address asked for after it overrides the viewer's choice.
+void TestPlayerPage::qualityChosenWhileAnEpisodeLoads()
+{
+    constexpr int held = 400 * TestSupport::kSlowdown;
+    // Episode 1's information at once, episode 2's held back.
+    m_server->script(kInfoPath, [](const DevServer::Request &request) {
+        return answer(envelope(urlInfo()), request.query.queryItemValue("set_id") == QLatin1String("2") ? held : 0);
+    });
+    m_server->script(kUrlPath, [](const DevServer::Request &request) {
+        const QString asked = request.query.queryItemValue("quality");
+        return answer(envelope(directAddress("http://media.example/e.mp4?quality=" + asked.toLower(),
+                                             QJsonArray{"4k", "1080p", "720p"})));
+    });
+    Stage stage(series(1, {1, 2, 3}));
+    PlayerPage &page = *stage.page;
+    stage.loadAndPlay(*m_server);
+    QTRY_COMPARE(stage.web->calls("playUrl").size(), 1);
+    stage.web->post("player_create_finish");
+    stage.web->post("playing");
+    QCOMPARE(page.currentQuality(), QStringLiteral("720P"));
+    const QImage drawn720 = page.qualityButton()->grab().toImage();
+
+    page.setListButton()->click();
+    QCOMPARE(page.shownPanel(), PlayerPage::Panel::SetList);
+    page.panel()->rows().at(1)->click();
+    QTRY_COMPARE(m_server->requestsTo(kInfoPath).size(), 2);
+    page.qualityButton()->click();
+    QCOMPARE(page.shownPanel(), PlayerPage::Panel::Quality);
+    QAbstractButton *row1080 = nullptr;
+    for (QAbstractButton *row : page.panel()->rows())
+        row1080 = row->objectName() == QLatin1String("1080P") ? row : row1080;
+    QVERIFY(row1080);
+    row1080->click();
+    const QImage drawn1080 = page.qualityButton()->grab().toImage();
+    QVERIFY(drawn1080 != drawn720);
+    QTRY_COMPARE(stage.web->calls("playUrl").size(), 2);
+    // Every reply in, the held information included, and all that they started over.
+    QTRY_COMPARE(Http::liveRequests(), 0);
+
+    // One address for episode 2, in the viewer's quality, from its start.
+    const auto addresses = m_server->requestsTo(kUrlPath);
+    QCOMPARE(addresses.size(), 2);
+    QCOMPARE(addresses.last().query.queryItemValue("set_index"), QStringLiteral("2"));
+    QCOMPARE(addresses.last().query.queryItemValue("quality"), QStringLiteral("1080P"));
+    const auto calls = stage.web->calls("playUrl");
+    QCOMPARE(calls.size(), 2);
+    QVERIFY(calls.last().argument.value("url").toString().contains("quality=1080p"));
+    QCOMPARE(calls.last().argument.value("start_time").toDouble(), 0.0);
+    const auto starts = reportsOf(*m_server, 1);
+    QCOMPARE(starts.size(), 2);
+    QCOMPARE(starts.last().value("setIndex"), QStringLiteral("2"));
+    QCOMPARE(starts.last().value("resolution"), QStringLiteral("1080p"));
+    // The button says the viewer's choice.
     QCOMPARE(page.currentQuality(), QStringLiteral("1080P"));
     QCOMPARE(page.qualityButton()->grab().toImage(), drawn1080);
 }
