@@ -8,6 +8,7 @@
 #include "app/ServiceSettings.h"
 #include "detail/DetailView.h"
 #include "models/UserModels.h"
+#include "net/Http.h"
 #include "net/ToModel.h"
 #include "pages/TileTap.h"
 #include "player/PlayerPage.h"
@@ -124,6 +125,18 @@ QList<int> reportedActions(const DevServer &server)
     return out;
 }
 
+// The forms of the progress reports with one action, in the order they came.
+QList<QHash<QString, QString>> reportsOf(const DevServer &server, int action)
+{
+    QList<QHash<QString, QString>> out;
+    for (const DevServer::Request &request : server.requestsTo(kProgressPath)) {
+        const auto form = request.form();
+        if (form.value("action").toInt() == action)
+            out.append(form);
+    }
+    return out;
+}
+
 QString fieldsText(const QJsonObject &fields)
 {
     return QString::fromUtf8(QJsonDocument(fields).toJson(QJsonDocument::Compact));
@@ -194,8 +207,12 @@ private slots:
     void serverQualityTravelsAsOneValue_data();
     void serverQualityTravelsAsOneValue();
     void chosenQualityIsNamedWhereItPlays();
-    void aLateAddressNamesItsOwnQuality();
+    void earlierQualityAddressIsDropped_data();
+    void earlierQualityAddressIsDropped();
+    void qualityChosenWhileAnEpisodeLoads();
     void episodeChangeSupersedesAPairUnderWay();
+    void oldClipEventsAfterAChoice_data();
+    void oldClipEventsAfterAChoice();
     void viewerChoicesReachAReloadedPage_data();
     void viewerChoicesReachAReloadedPage();
     void heartbeatFromReplies_data();
@@ -1004,42 +1021,136 @@ void TestPlayerPage::chosenQualityIsNamedWhereItPlays()
     QCOMPARE(resolutions(reportsBefore), (QStringList{"720p", "720p"}));
 }
 
-// Two addresses asked for one after the other come back the other way round: each names
-// the quality it plays as it arrives, so the one that arrives last, and plays, is named.
-void TestPlayerPage::aLateAddressNamesItsOwnQuality()
+// The viewer picks 720P and then 1080P while the 720P address is slow to come. Once 1080P
+// is chosen the 720P reply answers nobody, whenever it arrives and whatever becomes of the
+// 1080P request: the last choice plays, from where the viewer was, and the button says it.
+void TestPlayerPage::earlierQualityAddressIsDropped_data()
 {
+    QTest::addColumn<bool>("laterAnswers"); // the 1080P address is given, or refused
+    QTest::newRow("later choice answered") << true;
+    QTest::newRow("later choice refused") << false;
+}
+
+void TestPlayerPage::earlierQualityAddressIsDropped()
+{
+    QFETCH(bool, laterAnswers);
     constexpr int held = 400 * TestSupport::kSlowdown;
     m_server->script(kInfoPath, answer(envelope(urlInfo())));
-    m_server->script(kUrlPath, [](const DevServer::Request &request) {
+    // The first address (720P, the service's current quality) comes at once, a 720P asked
+    // for after it is held back.
+    auto asked720 = std::make_shared<int>(0);
+    m_server->script(kUrlPath, [asked720, laterAnswers](const DevServer::Request &request) {
         const QString asked = request.query.queryItemValue("quality");
         const QJsonObject data = directAddress("http://media.example/e1.mp4?quality=" + asked.toLower(),
                                                QJsonArray{"4k", "1080p", "720p"});
-        return answer(envelope(data), asked == QLatin1String("720P") ? held : 0);
+        if (asked == QLatin1String("720P"))
+            return answer(envelope(data), ++*asked720 > 1 ? held : 0);
+        return laterAnswers ? answer(envelope(data)) : answer(envelope(QJsonValue(), 0));
     });
     Stage stage(series());
     PlayerPage &page = *stage.page;
     stage.loadAndPlay(*m_server);
     QTRY_COMPARE(stage.web->calls("playUrl").size(), 1);
+    stage.web->post("player_create_finish");
+    stage.web->post("durationchange", fieldsText({{"duration", 1500}, {"currentTime", 0}}));
+    stage.web->post("playing");
+    stage.web->post("timeupdate", fieldsText({{"currentTime", 40.5}}));
     QCOMPARE(page.currentQuality(), QStringLiteral("720P"));
-    const auto item = [&page](const QString &code) {
-        for (const Current &quality : page.urlInfoData()->urlInfo) {
-            if (quality.quality == code)
-                return quality;
+    const QImage drawn720 = page.qualityButton()->grab().toImage();
+    const auto choose = [&page](const QString &code) {
+        page.qualityButton()->click();
+        if (page.shownPanel() != PlayerPage::Panel::Quality)
+            return false;
+        for (QAbstractButton *row : page.panel()->rows()) {
+            if (row->objectName() == code) {
+                row->click();
+                return true;
+            }
         }
-        return Current{};
+        return false;
     };
 
-    // 720P again (held back), then 1080P at once: 1080P plays first, 720P after it.
-    page.selectQuality(item("720P"));
-    page.selectQuality(item("1080P"));
-    QTRY_COMPARE(stage.web->calls("playUrl").size(), 3);
+    QVERIFY(choose(QStringLiteral("720P")));
+    QTRY_COMPARE(m_server->requestsTo(kUrlPath).size(), 2);
+    QVERIFY(choose(QStringLiteral("1080P")));
+    const QImage drawn1080 = page.qualityButton()->grab().toImage();
+    QVERIFY(drawn1080 != drawn720);
+    QTRY_COMPARE(m_server->requestsTo(kUrlPath).size(), 3);
+    // Every reply in, the held one included, and all that they started over.
+    QTRY_COMPARE(Http::liveRequests(), 0);
+
     const auto calls = stage.web->calls("playUrl");
-    QVERIFY(calls.at(1).argument.value("url").toString().contains("quality=1080p"));
-    QVERIFY(calls.at(2).argument.value("url").toString().contains("quality=720p"));
+    QCOMPARE(calls.size(), laterAnswers ? 2 : 1);
+    const auto starts = reportsOf(*m_server, 1);
+    QCOMPARE(starts.size(), laterAnswers ? 2 : 1);
+    if (laterAnswers) {
+        QVERIFY2(calls.last().argument.value("url").toString().contains("quality=1080p"),
+                 qPrintable(calls.last().argument.value("url").toString()));
+        QCOMPARE(calls.last().argument.value("start_time").toDouble(), 40.5);
+        QCOMPARE(starts.last().value("resolution"), QStringLiteral("1080p"));
+        QCOMPARE(starts.last().value("curSec"), QStringLiteral("40"));
+    }
+    QCOMPARE(page.currentQuality(), QStringLiteral("1080P"));
+    QCOMPARE(page.qualityButton()->grab().toImage(), drawn1080);
+}
+
+// The viewer picks a quality while the chosen episode's information is still on its way:
+// that reply still gives the episode its qualities, but neither the quality it names nor
+// an address asked for after it overrides the viewer's choice.
+void TestPlayerPage::qualityChosenWhileAnEpisodeLoads()
+{
+    constexpr int held = 400 * TestSupport::kSlowdown;
+    // Episode 1's information at once, episode 2's held back.
+    m_server->script(kInfoPath, [](const DevServer::Request &request) {
+        return answer(envelope(urlInfo()), request.query.queryItemValue("set_id") == QLatin1String("2") ? held : 0);
+    });
+    m_server->script(kUrlPath, [](const DevServer::Request &request) {
+        const QString asked = request.query.queryItemValue("quality");
+        return answer(envelope(directAddress("http://media.example/e.mp4?quality=" + asked.toLower(),
+                                             QJsonArray{"4k", "1080p", "720p"})));
+    });
+    Stage stage(series(1, {1, 2, 3}));
+    PlayerPage &page = *stage.page;
+    stage.loadAndPlay(*m_server);
+    QTRY_COMPARE(stage.web->calls("playUrl").size(), 1);
+    stage.web->post("player_create_finish");
+    stage.web->post("playing");
     QCOMPARE(page.currentQuality(), QStringLiteral("720P"));
-    const auto *label = page.qualityButton()->findChild<QLabel *>();
-    QVERIFY(label);
-    QCOMPARE(label->text(), QStringLiteral("720P"));
+    const QImage drawn720 = page.qualityButton()->grab().toImage();
+
+    page.setListButton()->click();
+    QCOMPARE(page.shownPanel(), PlayerPage::Panel::SetList);
+    page.panel()->rows().at(1)->click();
+    QTRY_COMPARE(m_server->requestsTo(kInfoPath).size(), 2);
+    page.qualityButton()->click();
+    QCOMPARE(page.shownPanel(), PlayerPage::Panel::Quality);
+    QAbstractButton *row1080 = nullptr;
+    for (QAbstractButton *row : page.panel()->rows())
+        row1080 = row->objectName() == QLatin1String("1080P") ? row : row1080;
+    QVERIFY(row1080);
+    row1080->click();
+    const QImage drawn1080 = page.qualityButton()->grab().toImage();
+    QVERIFY(drawn1080 != drawn720);
+    QTRY_COMPARE(stage.web->calls("playUrl").size(), 2);
+    // Every reply in, the held information included, and all that they started over.
+    QTRY_COMPARE(Http::liveRequests(), 0);
+
+    // One address for episode 2, in the viewer's quality, from its start.
+    const auto addresses = m_server->requestsTo(kUrlPath);
+    QCOMPARE(addresses.size(), 2);
+    QCOMPARE(addresses.last().query.queryItemValue("set_index"), QStringLiteral("2"));
+    QCOMPARE(addresses.last().query.queryItemValue("quality"), QStringLiteral("1080P"));
+    const auto calls = stage.web->calls("playUrl");
+    QCOMPARE(calls.size(), 2);
+    QVERIFY(calls.last().argument.value("url").toString().contains("quality=1080p"));
+    QCOMPARE(calls.last().argument.value("start_time").toDouble(), 0.0);
+    const auto starts = reportsOf(*m_server, 1);
+    QCOMPARE(starts.size(), 2);
+    QCOMPARE(starts.last().value("setIndex"), QStringLiteral("2"));
+    QCOMPARE(starts.last().value("resolution"), QStringLiteral("1080p"));
+    // The button says the viewer's choice.
+    QCOMPARE(page.currentQuality(), QStringLiteral("1080P"));
+    QCOMPARE(page.qualityButton()->grab().toImage(), drawn1080);
 }
 
 void TestPlayerPage::episodeChangeSupersedesAPairUnderWay()
@@ -1070,6 +1181,77 @@ void TestPlayerPage::episodeChangeSupersedesAPairUnderWay()
     QTest::qWait(100);
     QCOMPARE(reportedActions(*m_server), (QList<int>{1, 2}));
     QCOMPARE(m_server->requestsTo(kProgressPath).first().form().value("setIndex"), QStringLiteral("2"));
+}
+
+// The page tells of its clip a little behind it: an event of the clip before can come
+// after the viewer chose another episode. It moves nothing of the new episode, which
+// starts where its own progress says (none: 0). A quality choice leaves the clip playing
+// until the new address comes, so its events still say where that one starts.
+void TestPlayerPage::oldClipEventsAfterAChoice_data()
+{
+    QTest::addColumn<QString>("choice");   // "episode" or "quality", made in its panel
+    QTest::addColumn<QString>("event");    // from the clip before: "action" or "action|event text"
+    QTest::addColumn<double>("startTime"); // where the new address starts
+    QTest::addColumn<QString>("setIndex"); // the episode it plays
+    QTest::newRow("episode, time of the clip before")
+        << "episode" << "timeupdate|" + fieldsText({{"currentTime", 4.4}}) << 0.0 << "2";
+    QTest::newRow("episode, length of the clip before")
+        << "episode" << "durationchange|" + fieldsText({{"duration", 1500}, {"currentTime", 3}}) << 0.0 << "2";
+    QTest::newRow("episode, end of the clip before") << "episode" << "ended" << 0.0 << "2";
+    QTest::newRow("quality, time of the clip playing on")
+        << "quality" << "timeupdate|" + fieldsText({{"currentTime", 5.6}}) << 5.6 << "1";
+}
+
+void TestPlayerPage::oldClipEventsAfterAChoice()
+{
+    QFETCH(QString, choice);
+    QFETCH(QString, event);
+    QFETCH(double, startTime);
+    QFETCH(QString, setIndex);
+    m_server->script(kInfoPath, answer(envelope(urlInfo())));
+    m_server->script(kUrlPath, answer(envelope(directAddress("http://media.example/e.mp4"))));
+    Stage stage(series(1, {1, 2, 3}));
+    PlayerPage &page = *stage.page;
+    stage.loadAndPlay(*m_server);
+    QTRY_COMPARE(stage.web->calls("playUrl").size(), 1);
+    stage.web->post("player_create_finish");
+    stage.web->post("durationchange", fieldsText({{"duration", 1500}, {"currentTime", 0}}));
+    stage.web->post("playing");
+    stage.web->post("timeupdate", fieldsText({{"currentTime", 3.2}}));
+
+    // The choice, and the clip's event right after it, before any reply.
+    QAbstractButton *row = nullptr;
+    if (choice == "episode") {
+        page.setListButton()->click();
+        QCOMPARE(page.shownPanel(), PlayerPage::Panel::SetList);
+        row = page.panel()->rows().at(1);
+    } else {
+        page.qualityButton()->click();
+        QCOMPARE(page.shownPanel(), PlayerPage::Panel::Quality);
+        for (QAbstractButton *candidate : page.panel()->rows())
+            row = candidate->objectName() == QLatin1String("1080P") ? candidate : row;
+    }
+    QVERIFY(row);
+    row->click();
+    const qsizetype bar = event.indexOf(QLatin1Char('|'));
+    if (bar < 0)
+        stage.web->post(event);
+    else
+        stage.web->post(event.left(bar), event.mid(bar + 1));
+    QTRY_COMPARE(stage.web->calls("playUrl").size(), 2);
+    QTRY_COMPARE(Http::liveRequests(), 0);
+
+    // What the page is told to play, and what the start report says.
+    QCOMPARE(stage.web->calls("playUrl").size(), 2);
+    QCOMPARE(stage.web->calls("playUrl").last().argument.value("start_time").toDouble(), startTime);
+    const auto starts = reportsOf(*m_server, 1);
+    QCOMPARE(starts.size(), 2);
+    QCOMPARE(starts.last().value("setIndex"), setIndex);
+    QCOMPARE(starts.last().value("curSec"), QString::number(qint64(startTime)));
+    QVERIFY(!reportedActions(*m_server).contains(5)); // no episode ended
+    QCOMPARE(page.playerData().set_index, setIndex.toLongLong());
+    QCOMPARE(page.currentTime(), startTime);
+    QCOMPARE(page.currentTimeLabel()->text(), PlayerRules::formatPlayTime(startTime));
 }
 
 void TestPlayerPage::viewerChoicesReachAReloadedPage_data()

@@ -13,8 +13,17 @@ void PlayerPage::selectSpeed(const QString &speed)
     m_web->runAction(QStringLiteral("speed_change"), m_currentSpeed);
 }
 
+void PlayerPage::choose(bool episode)
+{
+    ++m_choice.latest;
+    if (episode)
+        m_choice.episode = m_choice.latest;
+}
+
 void PlayerPage::selectQuality(const Current &quality)
 {
+    // The clip plays on until the new address comes: its position is where that starts.
+    choose(false);
     m_currentQuality = quality.quality;
     closeAllPanels();
     getUrl();
@@ -24,22 +33,23 @@ void PlayerPage::setIndexChanged(const SetList &entry)
 {
     logLine(QStringLiteral("[setIndexChanged] : ") + QString::number(entry.index));
     m_playerData.set_index = entry.index;
+    // From here the page's clip, and the replies still on their way, belong to the
+    // episode before.
+    choose(true);
     closeAllPanels();
     m_web->runAction(QStringLiteral("destroy"), 0);
     m_currentTime = 0;
     updateSlider();
-    // Replies still on their way for the episode before belong to nobody now.
-    ++m_episodeGeneration;
     startAddressPair(false);
     applyState();
 }
 
 void PlayerPage::onEnd()
 {
-    // Once per episode: the last "timeupdate" and "ended" both say it.
-    if (m_endHandled || m_closed)
+    // The last "timeupdate" and "ended" both say it: the first closes the page or chooses
+    // the next episode, and either way the clip's later events are dropped.
+    if (m_closed)
         return;
-    m_endHandled = true;
     logLine(QStringLiteral("onEnd !"));
     // Captured now: the report is about the episode that ended.
     savePlayData(5);

@@ -9,6 +9,10 @@ void PlayerPage::onPlayerEvent(const QJsonObject &message)
     // A closed page is on its way out: nothing the page still says starts anything.
     if (m_closed)
         return;
+    // The clip of the episode left may still speak before it has stopped: its position,
+    // length or end are not the new episode's.
+    if (m_pageEpisode != m_choice.episode)
+        return;
     const QJsonValue actionValue = message.value(QStringLiteral("action"));
     const QString action = actionValue.isString() ? actionValue.toString() : QString();
     if (action.isEmpty())

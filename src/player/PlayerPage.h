@@ -31,6 +31,9 @@ class WebPlayerBridge;
 // Every reply, page message and timer belongs to the page: once it is gone none of them
 // runs, and once it is closed none of them starts anything. Only the progress report
 // started at close outlives it, carrying the values it had when it closed.
+//
+// The viewer's last choice of episode and quality wins: each reply and each page message
+// is checked against the choice it answers (Choice), whatever order they come in.
 class PlayerPage : public QWidget
 {
     Q_OBJECT
@@ -139,12 +142,22 @@ protected:
     void paintEvent(QPaintEvent *event) override;
 
 private:
+    // The viewer's choices, counted: each episode or quality chosen takes the next number.
+    // A request keeps the choice it was made for; its reply is dropped once the viewer has
+    // chosen again (the episode's own facts: once another episode is chosen).
+    struct Choice
+    {
+        quint64 episode = 0; // the last episode choice
+        quint64 latest = 0;  // the last choice of either kind
+    };
+    void choose(bool episode);
+
     void appear();
     void leave();
     void onWindowSizeChange(const QVariant &value);
     void togglePanel(bool &flag);
     void startAddressPair(bool fromLoad);
-    void applyUrlInfoReply(const std::optional<QJsonObject> &reply);
+    void applyUrlInfoReply(const std::optional<QJsonObject> &reply, bool takeQuality);
     void applyUrlReply(const std::optional<QJsonObject> &reply, const QString &keyToken,
                        const QString &asked);
     void afterReport(int action, const QJsonObject &reply);
@@ -186,9 +199,11 @@ private:
     bool m_appeared = false;
     bool m_left = false;
     bool m_closed = false;
-    bool m_endHandled = false;  // this episode's end ran; a late "ended"/"timeupdate" ends nothing
     int m_pairsRunning = 0;     // info + address pairs under way
-    quint64 m_episodeGeneration = 0; // bumped by an episode change; older replies are dropped
+    Choice m_choice;            // the viewer's choice as it stands
+    // The episode choice whose address the page was last handed: until the page has one of
+    // the chosen episode, its clip and all it says belong to the episode left.
+    quint64 m_pageEpisode = 0;
     bool m_choicesToReapply = false; // an address was handed over; its player starts unmuted at 1x
 
     // The display.

@@ -36,12 +36,11 @@ void PlayerPage::startAddressPair(bool fromLoad)
     if (fromLoad && m_pairsRunning > 0)
         return;
     ++m_pairsRunning;
-    const quint64 generation = m_episodeGeneration;
-    getUrlInfo([this, generation] {
+    const Choice choice = m_choice;
+    getUrlInfo([this, choice] {
         --m_pairsRunning;
-        // An episode change since has started a pair of its own: this one's address would
-        // play that episode a second time.
-        if (generation == m_episodeGeneration)
+        // A choice since has asked for an address of its own: this one's would play over it.
+        if (choice.latest == m_choice.latest)
             getUrl();
     });
 }
@@ -54,16 +53,18 @@ void PlayerPage::getUrlInfo(std::function<void()> then)
                                 .arg(m_playerData.movie_id)
                                 .arg(m_playerData.set_index)
                                 .arg(Http::queryValue(m_currentQuality));
-    const quint64 generation = m_episodeGeneration;
-    Http::getEncoded(address, this, [this, then, generation](const std::optional<QJsonObject> &reply) {
-        if (generation == m_episodeGeneration)
-            applyUrlInfoReply(reply);
+    const Choice choice = m_choice;
+    Http::getEncoded(address, this, [this, then, choice](const std::optional<QJsonObject> &reply) {
+        // The episode's qualities and its membership gate hold while it is the one chosen;
+        // the quality it names, only until the viewer chooses one.
+        if (choice.episode == m_choice.episode)
+            applyUrlInfoReply(reply, choice.latest == m_choice.latest);
         if (then)
             then();
     });
 }
 
-void PlayerPage::applyUrlInfoReply(const std::optional<QJsonObject> &reply)
+void PlayerPage::applyUrlInfoReply(const std::optional<QJsonObject> &reply, bool takeQuality)
 {
     if (m_closed)
         return;
@@ -81,7 +82,8 @@ void PlayerPage::applyUrlInfoReply(const std::optional<QJsonObject> &reply)
         }
     }
     m_urlInfoData = std::move(*model);
-    m_currentQuality = m_urlInfoData->current.quality;
+    if (takeQuality)
+        m_currentQuality = m_urlInfoData->current.quality;
     applyState();
 }
 
@@ -104,12 +106,12 @@ void PlayerPage::getUrl()
             .arg(m_playerData.movie_id)
             .arg(m_playerData.set_index)
             .arg(Http::queryValue(m_currentQuality), keyToken);
-    const quint64 generation = m_episodeGeneration;
-    // The reply plays what this request asked for, whatever the viewer has chosen since.
+    const Choice choice = m_choice;
+    // The quality this address plays; only the address of the viewer's last choice plays.
     const QString asked = m_currentQuality;
     Http::getEncoded(address, this,
-                     [this, keyToken, asked, generation](const std::optional<QJsonObject> &reply) {
-                         if (generation == m_episodeGeneration)
+                     [this, keyToken, asked, choice](const std::optional<QJsonObject> &reply) {
+                         if (choice.latest == m_choice.latest)
                              applyUrlReply(reply, keyToken, asked);
                      });
 }
@@ -132,7 +134,7 @@ void PlayerPage::applyUrlReply(const std::optional<QJsonObject> &reply, const QS
         const QJsonValue url = data->value(QStringLiteral("url"));
         if (!url.isString())
             return;
-        m_endHandled = false;
+        m_pageEpisode = m_choice.episode;
         m_choicesToReapply = true;
         m_web->playUrl(PlayerRules::withKeyParam(url.toString(), keyToken), m_currentTime);
         const QStringList canPlay = getStringArray(*data, QStringLiteral("can_play_quality"));
@@ -149,7 +151,7 @@ void PlayerPage::applyUrlReply(const std::optional<QJsonObject> &reply, const QS
         if (!playAuthToken.isString())
             return;
         const QJsonValue keyTokenValue = data->value(QStringLiteral("keyToken"));
-        m_endHandled = false;
+        m_pageEpisode = m_choice.episode;
         m_choicesToReapply = true;
         m_web->play(playAuthToken.toString(), keyTokenValue.isString() ? keyTokenValue.toString() : QString(),
                     m_currentTime);
