@@ -157,10 +157,12 @@ private slots:
                     QCOMPARE(code.size(), 1);
                     QVERIFY(code != firstCode);
                 } else if (wrongTypes) {
-                    // Nothing visible changes: the earlier order stays drawn and polled.
+                    // No order to pay with; the earlier price's, no longer the chosen one,
+                    // is neither drawn nor polled.
                     QVERIFY(m_show);
-                    QCOMPARE(page->currentOrder()->price.id, firstOrder->price.id);
-                    QCOMPARE(drawnCodes(), firstCode);
+                    QVERIFY(!page->currentOrder());
+                    QCOMPARE(page->checkType(), -1);
+                    QVERIFY(drawnCodes().isEmpty());
                 } else {
                     QVERIFY(!m_show);
                     QVERIFY(c.log().contains(QStringLiteral("MakePayQr 请求失败!")));

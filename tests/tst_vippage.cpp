@@ -28,6 +28,7 @@
 #include "support/QrRead.h"
 #include "support/ServicePaths.h"
 #include "support/TestSupport.h"
+#include "widgets/BusyIndicator.h"
 #include "widgets/LazyColumn.h"
 #include "widgets/MyImageView.h"
 #include "widgets/PlaintButton.h"
@@ -68,6 +69,19 @@ bool near(const QColor &a, const QColor &b, int tolerance = 12)
            qAbs(a.blue() - b.blue()) <= tolerance;
 }
 
+// How long the order of a newly chosen price, a check of the order before it and the
+// user refresh after a payment are held at the service: the check comes back first, the
+// order next, the refresh last.
+constexpr int kCheckHeldMs = 500 * TestSupport::kSlowdown;
+constexpr int kOrderHeldMs = 2500 * TestSupport::kSlowdown;
+constexpr int kRefreshHeldMs = 2 * kOrderHeldMs;
+
+QString base64Url(const QString &text)
+{
+    return QString::fromLatin1(
+        text.toUtf8().toBase64(QByteArray::Base64UrlEncoding | QByteArray::OmitTrailingEquals));
+}
+
 // The longest the window may stand still for a reply of many thousands of items: far
 // more than it takes to read such a reply, far less than building a widget for each item.
 constexpr qint64 kFreezeBoundMs = 1500 * TestSupport::kSlowdown;
@@ -98,6 +112,69 @@ class TestVipPage : public QObject, protected TestSupport::VipPageCase
         QVERIFY(ordered.count() > 0 || ordered.wait(10000)); // a cached order is drawn at once
     }
     QImage shot() const { return m_page->grab().toImage(); }
+    // The codes a camera reads in the QR box.
+    QStringList drawnCodes() const
+    {
+        return TestSupport::readQrCodes(shot().copy(TestSupport::inWindow(m_page->qrBox())));
+    }
+    bool noticeDrawn() const
+    {
+        return m_page->showLoadingTip() && m_page->noticePanel()->isVisible() &&
+               m_page->noticeText()->text() == QStringLiteral("پۇل تۆلىنىۋاتىدۇ...");
+    }
+    // The checks sent for one order: by its order number or its agreement id.
+    int checksOf(const QString &key) const
+    {
+        int n = 0;
+        for (const DevServer::Request &r : m_server->requestsTo(kCheckOrder))
+            n += r.queryValue("out_trade_no") == key;
+        for (const DevServer::Request &r : m_server->requestsTo(kCheckQianYue))
+            n += r.queryValue("recordId") == key;
+        return n;
+    }
+    // The second price is chosen while the first one's code is drawn; its order is held at
+    // the service, to come as answer says ("order", "no reply" or "unusable"). Meanwhile
+    // the first code is on the screen no more, and no check of the first order goes out
+    // beyond those already sent.
+    void chooseSecondPriceHeld(const QString &answer, const QString &firstKey)
+    {
+        const bool zidong = m_page->priceList().at(1).zidong == 1;
+        const QString first = m_page->qrBox()->code()->text();
+        QVERIFY(!first.isEmpty());
+        QCOMPARE(drawnCodes(), QStringList{first});
+        DevServer::Answer held;
+        if (answer == "order") {
+            QJsonObject order{{"code_url", base64Url(secondAddress(zidong))}};
+            order.insert(zidong ? "id" : "out_trade_no", secondKey(zidong));
+            held = json(envelope(order));
+        } else if (answer == "no reply") {
+            held = DevServer::Answer{500, QByteArray()};
+        } else {
+            held = json(envelope(QJsonValue(), 0));
+        }
+        held.delayMs = kOrderHeldMs;
+        m_server->script(kMakePayQr, held);
+        const int asked = count(kMakePayQr);
+        const int checked = checksOf(firstKey);
+        QTest::mouseClick(m_page->priceButtons().at(1), Qt::LeftButton);
+        QTRY_COMPARE(count(kMakePayQr), asked + 1);
+        QVERIFY(m_page->qrMaking());
+        QCOMPARE(m_page->priceIndex(), 1);
+        QVERIFY(drawnCodes().isEmpty());
+        QVERIFY(!m_page->hasQrImage());
+        m_page->pollTick();
+        QTest::qWait(100);
+        m_page->pollTick();
+        QTest::qWait(100);
+        QCOMPARE(checksOf(firstKey), checked);
+        QVERIFY(m_page->qrMaking()); // all of it while the order was held
+    }
+    static QString secondKey(bool zidong) { return zidong ? "799999" : "VIP12999"; }
+    static QString secondAddress(bool zidong)
+    {
+        return zidong ? "https://pay.tovrin.example/papay/entrust?record=799999"
+                      : "weixin://wxpay/bizpayurl?pr=VIP12999";
+    }
     void save(const QString &name) const
     {
         QVERIFY(m_page->grab().save(QDir(TestSupport::outputDir()).filePath(name)));
@@ -588,9 +665,10 @@ private slots:
     }
 
     // The user leaves while the order of another price is still being made: by a 401 to
-    // the page's own check, by a sign-out elsewhere, or by another user signing in. At once
-    // the page draws no code and closes; the order that arrives later adds nothing to the
-    // disk (a sign-out has emptied it), and nothing more is polled.
+    // the page's own check (of the order before, out when the price was chosen), by a
+    // sign-out elsewhere, or by another user signing in. At once the page draws no code
+    // and closes; the order that arrives later adds nothing to the disk (a sign-out has
+    // emptied it), and nothing more is polled.
     void orderOfAUserWhoLeft_data()
     {
         QTest::addColumn<QString>("how");
@@ -604,29 +682,34 @@ private slots:
         const auto keptOrders = [] {
             return QDir(ReplyCache::folder()).entryList({"qr_item_*", "qr_time_*"}, QDir::Files);
         };
-        const auto drawnCodes = [this] {
-            return TestSupport::readQrCodes(shot().copy(TestSupport::inWindow(m_page->qrBox())));
-        };
         VipPage *page = openPage();
         QCOMPARE(page->checkType(), 0);
         QCOMPARE(drawnCodes().size(), 1);
         QCOMPARE(keptOrders().size(), 2);
 
+        // The earlier order's check, out when the next price is chosen, is refused late.
+        QSignalSpy polled(page, &VipPage::pollFinished);
+        if (how == "401") {
+            m_server->script(kCheckOrder,
+                             DevServer::Answer{401, R"({"code":401,"msg":"no","data":null,"isJiami":0})",
+                                               "application/json; charset=utf-8", kCheckHeldMs});
+            page->pollTick();
+            QTRY_COMPARE(count(kCheckOrder), 1);
+        }
         // The next price's order is held at the service.
         m_server->script(
             kMakePayQr,
             json(envelope(QJsonObject{{"code_url", "d2VpeGluOi8vd3hwYXkvYml6cGF5dXJsP3ByPVZJUDEyOTk5"},
                                       {"out_trade_no", "VIP12999"}}),
-                 2000));
+                 kOrderHeldMs));
         QSignalSpy ordered(page, &VipPage::orderFinished);
         QTest::mouseClick(page->priceButtons().at(1), Qt::LeftButton);
         QTRY_COMPARE(count(kMakePayQr), 2);
         QVERIFY(page->qrMaking());
 
         if (how == "401") {
-            m_server->script(kCheckOrder,
-                             DevServer::Answer{401, R"({"code":401,"msg":"no","data":null,"isJiami":0})"});
-            tick();
+            QVERIFY(polled.count() > 0 || polled.wait(10000));
+            QVERIFY(page->qrMaking());
             QCOMPARE(count(kCheckOrder), 1);
             QVERIFY(!Consts::currentUser);
         } else if (how == "sign-out") {
@@ -653,6 +736,162 @@ private slots:
         page->pollTick();
         QTest::qWait(100);
         QCOMPARE(count(kCheckOrder), checks);
+    }
+
+    // ---- Another price chosen ------------------------------------------------------
+
+    // Another price is chosen while its order is being made: the code of the price before
+    // leaves the screen at once and its order is checked no more. The new order's code
+    // follows, or what a failed order shows; the earlier price's kept order is drawn again
+    // when it is chosen again.
+    void earlierCodeLeavesWithItsPrice_data()
+    {
+        QTest::addColumn<bool>("zidong");
+        QTest::addColumn<QString>("answer");
+        QTest::newRow("one-time, the order arrives") << false << "order";
+        QTest::newRow("auto-renew, the order arrives") << true << "order";
+        QTest::newRow("no reply") << false << "no reply";
+        QTest::newRow("unusable reply") << false << "unusable";
+    }
+    void earlierCodeLeavesWithItsPrice()
+    {
+        QFETCH(bool, zidong);
+        QFETCH(QString, answer);
+        vip().setDefaultTab(zidong ? 0 : 1);
+        LogCapture log;
+        VipPage *page = openPage();
+        const auto first = vip().lastOrder();
+        QVERIFY(first && first->zidong == zidong);
+        const QString firstKey = zidong ? first->recordId : first->outTradeNo;
+        tick();
+        QCOMPARE(checksOf(firstKey), 1);
+
+        QSignalSpy ordered(page, &VipPage::orderFinished);
+        chooseSecondPriceHeld(answer, firstKey);
+        if (QTest::currentTestFailed())
+            return;
+        QVERIFY(ordered.wait(kOrderHeldMs + 10000));
+        QVERIFY(!page->qrMaking());
+        const QString prefix = VipPage::orderPrefix(Consts::currentUser->id);
+        QVERIFY(StorageUtil::loadQrItem(prefix, page->priceList().at(0).id)); // the earlier one is kept
+        if (answer == "order") {
+            QVERIFY(m_show);
+            QCOMPARE(drawnCodes(), QStringList{secondAddress(zidong)});
+            QCOMPARE(page->currentOrder()->price.id, page->priceList().at(1).id);
+            QVERIFY(StorageUtil::loadQrItem(prefix, page->priceList().at(1).id));
+            tick();
+            QCOMPARE(checksOf(secondKey(zidong)), 1);
+            QCOMPARE(checksOf(firstKey), 1);
+            return;
+        }
+        QVERIFY(drawnCodes().isEmpty());
+        QVERIFY(!page->currentOrder());
+        QCOMPARE(page->checkType(), -1);
+        page->pollTick();
+        QTest::qWait(100);
+        QCOMPARE(checksOf(firstKey), 1);
+        if (answer == "no reply") {
+            QVERIFY(log.contains(QStringLiteral("MakePayQr 请求失败!")));
+            QVERIFY(!m_show);
+            return;
+        }
+        // Nothing to pay with: the spinner, as for a first order that came back unusable.
+        QVERIFY(m_show);
+        QVERIFY(page->qrBox()->spinner()->isVisible());
+        QVERIFY(page->scanNotes()->isVisible());
+        // Chosen again: the kept order of the earlier price, drawn and checked once more.
+        clickPrice(0);
+        QCOMPARE(count(kMakePayQr), 2);
+        QCOMPARE(drawnCodes(), QStringList{first->payAddress});
+        tick();
+        QCOMPARE(checksOf(firstKey), 2);
+    }
+
+    // The earlier price's order was paid: the page still sees it, whether by the check
+    // that was out when the other price was chosen, by its signed agreement's payment, or
+    // by the kept order once that price is chosen again. The other price's order that
+    // comes after the payment is not drawn.
+    void earlierOrderPaidIsStillSeen_data()
+    {
+        QTest::addColumn<bool>("zidong");
+        QTest::addColumn<QString>("how");
+        QTest::newRow("one-time, its check out") << false << "check out";
+        QTest::newRow("auto-renew, its check out") << true << "check out";
+        QTest::newRow("auto-renew, signed before") << true << "signed before";
+        QTest::newRow("one-time, paid meanwhile, chosen again") << false << "chosen again";
+    }
+    void earlierOrderPaidIsStillSeen()
+    {
+        QFETCH(bool, zidong);
+        QFETCH(QString, how);
+        vip().setDefaultTab(zidong ? 0 : 1);
+        LogCapture log;
+        VipPage *page = openPage();
+        const auto first = vip().lastOrder();
+        QVERIFY(first && first->zidong == zidong);
+        const QString firstKey = zidong ? first->recordId : first->outTradeNo;
+        const qint64 firstPrice = page->priceList().at(0).id;
+        const QString prefix = VipPage::orderPrefix(Consts::currentUser->id);
+        QSignalSpy closing(page, &VipPage::closing);
+        QSignalSpy ordered(page, &VipPage::orderFinished);
+        // The refresh after the payment answers with the member the payment made, late.
+        m_server->script(kRefresh, [this](const DevServer::Request &) {
+            return json(envelope(*m_server->user(Catalogue::kGuestToken)), kRefreshHeldMs);
+        });
+
+        if (how == "chosen again") {
+            chooseSecondPriceHeld("order", firstKey);
+            if (QTest::currentTestFailed())
+                return;
+            QVERIFY(vip().markPaid(firstKey));
+            QVERIFY(ordered.wait(kOrderHeldMs + 10000));
+            QCOMPARE(drawnCodes(), QStringList{secondAddress(zidong)});
+            m_server->clearScripts();
+            clickPrice(0);
+            QCOMPARE(drawnCodes(), QStringList{first->payAddress});
+            tick();
+        } else {
+            QVERIFY(vip().markPaid(firstKey));
+            if (how == "signed before") {
+                tick();
+                QCOMPARE(page->checkType(), 2);
+                QVERIFY(noticeDrawn());
+            } else {
+                // What the service says of the paid order, a little late.
+                m_server->script(
+                    zidong ? kCheckQianYue : kCheckOrder,
+                    json(zidong ? envelope(QJsonValue()) : envelope(QJsonObject{{"order_paid", true}}),
+                         kCheckHeldMs));
+            }
+            QSignalSpy polled(page, &VipPage::pollFinished);
+            if (how == "check out") {
+                page->pollTick();
+                QTRY_COMPARE(checksOf(firstKey), 1);
+            }
+            chooseSecondPriceHeld("order", firstKey);
+            if (QTest::currentTestFailed())
+                return;
+            if (how == "check out")
+                QVERIFY(polled.count() > 0 || polled.wait(10000));
+            QVERIFY(noticeDrawn());
+            if (zidong) { // the payment under way, then done
+                for (int i = 0; i < 3 && page->isPolling() && !QTest::currentTestFailed(); ++i)
+                    tick();
+                QCOMPARE(count(kCheckPaying), 2);
+            }
+            QVERIFY(!page->isPolling());
+            // The other price's order arrives on a paid page, before the page closes.
+            QVERIFY(ordered.wait(kOrderHeldMs + 10000));
+            QVERIFY(closing.isEmpty());
+            QVERIFY(drawnCodes().isEmpty());
+            QVERIFY(noticeDrawn());
+        }
+        QTRY_COMPARE_WITH_TIMEOUT(int(closing.count()), 1, kRefreshHeldMs + 10000);
+        QVERIFY(!m_show);
+        QCOMPARE(int(log.lines().count(QStringLiteral("支付成功!"))), zidong ? 2 : 1);
+        QVERIFY(!StorageUtil::loadQrItem(prefix, firstPrice));
+        QVERIFY(Consts::currentUser->isVip);
+        QCOMPARE(checksOf(firstKey), 1); // the one that saw the payment
     }
 
     // ---- Refusal and failures ------------------------------------------------------

@@ -442,6 +442,7 @@ void VipPage::selectPrice(int position)
     m_qrMaking = true;
     const PriceList row = m_priceList.at(position);
     m_priceIndex = position;
+    leaveOrder();
     rebuildCards();
     updateQr();
     makePayQr(row);
@@ -473,9 +474,9 @@ void VipPage::makePayQr(const PriceList &row)
               [this, row, userId, prefix](const Http::Reply &reply) {
                   if (!reply)
                       logLine(QStringLiteral("MakePayQr 请求失败!"));
-                  // For a closed page, or made for a user who has left (the page went with
-                  // them): nothing of it is kept or shown.
-                  if (m_closed || !signedIn(userId)) {
+                  // For a closed or paid page, or made for a user who has left (the page
+                  // went with them): nothing of it is kept or shown.
+                  if (settled() || !signedIn(userId)) {
                       endOrder();
                       return;
                   }
@@ -501,11 +502,22 @@ void VipPage::makePayQr(const PriceList &row)
 
 void VipPage::refuse()
 {
-    // The refused price has no order; the code of the price chosen before goes too, so
-    // nobody pays for a price that is no longer the chosen one.
+    // The refused price has no order; the code of the price chosen before went when it
+    // was chosen.
     m_yiQianyue = true;
-    clearOrder();
     updateQr();
+}
+
+void VipPage::leaveOrder()
+{
+    // The code of the price chosen before goes at once, and its order is checked no more:
+    // nobody may pay for a price the page no longer shows. A check already out still
+    // counts when it finds the order paid. A signed agreement is a payment under way, not
+    // a code to scan: its payment is still followed.
+    if (m_checkType == 2)
+        m_qrBox->setCode(QString());
+    else
+        clearOrder();
 }
 
 void VipPage::clearOrder()

@@ -29,6 +29,7 @@ class VipTabLabel;
 // price; the page shows the payment QR code of an order for it (a recent order of the
 // same user and price is reused), asks the service whether it has been paid (one check
 // at a time, 3 s after the last answer), then refreshes the user and closes itself.
+// Choosing another price takes the code before it off the screen until the new one is drawn.
 // Without a signed-in user it closes at once; when its user leaves (signs out, or another
 // signs in), the order's code goes from the screen and the page closes.
 class VipPage : public QWidget
@@ -120,6 +121,7 @@ private:
     void endOrder();
     bool drawQrCode(const Order &order);
     void refuse();
+    void leaveOrder();
     void clearOrder();
     void userLeft();
     // Whether userId is the user signed in now, with a token to act for them.
@@ -156,7 +158,7 @@ private:
     std::optional<PriceListModel> m_priceModel;
     QList<PriceList> m_priceList;
     bool m_qrMaking = false;
-    std::optional<Order> m_order; // the order drawn and polled
+    std::optional<Order> m_order; // the order polled; drawn unless another price was chosen after it
     int m_pollMs = 0;
     bool m_polling = false;   // from the page's appearance to its disappearance or a payment
     bool m_checking = false;  // a check is out

@@ -111,8 +111,10 @@ void VipPage::checkQianYue(const Order &order)
         QStringLiteral("/api/UserCenter/checkQianYue?recordId=") + Http::queryValue(*order.item.id);
     Http::getEncoded(path, this, [this, order](const Http::Reply &reply) {
         if (!settled() && reply && Http::isSuccess(*reply)) {
-            // Signed: the first payment follows; poll for it from the next tick.
+            // Signed: the first payment follows; poll for it from the next tick, even when
+            // another price was chosen since.
             onPaySuccess(order);
+            m_order = order;
             m_checkType = 2;
             showPayingTip();
         }
