@@ -90,11 +90,15 @@ public:
             const qsizetype n = m_decoder.decode(rest, &piece, m_maxOut);
             FUZZ_CHECK(n >= -1 && n <= rest.size());
             FUZZ_CHECK(piece.size() <= m_maxOut);
-            // Progress, or a broken stream, for any input left: after an end too.
-            if (rest.isEmpty())
-                FUZZ_CHECK(n == 0 && piece.isEmpty() && m_decoder.ended() == endedBefore);
-            else
+            // Progress, or a broken stream, for any input left: after an end too. Without
+            // input only what the decoder holds back comes out, and nothing after an end.
+            if (rest.isEmpty()) {
+                FUZZ_CHECK(n == 0);
+                if (endedBefore)
+                    FUZZ_CHECK(piece.isEmpty() && m_decoder.ended());
+            } else {
                 FUZZ_CHECK(n != 0 || !piece.isEmpty());
+            }
             // After an end only a gzip member may follow, and only a gzip member: after a zlib
             // stream any byte breaks it at once; a byte that starts no gzip member breaks
             // it as soon as the header shows it, and it never ends properly again.

@@ -35,10 +35,10 @@ qsizetype HttpContentDecoder::decode(QByteArrayView input, QByteArray *out, qsiz
     out->clear();
     if (m_failed)
         return -1;
-    if (input.isEmpty())
-        return 0;
     z_stream &z = m_stream->z;
     if (m_ended) {
+        if (input.isEmpty())
+            return 0;
         // Only another gzip member may follow a gzip member (RFC 1952). Nothing follows a
         // zlib stream; and zeros after a member are no member either.
         if (m_stream->header.done != 1 || inflateReset2(&z, 16 + MAX_WBITS) != Z_OK) {

@@ -22,8 +22,8 @@ public:
 
     // Decodes from the front of input into out (replaced), at most maxOut bytes. Returns
     // how many bytes of input it used, or -1 when the input is not a valid stream.
-    // Nothing used and nothing out only for empty input: every byte given is either
-    // taken or found broken.
+    // Nothing used and nothing out: it needs more input, or the stream is at its end. Input
+    // given is always taken or found broken, after an end too: none is left unread.
     qsizetype decode(QByteArrayView input, QByteArray *out, qsizetype maxOut);
     // The stream is at a proper end: its last member ended, and nothing of another came.
     bool ended() const { return m_ended; }
