@@ -238,6 +238,13 @@ void httpReplySeeds()
           ok + "Content-Encoding: gzip\r\nTransfer-Encoding: chunked\r\n\r\n" + chunkedBody(gzip, 9));
     const QByteArray zlib = compressed(QByteArray(3000, 'a') + json, MAX_WBITS);
     save2("deflate-to-the-close", 2, ok + "Content-Encoding: deflate\r\n\r\n" + zlib);
+    // Members one after another (one of them empty), and what may not follow an end.
+    const QByteArray members = compressed(json.left(20), 16 + MAX_WBITS) + compressed({}, 16 + MAX_WBITS) +
+                               compressed(json.mid(20), 16 + MAX_WBITS);
+    save2("gzip-members-chunked", 0,
+          ok + "Content-Encoding: gzip\r\nTransfer-Encoding: chunked\r\n\r\n" + chunkedBody(members, 11));
+    save2("gzip-member-then-junk", 2, ok + "Content-Encoding: gzip\r\n\r\n" + gzip + "junk");
+    save2("deflate-then-gzip", 2, ok + "Content-Encoding: deflate\r\n\r\n" + zlib + gzip);
     // The bounds: a head just within its bound, one past it, and trailers without end.
     const QByteArray filler = "\xfe\xfe" "a"; // 0xFE 0xFE 'a': 254 * 256 bytes of 'a'
     save(target, QStringLiteral("head-near-the-bound"),

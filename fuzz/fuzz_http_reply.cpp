@@ -12,7 +12,9 @@
 //  - the body is what the head's framing says: the bytes after the head up to the
 //    length, all of them to the close, or the chunks' data as a plain reading of the
 //    chunked coding (hex sizes, line ends, the same bounds) finds it;
-//  - once done or failed it stays so, and reads nothing more.
+//  - once done or failed it stays so, and reads nothing more;
+//  - the decoder takes every body byte it is given or finds the stream broken: bytes after
+//    the end of the coding (but a further gzip member) are never left over unread.
 //
 // Input: byte 0 holds options (bit 0: the request was a HEAD; bit 1: the connection
 // closes after the last byte), byte 1 seeds the uneven cuts, the rest is what the server
@@ -75,6 +77,10 @@ public:
     {
         if (m_failed || m_capped)
             return;
+        if (!m_started && !bytes.isEmpty()) {
+            m_started = true;
+            m_gzip = bytes[0] == '\x1f'; // no zlib header starts so (its method would be 15)
+        }
         m_coded.append(bytes);
         qsizetype used = 0;
         for (;;) {
@@ -84,8 +90,23 @@ public:
             const qsizetype n = m_decoder.decode(rest, &piece, m_maxOut);
             FUZZ_CHECK(n >= -1 && n <= rest.size());
             FUZZ_CHECK(piece.size() <= m_maxOut);
-            if (endedBefore)
-                FUZZ_CHECK(n == 0 && piece.isEmpty() && m_decoder.ended()); // nothing after the end
+            // Progress, or a broken stream, for any input left: after an end too. Without
+            // input only what the decoder holds back comes out, and nothing after an end.
+            if (rest.isEmpty()) {
+                FUZZ_CHECK(n == 0);
+                if (endedBefore)
+                    FUZZ_CHECK(piece.isEmpty() && m_decoder.ended());
+            } else {
+                FUZZ_CHECK(n != 0 || !piece.isEmpty());
+            }
+            // After an end only a gzip member may follow, and only a gzip member: after a zlib
+            // stream any byte breaks it at once; a byte that starts no gzip member breaks
+            // it as soon as the header shows it, and it never ends properly again.
+            if (endedBefore && !rest.isEmpty()) {
+                if (!m_gzip)
+                    FUZZ_CHECK(n == -1);
+                m_noMemberFollowed = m_noMemberFollowed || rest[0] != '\x1f';
+            }
             if (n < 0) {
                 FUZZ_CHECK(piece.isEmpty());
                 m_failed = true;
@@ -104,6 +125,7 @@ public:
             if (piece.isEmpty() && n == 0)
                 break;
         }
+        FUZZ_CHECK(used == m_coded.size()); // nothing left over unread
         m_coded.remove(0, used);
     }
 
@@ -111,12 +133,16 @@ public:
     bool failed() const { return m_failed; }
     bool capped() const { return m_capped; }
     bool ended() const { return m_decoder.ended(); }
+    bool noMemberFollowed() const { return m_noMemberFollowed; }
 
 private:
     HttpContentDecoder m_decoder;
     qsizetype m_maxOut;
     QByteArray m_coded;
     QByteArray m_out;
+    bool m_started = false; // a body byte came
+    bool m_gzip = false;
+    bool m_noMemberFollowed = false; // bytes after an end that start no gzip member
     bool m_failed = false;
     bool m_capped = false;
 };
@@ -298,6 +324,7 @@ Outcome run(const QByteArray &raw, bool bodyExpected, bool closes, Cut cut, uint
     FUZZ_CHECK(!out.reusable || out.done);
     FUZZ_CHECK(!out.failed || !parser.failure().isEmpty());
     if (decoding) {
+        FUZZ_CHECK(!decoding->noMemberFollowed() || decoding->failed() || !decoding->ended());
         out.decoded = decoding->out();
         out.decodeFailed = decoding->failed();
         out.decodeEnded = decoding->ended();

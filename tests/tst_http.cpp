@@ -33,6 +33,7 @@
 #include <QTest>
 #include <QTimer>
 #include <optional>
+#include <tuple>
 #include <utility>
 #include <zlib.h>
 
@@ -55,11 +56,12 @@ Outcome runGet(const QString &url)
     return out;
 }
 
-// body in gzip's coding, as a server sends it with "Content-Encoding: gzip".
-QByteArray gzipped(const QByteArray &body)
+// body in gzip's coding (windowBits 16 + 15), as a server sends it with "Content-Encoding:
+// gzip", or in zlib's (15), which "deflate" means over HTTP.
+QByteArray compressed(const QByteArray &body, int windowBits)
 {
     z_stream z{};
-    if (deflateInit2(&z, Z_BEST_COMPRESSION, Z_DEFLATED, 16 + MAX_WBITS, 8, Z_DEFAULT_STRATEGY) != Z_OK)
+    if (deflateInit2(&z, Z_BEST_COMPRESSION, Z_DEFLATED, windowBits, 8, Z_DEFAULT_STRATEGY) != Z_OK)
         return {};
     QByteArray out(int(deflateBound(&z, uLong(body.size()))), '\0');
     z.next_in = reinterpret_cast<Bytef *>(const_cast<char *>(body.data()));
@@ -70,6 +72,11 @@ QByteArray gzipped(const QByteArray &body)
     out.resize(qsizetype(z.total_out));
     deflateEnd(&z);
     return result == Z_STREAM_END ? out : QByteArray();
+}
+
+QByteArray gzipped(const QByteArray &body)
+{
+    return compressed(body, 16 + MAX_WBITS);
 }
 
 HttpConnectionPool &pool()
@@ -204,7 +211,13 @@ private:
             return false;
         }
         const qsizetype served = seen.size() - 1;
-        peer->write(served < answers.size() ? answers.at(served) : answerNaming(request.line));
+        const QByteArray answer = served < answers.size() ? answers.at(served) : answerNaming(request.line);
+        peer->write(answer);
+        // As a server does after an answer that says so (its body may run to the close).
+        if (answer.left(answer.indexOf("\r\n\r\n") + 2).contains("\r\nConnection: close\r\n")) {
+            peer->disconnectFromHost();
+            return false;
+        }
         if (!stray.isEmpty() && !std::exchange(m_strayQueued, true)) {
             QTimer::singleShot(50, peer, [peer, bytes = stray] { peer->write(bytes); });
         }
@@ -1001,9 +1014,10 @@ private slots:
     // The client against heads a real server or gateway may send, byte for byte: replies
     // without a body whatever coding their head names (HEAD with nginx's gzip on, 204, 304,
     // a length of 0, a 401 from a gateway), interim heads before the final one, redirects
-    // that turn a POST into a GET, a header value that would end its line early, and
-    // bytes nobody asked for on a connection. After each, a GET on the same host must get
-    // its own answer, on the kept connection when the one before ended cleanly.
+    // that turn a POST into a GET, a header value that would end its line early, bytes
+    // nobody asked for on a connection, and coded bodies that go on past the end of their
+    // first gzip member. After each, a GET on the same host must get its own answer, on the
+    // kept connection when the one before ended cleanly.
     void rawReplies_data()
     {
         QTest::addColumn<QByteArray>("method");
@@ -1076,6 +1090,53 @@ private slots:
         QTest::newRow("bytes on the connection while it is idle")
             << QByteArray("GET") << QByteArray() << QByteArrayList{okReply} << stale << ok << 200
             << QByteArray("ok") << QByteArrayList{"GET /a HTTP/1.1"} << 2;
+
+        // gzip members one after another are one body, as RFC 1952 has it; anything else
+        // after the end of the coding (bytes that start no member, zeros, a member cut
+        // short, or anything at all after a zlib stream) breaks the reply rather than be
+        // dropped unread. The same by length, in chunks (cut across the members) and to the
+        // close. The body is what was decoded before the fault showed.
+        const int broken = QNetworkReply::ProtocolFailure;
+        const QByteArray cd = gzipped("cd");
+        struct Coded
+        {
+            const char *name;
+            QByteArray coding;
+            QByteArray bytes;
+            int error;
+            QByteArray body;
+        };
+        const Coded codedBodies[] = {
+            {"two gzip members", "gzip", gzipped("ab") + cd, ok, "abcd"},
+            {"three gzip members, one empty", "gzip", gzipped("ab") + gzipped("") + cd, ok, "abcd"},
+            {"a gzip member, then bytes that start none", "gzip", gzipped("ab") + "garbage", broken, "ab"},
+            {"a gzip member, then zeros", "gzip", gzipped("ab") + QByteArray(8, '\0'), broken, "ab"},
+            {"a gzip member, then one cut short", "gzip", gzipped("ab") + cd.left(cd.size() - 6), broken,
+             "abcd"},
+            {"deflate, then more bytes", "deflate", compressed("ab", MAX_WBITS) + "cd", broken, "ab"},
+            {"deflate, then a gzip member", "deflate", compressed("ab", MAX_WBITS) + cd, broken, "ab"},
+        };
+        for (const Coded &coded : codedBodies) {
+            const QByteArray head = "HTTP/1.1 200 OK\r\nContent-Encoding: " + coded.coding + "\r\n";
+            QByteArray chunks;
+            for (qsizetype at = 0; at < coded.bytes.size(); at += 7) {
+                const QByteArray chunk = coded.bytes.mid(at, 7);
+                chunks += QByteArray::number(chunk.size(), 16) + "\r\n" + chunk + "\r\n";
+            }
+            const std::tuple<const char *, QByteArray, bool> framings[] = {
+                {"by length",
+                 head + "Content-Length: " + QByteArray::number(coded.bytes.size()) + "\r\n\r\n" + coded.bytes,
+                 false},
+                {"chunked", head + "Transfer-Encoding: chunked\r\n\r\n" + chunks + "0\r\n\r\n", false},
+                {"to the close", head + "Connection: close\r\n\r\n" + coded.bytes, true},
+            };
+            for (const auto &[framing, answer, toTheClose] : framings) {
+                const bool kept = coded.error == ok && !toTheClose;
+                QTest::addRow("%s, %s", coded.name, framing)
+                    << QByteArray("GET") << QByteArray() << QByteArrayList{answer} << QByteArray() << coded.error
+                    << 200 << coded.body << QByteArrayList{"GET /a HTTP/1.1"} << (kept ? 1 : 2);
+            }
+        }
     }
     void rawReplies()
     {
@@ -1166,25 +1227,35 @@ private slots:
         QTest::addColumn<qint64>("bound"); // the request's; 0: none set
         QTest::addColumn<qint64>("size");  // of the body, decoded
         QTest::addColumn<bool>("coded");
+        QTest::addColumn<int>("members"); // gzip members the coded body is made of
         QTest::addColumn<bool>("whole");
         const qint64 mb = 1024 * 1024;
         const qint64 standing = HttpAccessManager::kDefaultMaxBodyBytes;
         QTest::newRow("none set: a coded body past the default")
-            << qint64(0) << standing + mb << true << false;
-        QTest::newRow("none set: a coded body at the default") << qint64(0) << standing << true << true;
-        QTest::newRow("raised: the same body") << standing + 2 * mb << standing + mb << true << true;
-        QTest::newRow("lowered: a coded body past it") << mb << mb + 1 << true << false;
-        QTest::newRow("lowered: a plain body past it, by its length") << mb << mb + 1 << false << false;
-        QTest::newRow("lowered: a plain body at it") << mb << mb << false << true;
+            << qint64(0) << standing + mb << true << 1 << false;
+        QTest::newRow("none set: a coded body at the default") << qint64(0) << standing << true << 1 << true;
+        QTest::newRow("none set: a coded body in three members, past the default")
+            << qint64(0) << standing + mb << true << 3 << false;
+        QTest::newRow("raised: the same body") << standing + 2 * mb << standing + mb << true << 1 << true;
+        QTest::newRow("lowered: a coded body past it") << mb << mb + 1 << true << 1 << false;
+        QTest::newRow("lowered: a coded body in three members, at it") << mb << mb << true << 3 << true;
+        QTest::newRow("lowered: a coded body in three members, past it") << mb << mb + 1 << true << 3 << false;
+        QTest::newRow("lowered: a plain body past it, by its length") << mb << mb + 1 << false << 1 << false;
+        QTest::newRow("lowered: a plain body at it") << mb << mb << false << 1 << true;
     }
     void bodyBound()
     {
         QFETCH(qint64, bound);
         QFETCH(qint64, size);
         QFETCH(bool, coded);
+        QFETCH(int, members);
         QFETCH(bool, whole);
         const QByteArray plain(size, 'x');
-        const QByteArray body = coded ? gzipped(plain) : plain;
+        QByteArray body = coded ? QByteArray() : plain;
+        for (int i = 0; coded && i < members; ++i) {
+            const qsizetype from = size * i / members;
+            body += gzipped(plain.mid(from, size * (i + 1) / members - from));
+        }
         QList<QPair<QByteArray, QByteArray>> headers;
         if (coded)
             headers.append(qMakePair(QByteArray("Content-Encoding"), QByteArray("gzip")));
@@ -1340,8 +1411,8 @@ private slots:
         QVERIFY(requests - before <= 2);
     }
 
-    // A body in gzip's coding is taken off it; a broken or cut coding is no reply, and one
-    // that would expand past the cap is stopped as it grows.
+    // A body in gzip's coding, in one member or several, is taken off it; a broken or cut
+    // coding is no reply, and one that would expand past the cap is stopped as it grows.
     void gzipBodies_data()
     {
         QTest::addColumn<QByteArray>("body");
@@ -1349,6 +1420,7 @@ private slots:
         const QByteArray envelope = R"({"code":1,"msg":"ok","data":{"name":"ياخشى"},"isJiami":0})";
         const QByteArray whole = gzipped(envelope);
         QTest::newRow("whole") << whole << true;
+        QTest::newRow("in two members") << gzipped(envelope.left(20)) + gzipped(envelope.mid(20)) << true;
         QTest::newRow("cut short") << whole.left(whole.size() - 6) << false;
         QTest::newRow("not gzip") << QByteArray("this was never compressed") << false;
         const QByteArray bomb =

@@ -411,7 +411,16 @@ void Http1Reply::push(const QByteArray &piece)
         fail(ProtocolFailure, tr("The reply body is larger than allowed"));
         return;
     }
-    m_data.append(piece);
+    if (m_data.isEmpty()) {
+        m_data = piece; // shared, not copied: most bodies come in one piece
+    } else {
+        // Grown by resize, which reallocates in place (a large block is remapped, not
+        // copied): append would copy the whole body into a new block at each growth, so
+        // a body near the bound would for a moment take twice its size.
+        const qsizetype at = m_data.size();
+        m_data.resize(at + piece.size());
+        std::memcpy(m_data.data() + at, piece.constData(), size_t(piece.size()));
+    }
     m_received += piece.size();
     emit readyRead();
     if (!m_over)

@@ -6,6 +6,9 @@
 struct HttpContentDecoder::Stream
 {
     z_stream z{};
+    // Filled in as the first header is read: done is 1 for gzip, -1 for zlib. Names and
+    // comments are not kept (their buffers are null).
+    gz_header header{};
 };
 
 bool HttpContentDecoder::decodes(QByteArrayView coding)
@@ -18,7 +21,7 @@ HttpContentDecoder::HttpContentDecoder() : m_stream(std::make_unique<Stream>())
 {
     // 32 + 15: a gzip or a zlib header, whichever the stream starts with.
     m_open = inflateInit2(&m_stream->z, 32 + MAX_WBITS) == Z_OK;
-    m_failed = !m_open;
+    m_failed = !m_open || inflateGetHeader(&m_stream->z, &m_stream->header) != Z_OK;
 }
 
 HttpContentDecoder::~HttpContentDecoder()
@@ -32,9 +35,18 @@ qsizetype HttpContentDecoder::decode(QByteArrayView input, QByteArray *out, qsiz
     out->clear();
     if (m_failed)
         return -1;
-    if (m_ended)
-        return 0; // anything after the end is not part of the body
     z_stream &z = m_stream->z;
+    if (m_ended) {
+        if (input.isEmpty())
+            return 0;
+        // Only another gzip member may follow a gzip member (RFC 1952). Nothing follows a
+        // zlib stream; and zeros after a member are no member either.
+        if (m_stream->header.done != 1 || inflateReset2(&z, 16 + MAX_WBITS) != Z_OK) {
+            m_failed = true;
+            return -1;
+        }
+        m_ended = false;
+    }
     // zlib counts in unsigned int; a piece is far smaller anyway.
     const uInt in = uInt(std::min<qsizetype>(input.size(), 1 << 30));
     out->resize(maxOut);

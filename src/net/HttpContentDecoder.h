@@ -6,7 +6,9 @@
 
 // Takes the gzip (or zlib "deflate") coding off a reply body, a bounded piece at a time:
 // a small body that expands a thousandfold is seen growing, and can be stopped, before it
-// fills the memory.
+// fills the memory. A gzip body may be several members one after another (RFC 1952), each
+// decoded in turn; anything else after the end of the coding (bytes that start no gzip
+// member, or any byte after a zlib stream) is a broken stream, never dropped unread.
 class HttpContentDecoder
 {
 public:
@@ -20,9 +22,10 @@ public:
 
     // Decodes from the front of input into out (replaced), at most maxOut bytes. Returns
     // how many bytes of input it used, or -1 when the input is not a valid stream.
-    // Nothing used and nothing out: it needs more input, or the stream has ended.
+    // Nothing used and nothing out: it needs more input, or the stream is at its end. Input
+    // given is always taken or found broken, after an end too: none is left unread.
     qsizetype decode(QByteArrayView input, QByteArray *out, qsizetype maxOut);
-    // The stream came to its proper end.
+    // The stream is at a proper end: its last member ended, and nothing of another came.
     bool ended() const { return m_ended; }
 
 private:
