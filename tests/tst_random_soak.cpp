@@ -172,6 +172,11 @@ void TestRandomSoak::initTestCase()
     Application::resetUserState();
     m_server = startFakeService();
     PlayService::of(*m_server).setMediaSeconds(600);
+    // A fault that holds a request lets go of it within seconds, as in the fault tests,
+    // so the run goes on with requests that end.
+    Http::setTimeoutMs(5000 * kSlowdown);
+    Http::setDeadlineMs(15000 * kSlowdown);
+    m_server->setDripIntervalMs(1000);
     installPages();
     // The player without the web engine: its page's events come from the soak itself.
     DetailView::setPlayerPageFactory([](const PlayerData &data, Binding<bool> show, QWidget *parent) -> QWidget * {
@@ -196,6 +201,8 @@ void TestRandomSoak::cleanupTestCase()
     m_program.reset();
     m_server.reset();
     m_quiet.reset();
+    Http::setTimeoutMs(Http::kTimeoutMs);
+    Http::setDeadlineMs(Http::kDeadlineMs);
     Application::signOut();
     PageOverlay::clearFactories();
     DetailView::setPlayerPageFactory({});
@@ -249,7 +256,11 @@ void TestRandomSoak::step()
     if (roll < 22) {
         QWidget *target = somethingInSight();
         if (target) {
-            const QPoint at = target->mapTo(window(), QPoint(below(target->width()), below(target->height())));
+            // A point of it that is drawn in the window.
+            const QRect seen = QRect(target->mapTo(window(), QPoint(0, 0)), target->size()) &
+                               QRect(target->visibleRegion().boundingRect().translated(target->mapTo(window(), QPoint(0, 0)))) &
+                               window()->rect();
+            const QPoint at = seen.topLeft() + QPoint(below(seen.width()), below(seen.height()));
             click(at);
             if (chance(15)) // the same again at once, as an impatient person does
                 click(at);
