@@ -155,10 +155,12 @@ private slots:
             // Up first, so the row is seen to leave the screen and come back.
             bar->setValue(0);
             QTest::qWait(20);
-            // Scrolled to the end once the grown grid is laid out.
-            QTRY_VERIFY_WITH_TIMEOUT((bar->setValue(bar->maximum()), int(requests(path).size()) > before) &&
-                                         !panel->loading(),
-                                     10000);
+            // Scrolled to the end once the grown grid is laid out (its layouts climb one
+            // widget a round), once: that step asks for the page.
+            for (int round = 0; round < 4; ++round)
+                QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+            bar->setValue(bar->maximum());
+            QTRY_VERIFY_WITH_TIMEOUT(int(requests(path).size()) > before && !panel->loading(), 10000);
             QCOMPARE(int(requests(path).size()), before + 1); // one at a time
         }
         QCOMPARE(panel->list()->size(), expectedTotal);
@@ -225,6 +227,32 @@ private slots:
         QVERIFY(settled(panel));
         QCOMPARE(ids(), range(500, 3));
         QCOMPARE(requests(kRecentPath).at(reloadAt).rawQuery, QStringLiteral("limit=20&page=1&type=3"));
+    }
+
+    // The scroll step that brings the loading row into sight asks for the next page then
+    // and there. Waiting for the on-screen check instead loses the page when one lands
+    // while the list is scrolled: its rows push the row out of sight and the next step
+    // brings it back before that check has seen it go, and the list stops at its end.
+    void scrollIntoTheLoadingRowAsksAtOnce()
+    {
+        m_server->script(kRecentPath, [](const DevServer::Request &r) {
+            const int page = r.query.queryItemValue("page").toInt();
+            return answer(page <= 3 ? listData(page, 100 * page, 20) : listData(page, 0, 0));
+        });
+        RecentAndList *panel = makePanel("recent");
+        QVERIFY(panel);
+        QVERIFY(settled(panel));
+        QScrollBar *bar = panel->scroll()->verticalScrollBar();
+        for (int page = 2; page <= 3; ++page) {
+            // Laid out, and the on-screen check has had its turn.
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+            QTest::qWait(50);
+            QVERIFY(!panel->loading());
+            bar->setValue(bar->maximum());
+            QVERIFY2(panel->loading(), qPrintable(QStringLiteral("page %1 not asked for").arg(page)));
+            QVERIFY(settled(panel));
+            QCOMPARE(panel->list()->size(), 20 * page);
+        }
     }
 
     // After a tab change the grid pages as before: its footer is drawn under the new

@@ -101,10 +101,7 @@ RecentAndList::RecentAndList(Binding<bool> show, const QString &type, QWidget *p
         m_itemSize = itemSizeFor(Consts::screenWidth);
         m_grid->setItemSize(m_itemSize);
     });
-    OnScreenTracker::instance().watch(m_loadingRow, [this](bool onScreen) {
-        if (onScreen)
-            checkLoadingRowInSight();
-    });
+    followLoadingRow(m_scroll, m_loadingRow, this, [this] { checkLoadingRowInSight(); });
     updateContent();
 }
 
