@@ -164,6 +164,15 @@ struct Stage
         web->state(1);
         QTRY_COMPARE(server.requestsTo(kUrlPath).size(), before + 1);
     }
+    // Loaded, its first address handed over, and playing at at of a clip duration long.
+    void playingAt(DevServer &server, double duration, double at)
+    {
+        loadAndPlay(server);
+        QTRY_COMPARE(web->calls("playUrl").size(), 1);
+        web->post("player_create_finish");
+        web->post("durationchange", fieldsText({{"duration", duration}, {"currentTime", at}}));
+        web->post("playing");
+    }
 };
 
 } // namespace
@@ -1049,11 +1058,7 @@ void TestPlayerPage::earlierQualityAddressIsDropped()
     });
     Stage stage(series());
     PlayerPage &page = *stage.page;
-    stage.loadAndPlay(*m_server);
-    QTRY_COMPARE(stage.web->calls("playUrl").size(), 1);
-    stage.web->post("player_create_finish");
-    stage.web->post("durationchange", fieldsText({{"duration", 1500}, {"currentTime", 0}}));
-    stage.web->post("playing");
+    stage.playingAt(*m_server, 1500, 0);
     stage.web->post("timeupdate", fieldsText({{"currentTime", 40.5}}));
     QCOMPARE(page.currentQuality(), QStringLiteral("720P"));
     const QImage drawn720 = page.qualityButton()->grab().toImage();
@@ -1212,11 +1217,7 @@ void TestPlayerPage::oldClipEventsAfterAChoice()
     m_server->script(kUrlPath, answer(envelope(directAddress("http://media.example/e.mp4"))));
     Stage stage(series(1, {1, 2, 3}));
     PlayerPage &page = *stage.page;
-    stage.loadAndPlay(*m_server);
-    QTRY_COMPARE(stage.web->calls("playUrl").size(), 1);
-    stage.web->post("player_create_finish");
-    stage.web->post("durationchange", fieldsText({{"duration", 1500}, {"currentTime", 0}}));
-    stage.web->post("playing");
+    stage.playingAt(*m_server, 1500, 0);
     stage.web->post("timeupdate", fieldsText({{"currentTime", 3.2}}));
 
     // The choice, and the clip's event right after it, before any reply.
@@ -1277,11 +1278,7 @@ void TestPlayerPage::viewerChoicesReachAReloadedPage()
     m_server->script(kUrlPath, answer(envelope(directAddress("http://media.example/e1.mp4"))));
     Stage stage(series(1, {1, 2, 3}));
     PlayerPage &page = *stage.page;
-    stage.loadAndPlay(*m_server);
-    QTRY_COMPARE(stage.web->calls("playUrl").size(), 1);
-    stage.web->post("player_create_finish");
-    stage.web->post("durationchange", fieldsText({{"duration", 1500}, {"currentTime", 300}}));
-    stage.web->post("playing");
+    stage.playingAt(*m_server, 1500, 300);
     const QImage soundDrawn = page.muteButton()->grab().toImage();
 
     // The viewer's choices, each answered by the page.

@@ -169,6 +169,22 @@ class TestVipPage : public QObject, protected TestSupport::VipPageCase
         QCOMPARE(checksOf(firstKey), checked);
         QVERIFY(m_page->qrMaking()); // all of it while the order was held
     }
+    // The page opened on the tab of zidong (auto-renew) prices, the first price's order
+    // drawn: that order and the key its checks name.
+    struct FirstOrder
+    {
+        VipCatalogue::Order order;
+        QString key;
+    };
+    std::optional<FirstOrder> openWithFirstOrder(bool zidong)
+    {
+        vip().setDefaultTab(zidong ? 0 : 1);
+        openPage();
+        const auto first = vip().lastOrder();
+        if (!first || first->zidong != zidong)
+            return std::nullopt;
+        return FirstOrder{*first, zidong ? first->recordId : first->outTradeNo};
+    }
     static QString secondKey(bool zidong) { return zidong ? "799999" : "VIP12999"; }
     static QString secondAddress(bool zidong)
     {
@@ -757,12 +773,12 @@ private slots:
     {
         QFETCH(bool, zidong);
         QFETCH(QString, answer);
-        vip().setDefaultTab(zidong ? 0 : 1);
         LogCapture log;
-        VipPage *page = openPage();
-        const auto first = vip().lastOrder();
-        QVERIFY(first && first->zidong == zidong);
-        const QString firstKey = zidong ? first->recordId : first->outTradeNo;
+        const auto opened = openWithFirstOrder(zidong);
+        QVERIFY(opened);
+        VipPage *page = m_page.get();
+        const VipCatalogue::Order *first = &opened->order;
+        const QString firstKey = opened->key;
         tick();
         QCOMPARE(checksOf(firstKey), 1);
 
@@ -824,12 +840,12 @@ private slots:
     {
         QFETCH(bool, zidong);
         QFETCH(QString, how);
-        vip().setDefaultTab(zidong ? 0 : 1);
         LogCapture log;
-        VipPage *page = openPage();
-        const auto first = vip().lastOrder();
-        QVERIFY(first && first->zidong == zidong);
-        const QString firstKey = zidong ? first->recordId : first->outTradeNo;
+        const auto opened = openWithFirstOrder(zidong);
+        QVERIFY(opened);
+        VipPage *page = m_page.get();
+        const VipCatalogue::Order *first = &opened->order;
+        const QString firstKey = opened->key;
         const qint64 firstPrice = page->priceList().at(0).id;
         const QString prefix = VipPage::orderPrefix(Consts::currentUser->id);
         QSignalSpy closing(page, &VipPage::closing);
