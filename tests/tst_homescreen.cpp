@@ -1,5 +1,6 @@
 // The whole home screen against the demo catalogue, drawn offscreen at two window sizes,
 // and where its parts land in the system's left-to-right layout.
+#include "HomeFeed.h"
 #include "app/AppWindow.h"
 #include "app/Application.h"
 #include "app/Consts.h"
@@ -24,6 +25,7 @@
 #include <QAccessible>
 #include <QDir>
 #include <QGuiApplication>
+#include <QJsonArray>
 #include <QLabel>
 #include <QScreen>
 #include <QScrollArea>
@@ -85,6 +87,21 @@ private slots:
     {
         QFETCH(QSize, window);
         auto server = TestSupport::startFakeService();
+        // The demo's first page, and a row of a layout the client does not know, which it
+        // draws as a line of text.
+        server->script(QStringLiteral("/tvapi/Index/getTabData"), [&server](const DevServer::Request &r) {
+            const int page = r.query.queryItemValue("page").toInt();
+            QJsonObject data = HomeFeed::tabData(r.query.queryItemValue("id").toInt(), page, 0);
+            if (page == 1) {
+                QJsonArray rows = data.value("data").toArray();
+                QJsonObject unknown = rows.at(rows.size() - 2).toObject();
+                unknown.insert("ui_type", 3);
+                unknown.insert("id", 99003);
+                rows.insert(rows.size() - 1, unknown);
+                data.insert("data", rows);
+            }
+            return server->reply(data, false);
+        });
         TestSupport::HomeScreen screen(window);
         QVERIFY(screen.show());
         HomeView &home = screen.home;
@@ -118,6 +135,11 @@ private slots:
                 QVERIFY2(widgets.at(i)->height() > 0,
                          qPrintable(QStringLiteral("row %1 of type %2 is flat").arg(i).arg(row.uiType)));
         }
+        const auto unknown = std::find_if(rows.cbegin(), rows.cend(), [](const HomeItem &r) { return r.uiType == 3; });
+        QVERIFY(unknown != rows.cend());
+        const auto *text = qobject_cast<QLabel *>(widgets.at(unknown - rows.cbegin()));
+        QVERIFY(text);
+        QCOMPARE(text->text(), QStringLiteral("No Type : 3"));
 
         // Every poster in sight arrives; those out of sight are not asked for.
         auto onScreenImages = [&home] {
