@@ -312,7 +312,7 @@ QWidget *TestRandomSoak::somethingInSight()
     if (candidates.isEmpty())
         return nullptr;
     // In the order they stand on screen, so a seed picks the same place again.
-    std::sort(candidates.begin(), candidates.end(), [](QWidget *a, QWidget *b) {
+    std::stable_sort(candidates.begin(), candidates.end(), [](QWidget *a, QWidget *b) {
         const QPoint pa = a->mapTo(a->window(), QPoint(0, 0));
         const QPoint pb = b->mapTo(b->window(), QPoint(0, 0));
         return std::make_pair(pa.y(), pa.x()) < std::make_pair(pb.y(), pb.x());
