@@ -1,11 +1,11 @@
 #pragma once
 
+#include <QAbstractScrollArea>
 #include <QString>
 #include <QWidget>
 
 #include <functional>
 
-class QAbstractScrollArea;
 class QLabel;
 class QObject;
 class QScrollArea;
@@ -45,9 +45,9 @@ void showListOrSpinner(Stack *stack, QWidget *spinner, QAbstractScrollArea *list
 }
 // A paged list's pane: the spinner while nothing has come (absent), the empty state for
 // an empty list, else the list; the loading row while more may come, the end text after.
-template <typename Stack, typename List>
-void showFeedState(Stack *stack, bool arrived, bool empty, QWidget *spinner, QWidget *emptyState, List *list,
-                   QWidget *loadingRow, QWidget *endText, bool hasMore)
+template <typename Stack>
+void showFeedState(Stack *stack, bool arrived, bool empty, QWidget *spinner, QWidget *emptyState,
+                   QAbstractScrollArea *list, QWidget *loadingRow, QWidget *endText, bool hasMore)
 {
     showListOrSpinner(stack, spinner, list, !arrived, empty ? emptyState : list);
     loadingRow->setVisible(hasMore);
