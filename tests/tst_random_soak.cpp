@@ -28,9 +28,9 @@
 #include "player/PlayerPage.h"
 #include "shell/Pages.h"
 #include "support/FakeWebPlayer.h"
+#include "support/NetworkIdle.h"
 #include "support/SignedIn.h"
 #include "support/TestSupport.h"
-#include "widgets/ImageLoader.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -118,10 +118,17 @@ bool inSight(QWidget *w)
     return w->window()->rect().intersects(inWindow);
 }
 
-bool networkIdle()
+// Closes every page over the home screen.
+void closeAll(HomeView *home)
 {
-    return Http::liveRequests() == 0 && ImageLoader::shared().downloadsInFlight() == 0 &&
-           ImageLoader::shared().queuedDownloads() == 0;
+    home->setShowLogin(false);
+    home->setShowVip(false);
+    home->setShowDetail(false);
+    home->setShowStudioDetail(false);
+    home->setShowRecent(false);
+    home->setShowUser(false);
+    home->setShowSearch(false);
+    home->showRankParam()->setShow(false);
 }
 
 } // namespace
@@ -226,14 +233,7 @@ void TestRandomSoak::randomSession()
 
     // Every page closes; the app settles and still draws the home screen.
     m_server->clearFaults();
-    home()->setShowLogin(false);
-    home()->setShowVip(false);
-    home()->setShowDetail(false);
-    home()->setShowStudioDetail(false);
-    home()->setShowRecent(false);
-    home()->setShowUser(false);
-    home()->setShowSearch(false);
-    home()->showRankParam()->setShow(false);
+    closeAll(home());
     QTRY_VERIFY_WITH_TIMEOUT(home()->overlay()->isEmpty() && networkIdle(), kSettleMs);
     window()->resize(1280, 800);
     QTRY_VERIFY_WITH_TIMEOUT(!home()->tabChildView()->tabData().isEmpty() || home()->tabChildView()->showFilter(),
@@ -452,14 +452,7 @@ void TestRandomSoak::closeTopmost()
         return;
     }
     m_last = QStringLiteral("close the pages over the home screen");
-    h->setShowLogin(false);
-    h->setShowVip(false);
-    h->setShowDetail(false);
-    h->setShowSearch(false);
-    h->setShowUser(false);
-    h->setShowRecent(false);
-    h->setShowStudioDetail(false);
-    h->showRankParam()->setShow(false);
+    closeAll(h);
 }
 
 void TestRandomSoak::playerEvent()

@@ -88,6 +88,25 @@ class TestRecentList : public QObject
     {
         return QTest::qWaitFor([panel] { return panel->list().has_value() && !panel->loading(); }, 10000);
     }
+    // path answers pages 1 to last of 20 titles each, then an empty page; with drawnPosters,
+    // every title has a poster the fake draws.
+    void servePages(const QString &path, int last, bool drawnPosters = false)
+    {
+        m_server->script(path, [last, drawnPosters](const DevServer::Request &r) {
+            const int page = r.query.queryItemValue("page").toInt();
+            QJsonObject data = page <= last ? listData(page, 100 * page, 20) : listData(page, 0, 0);
+            if (drawnPosters) {
+                QJsonArray items = data.value("data").toArray();
+                for (qsizetype i = 0; i < items.size(); ++i) {
+                    QJsonObject item = items.at(i).toObject();
+                    item.insert("h_pos", "/movie/h/1001.jpg");
+                    items.replace(i, item);
+                }
+                data.insert("data", items);
+            }
+            return answer(data);
+        });
+    }
     QList<DevServer::Request> requests(const QString &path) const { return m_server->requestsTo(path); }
     QList<qint64> ids() const
     {
@@ -235,10 +254,7 @@ private slots:
     // brings it back before that check has seen it go, and the list stops at its end.
     void scrollIntoTheLoadingRowAsksAtOnce()
     {
-        m_server->script(kRecentPath, [](const DevServer::Request &r) {
-            const int page = r.query.queryItemValue("page").toInt();
-            return answer(page <= 3 ? listData(page, 100 * page, 20) : listData(page, 0, 0));
-        });
+        servePages(kRecentPath, 3);
         RecentAndList *panel = makePanel("recent");
         QVERIFY(panel);
         QVERIFY(settled(panel));
@@ -259,10 +275,7 @@ private slots:
     // posters, and page 2 of the tab comes once the end is scrolled into view.
     void pagingAfterATabChange()
     {
-        m_server->script(kRecentPath, [](const DevServer::Request &r) {
-            const int page = r.query.queryItemValue("page").toInt();
-            return answer(page <= 2 ? listData(page, 100 * page, 20) : listData(page, 0, 0));
-        });
+        servePages(kRecentPath, 2);
         RecentAndList *panel = makePanel("recent");
         QVERIFY(panel);
         QVERIFY(settled(panel));
@@ -297,19 +310,7 @@ private slots:
     {
         QFETCH(QString, type);
         QFETCH(QString, path);
-        m_server->script(path, [](const DevServer::Request &r) {
-            const int page = r.query.queryItemValue("page").toInt();
-            QJsonObject data = page <= 6 ? listData(page, 100 * page, 20) : listData(page, 0, 0);
-            // Every title with a poster the fake draws, so the first one is seen drawn.
-            QJsonArray items = data.value("data").toArray();
-            for (qsizetype i = 0; i < items.size(); ++i) {
-                QJsonObject item = items.at(i).toObject();
-                item.insert("h_pos", "/movie/h/1001.jpg");
-                items.replace(i, item);
-            }
-            data.insert("data", items);
-            return answer(data);
-        });
+        servePages(path, 6, true); // the first title is seen drawn
         RecentAndList *panel = makePanel(type);
         QVERIFY(panel);
         QVERIFY(settled(panel));

@@ -28,6 +28,7 @@
 #include "player/PlayerPage.h"
 #include "shell/Pages.h"
 #include "support/Drawn.h"
+#include "support/NetworkIdle.h"
 #include "support/TestSupport.h"
 #include "web/WebPlayerBridge.h"
 #include "widgets/ImageLoader.h"
@@ -47,6 +48,7 @@
 #include <memory>
 
 using TestSupport::inWindow;
+using TestSupport::networkIdle;
 
 namespace {
 
@@ -163,13 +165,6 @@ bool onScreen(QWidget *w)
 void tap(QWidget *w)
 {
     QTest::mouseClick(w, Qt::LeftButton, {}, w->rect().center());
-}
-
-// Nothing is under way: the service requests and the image downloads are all over.
-bool networkIdle()
-{
-    return Http::liveRequests() == 0 && ImageLoader::shared().downloadsInFlight() == 0 &&
-           ImageLoader::shared().queuedDownloads() == 0;
 }
 
 // The same answer as the catalogue's, held back for a while.

@@ -774,11 +774,10 @@ private slots:
         QFETCH(bool, zidong);
         QFETCH(QString, answer);
         LogCapture log;
-        const auto opened = openWithFirstOrder(zidong);
-        QVERIFY(opened);
+        const auto first = openWithFirstOrder(zidong);
+        QVERIFY(first);
         VipPage *page = m_page.get();
-        const VipCatalogue::Order *first = &opened->order;
-        const QString firstKey = opened->key;
+        const QString firstKey = first->key;
         tick();
         QCOMPARE(checksOf(firstKey), 1);
 
@@ -818,7 +817,7 @@ private slots:
         // Chosen again: the kept order of the earlier price, drawn and checked once more.
         clickPrice(0);
         QCOMPARE(count(kMakePayQr), 2);
-        QCOMPARE(drawnCodes(), QStringList{first->payAddress});
+        QCOMPARE(drawnCodes(), QStringList{first->order.payAddress});
         tick();
         QCOMPARE(checksOf(firstKey), 2);
     }
@@ -841,11 +840,10 @@ private slots:
         QFETCH(bool, zidong);
         QFETCH(QString, how);
         LogCapture log;
-        const auto opened = openWithFirstOrder(zidong);
-        QVERIFY(opened);
+        const auto first = openWithFirstOrder(zidong);
+        QVERIFY(first);
         VipPage *page = m_page.get();
-        const VipCatalogue::Order *first = &opened->order;
-        const QString firstKey = opened->key;
+        const QString firstKey = first->key;
         const qint64 firstPrice = page->priceList().at(0).id;
         const QString prefix = VipPage::orderPrefix(Consts::currentUser->id);
         QSignalSpy closing(page, &VipPage::closing);
@@ -864,7 +862,7 @@ private slots:
             QCOMPARE(drawnCodes(), QStringList{secondAddress(zidong)});
             m_server->clearScripts();
             clickPrice(0);
-            QCOMPARE(drawnCodes(), QStringList{first->payAddress});
+            QCOMPARE(drawnCodes(), QStringList{first->order.payAddress});
             tick();
         } else {
             QVERIFY(vip().markPaid(firstKey));
